@@ -1,0 +1,51 @@
+#include "common/settings/settings_block.h"
+
+namespace vexa {
+
+namespace {
+
+// Every accessor goes through these two, so an index is checked in one place only.
+std::uint32_t layerIndex(std::uint32_t keymap) {
+    return keymap < static_cast<std::uint32_t>(LAYER_COUNT) ? keymap : 0;
+}
+
+std::uint32_t profileIndex(std::uint32_t profile) {
+    return profile < static_cast<std::uint32_t>(PROFILE_COUNT) ? profile : 0;
+}
+
+} // namespace
+
+ButtonRecord& currentRecord(SettingsBlock& block, int profile, int slot) {
+    ProfileRecord& record = block.Profiles[profileIndex(static_cast<std::uint32_t>(profile))];
+    return record.Buttons[layerIndex(record.Keymap)][slot];
+}
+
+const ButtonRecord& currentRecord(const SettingsBlock& block, int profile, int slot) {
+    const ProfileRecord& record = block.Profiles[profileIndex(static_cast<std::uint32_t>(profile))];
+    return record.Buttons[layerIndex(record.Keymap)][slot];
+}
+
+ButtonRecord& activeRecord(SettingsBlock& block, int slot) {
+    return currentRecord(block, static_cast<int>(profileIndex(block.ProfileCurrent)), slot);
+}
+
+const ButtonRecord& activeRecord(const SettingsBlock& block, int slot) {
+    return currentRecord(block, static_cast<int>(profileIndex(block.ProfileCurrent)), slot);
+}
+
+ProfileRecord& activeProfile(SettingsBlock& block) {
+    return block.Profiles[profileIndex(block.ProfileCurrent)];
+}
+
+const ProfileRecord& activeProfile(const SettingsBlock& block) {
+    return block.Profiles[profileIndex(block.ProfileCurrent)];
+}
+
+void clampIndexes(SettingsBlock& block) {
+    block.ProfileCurrent = profileIndex(block.ProfileCurrent);
+    for (ProfileRecord& profile : block.Profiles) {
+        profile.Keymap = layerIndex(profile.Keymap);
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Runs every benchmark program of a benchmark build, one after the other (they share two cores).
+set -eu
+build=$1
+found=0
+for program in "$build"/bench/bench_*; do
+    [ -x "$program" ] || continue
+    found=1
+    echo "== $(basename "$program")"
+    "$program" --benchmark_counters_tabular=true
+done
+[ "$found" -eq 1 ] || echo "no benchmarks built"
