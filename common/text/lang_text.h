@@ -1,0 +1,17 @@
+#pragma once
+
+// Every user-visible text comes from the language file "Strings.xml" beside the running executable:
+// <root><SECTION><KEY>text</KEY>...</SECTION>...</root>.
+
+#include <string>
+
+namespace vexa {
+
+// The text of `key` in `section` of the language file at `languageFile`; empty when the file, the
+// section or the key is missing or the file is not well-formed.
+std::u16string GetLangText(std::string languageFile, std::u16string section, std::u16string key);
+
+// The language-file path of the running program: its executable's folder joined with "Strings.xml".
+std::string languageFilePath();
+
+} // namespace vexa
