@@ -1,33 +1,14 @@
 #include "platform/input/input.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace vexa::platform {
 
 namespace {
 
-constexpr std::string_view RECORD_PREFIX = "record:";
-
-InputChoice loggedOnly(const std::string& reason, InputClock clock, LineSink log) {
+InputChoice loggedOnly(const std::string& reason, RecordClock clock, LineSink log) {
     return {createInputRecorder(std::move(clock), std::move(log)),
             "input: " + reason + "; key functions are logged, not injected"};
-}
-
-// Appends each line and flushes it at once, so a reader (a test, a person with tail -f) sees every
-// event as it happens and nothing is lost if the program is killed.
-LineSink appendingFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "ae");
-    if (file == nullptr) {
-        return {};
-    }
-    std::shared_ptr<std::FILE> shared(file, std::fclose);
-    return [shared](const std::string& line) {
-        std::fputs(line.c_str(), shared.get());
-        std::fputc('\n', shared.get());
-        std::fflush(shared.get());
-    };
 }
 
 InputChoice xtestChoice(const InputEnvironment& environment) {
@@ -58,8 +39,8 @@ InputRequest parseInputSetting(const std::string& setting) {
     if (setting == "uinput") {
         return {InputBackend::Uinput, {}};
     }
-    if (setting.starts_with(RECORD_PREFIX) && setting.size() > RECORD_PREFIX.size()) {
-        return {InputBackend::Record, setting.substr(RECORD_PREFIX.size())};
+    if (auto path = recordPathOf(setting)) {
+        return {InputBackend::Record, std::move(*path)};
     }
     return {InputBackend::Invalid, {}};
 }
@@ -75,7 +56,7 @@ InputEnvironment inputEnvironmentFromProcess() {
     return environment;
 }
 
-InputChoice createInput(const InputEnvironment& environment, InputClock clock, LineSink log) {
+InputChoice createInput(const InputEnvironment& environment, RecordClock clock, LineSink log) {
     const InputRequest request = parseInputSetting(environment.setting);
     switch (request.backend) {
     case InputBackend::XTest:

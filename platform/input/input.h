@@ -3,8 +3,9 @@
 // Key and mouse injection: the two calls through which every keystroke, chord, click and wheel step of
 // a key function reaches whatever window has the focus. Flags and data keep the system's numbers.
 
+#include "platform/record/record_sink.h"
+
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,11 +44,6 @@ public:
     virtual bool mouseEvent(std::uint32_t flags, std::int32_t data, std::uintptr_t extraInfo) = 0;
 };
 
-// Milliseconds on whatever clock the caller runs on; the recorder stamps its lines with it.
-using InputClock = std::function<std::int64_t()>;
-// Receives one finished text line, without its line feed.
-using LineSink = std::function<void(const std::string&)>;
-
 // XTest on the named X display (the DISPLAY variable when empty); nullptr without a display or XTest.
 std::unique_ptr<Input> createXTestInput(const std::string& displayName);
 
@@ -56,7 +52,7 @@ std::unique_ptr<Input> createUinputInput(const std::string& devicePath);
 
 // Writes one line per event to the sink instead of injecting: "<ms> key <vk> <scan> <flags>" or
 // "<ms> mouse <flags> <data>".
-std::unique_ptr<Input> createInputRecorder(InputClock clock, LineSink sink);
+std::unique_ptr<Input> createInputRecorder(RecordClock clock, LineSink sink);
 
 // What the VEXA_INPUT setting asks for.
 enum class InputBackend { Automatic, XTest, Uinput, Record, Invalid };
@@ -79,6 +75,6 @@ struct InputChoice {
     std::unique_ptr<Input> input;
     std::string statement;
 };
-InputChoice createInput(const InputEnvironment& environment, InputClock clock, LineSink log);
+InputChoice createInput(const InputEnvironment& environment, RecordClock clock, LineSink log);
 
 } // namespace vexa::platform

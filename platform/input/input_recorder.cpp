@@ -10,7 +10,7 @@ namespace {
 // Virtual-key and scan codes in hexadecimal as key tables list them; the mouse data is signed.
 class InputRecorder final : public Input {
 public:
-    InputRecorder(InputClock clock, LineSink sink) : m_clock(std::move(clock)), m_sink(std::move(sink)) {}
+    InputRecorder(RecordClock clock, LineSink sink) : m_clock(std::move(clock)), m_sink(std::move(sink)) {}
 
     bool keyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t) override {
         char line[96];
@@ -28,13 +28,13 @@ public:
     }
 
 private:
-    InputClock m_clock;
+    RecordClock m_clock;
     LineSink m_sink;
 };
 
 } // namespace
 
-std::unique_ptr<Input> createInputRecorder(InputClock clock, LineSink sink) {
+std::unique_ptr<Input> createInputRecorder(RecordClock clock, LineSink sink) {
     return std::make_unique<InputRecorder>(std::move(clock), std::move(sink));
 }
 

@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 struct Recording {
     std::int64_t now = 0;
     std::vector<std::string> lines;
-    InputClock clock() {
+    RecordClock clock() {
         return [this] { return now; };
     }
     LineSink sink() {
