@@ -82,7 +82,7 @@ Display* X11Desktop::display() {
     if (m_display == nullptr) {
         return nullptr;
     }
-    XSetIOErrorExitHandler(m_display, &X11Desktop::connectionLost, this);
+    surviveConnectionLoss(m_display, &X11Desktop::connectionLost, this);
     readModifierMasks();
     if (QCoreApplication::instance() != nullptr) {
         m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
@@ -123,6 +123,7 @@ void X11Desktop::readModifierMasks() {
 void X11Desktop::closeDisplay() {
     m_notifier.reset();
     if (m_display != nullptr) {
+        forgetConnection(m_display);
         XCloseDisplay(m_display);
         m_display = nullptr;
     }

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace vexa::platform {
 
 namespace {
@@ -19,7 +22,32 @@ int recordError(Display* display, XErrorEvent* error) {
     return g_previousHandler != nullptr ? g_previousHandler(display, error) : 0;
 }
 
+std::vector<Display*> g_survivingDisplays;
+XIOErrorHandler g_previousConnectionHandler = nullptr;
+
+int recordConnectionLoss(Display* display) {
+    if (std::find(g_survivingDisplays.begin(), g_survivingDisplays.end(), display) != g_survivingDisplays.end()) {
+        return 0;
+    }
+    return g_previousConnectionHandler != nullptr ? g_previousConnectionHandler(display) : 0;
+}
+
 } // namespace
+
+void surviveConnectionLoss(Display* display, void (*lost)(Display* display, void* context), void* context) {
+    if (g_survivingDisplays.empty()) {
+        g_previousConnectionHandler = XSetIOErrorHandler(recordConnectionLoss);
+    }
+    g_survivingDisplays.push_back(display);
+    XSetIOErrorExitHandler(display, lost, context);
+}
+
+void forgetConnection(Display* display) {
+    std::erase(g_survivingDisplays, display);
+    if (g_survivingDisplays.empty()) {
+        XSetIOErrorHandler(g_previousConnectionHandler);
+    }
+}
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display) {
     g_trappedDisplay = display;

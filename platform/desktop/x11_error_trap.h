@@ -22,4 +22,10 @@ private:
     _XDisplay* m_display;
 };
 
+// Xlib also ends the program when the connection to the server breaks. For a display passed here the break
+// calls `lost` instead; from then on the display is dead and only good for XCloseDisplay, before which
+// `forgetConnection` is called.
+void surviveConnectionLoss(_XDisplay* display, void (*lost)(_XDisplay* display, void* context), void* context);
+void forgetConnection(_XDisplay* display);
+
 } // namespace vexa::platform
