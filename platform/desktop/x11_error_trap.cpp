@@ -44,8 +44,13 @@ void surviveConnectionLoss(Display* display, void (*lost)(Display* display, void
 
 void forgetConnection(Display* display) {
     std::erase(g_survivingDisplays, display);
-    if (g_survivingDisplays.empty()) {
-        XSetIOErrorHandler(g_previousConnectionHandler);
+    if (!g_survivingDisplays.empty()) {
+        return;
+    }
+    // Put the earlier handler back unless someone replaced ours meanwhile.
+    const XIOErrorHandler current = XSetIOErrorHandler(g_previousConnectionHandler);
+    if (current != recordConnectionLoss) {
+        XSetIOErrorHandler(current);
     }
 }
 

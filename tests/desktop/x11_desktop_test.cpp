@@ -1,3 +1,4 @@
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/x11_desktop.h"
 #include "tests/desktop/spawned_server.h"
 
@@ -5,8 +6,11 @@
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -125,6 +129,20 @@ TEST_F(XvfbDesktop, ActiveWindowIsReportedWithItsProcess) {
 
     activate(game);
     EXPECT_EQ(desktop.foregroundWindow()->processId, 4242u) << "the connection survived the errors";
+}
+
+TEST_F(XvfbDesktop, ForegroundProgramIsNamedByTheSystemDesktop) {
+    setenv("DISPLAY", m_displayName.c_str(), 1);
+    auto desktop = createSystemDesktop();
+    const Window own = createWindow();
+    setCardinal(own, "_NET_WM_PID", XA_CARDINAL, static_cast<unsigned long>(::getpid()));
+    activate(own);
+
+    const auto foreground = desktop->foregroundWindow();
+    ASSERT_TRUE(foreground);
+    EXPECT_EQ(desktop->executableName(foreground->processId),
+              std::filesystem::read_symlink("/proc/self/exe").filename().string());
+    unsetenv("DISPLAY");
 }
 
 TEST_F(XvfbDesktop, HotKeyFiresWhateverTheLockKeysAre) {
