@@ -1,7 +1,7 @@
 #include "platform/desktop/x11_desktop.h"
 
-#include "platform/desktop/virtual_keysyms.h"
 #include "platform/desktop/x11_error_trap.h"
+#include "platform/keys/key_table.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -211,12 +211,15 @@ void X11Desktop::ungrabAllLockStates(int keycode, unsigned modifiers) {
 }
 
 bool X11Desktop::registerHotKey(const HotKeyEvent& registration) {
-    const std::uint32_t keysym = keysymForVirtualKey(registration.virtualKey);
-    Display* display = keysym != 0 && m_hotKeys.accepts(registration) ? this->display() : nullptr;
+    if (!m_hotKeys.accepts(registration)) {
+        return false;
+    }
+    const auto keysym = keysymOfVirtualKey(static_cast<std::uint8_t>(registration.virtualKey));
+    Display* display = keysym.value_or(0) != 0 ? this->display() : nullptr;
     if (display == nullptr) {
         return false;
     }
-    const int keycode = XKeysymToKeycode(display, keysym);
+    const int keycode = XKeysymToKeycode(display, *keysym);
     const unsigned modifiers = xModifiers(registration.modifiers);
     // Two virtual keys can name one physical key (a keypad digit and its cursor function).
     const bool keyTaken = std::any_of(m_grabs.begin(), m_grabs.end(), [&](const Grab& grab) {

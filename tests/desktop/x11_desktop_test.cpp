@@ -196,6 +196,7 @@ TEST_F(XvfbDesktop, CombinationHeldByAnotherClientCannotBeRegistered) {
     EXPECT_FALSE(second.registerHotKey({2, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q}));
     EXPECT_TRUE(second.registerHotKey({2, 7, MOD_CONTROL | MOD_ALT, VK_W})) << "other combinations stay free";
     EXPECT_FALSE(second.registerHotKey({2, 8, MOD_CONTROL | MOD_ALT, 0})) << "key code 0";
+    EXPECT_FALSE(second.registerHotKey({2, 9, MOD_CONTROL, 0x03})) << "Break has no key of its own";
 
     ASSERT_TRUE(first.unregisterHotKey(1, HOTKEY_SWITCH));
     ASSERT_TRUE(second.registerHotKey({2, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q}))
