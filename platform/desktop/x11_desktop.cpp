@@ -203,11 +203,11 @@ bool X11Desktop::grabAllLockStates(int keycode, unsigned modifiers) {
 }
 
 void X11Desktop::ungrabAllLockStates(int keycode, unsigned modifiers) {
+    // The trap waits for the server at its end: a combination given back is free for the next registration.
     X11ErrorTrap trap(m_display);
     for (const unsigned locks : lockCombinations()) {
         XUngrabKey(m_display, keycode, modifiers | locks, DefaultRootWindow(m_display));
     }
-    trap.failed();
 }
 
 bool X11Desktop::registerHotKey(const HotKeyEvent& registration) {
