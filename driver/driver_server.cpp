@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -63,7 +64,7 @@ bool sendReply(int fd, bool ok, const std::vector<std::uint8_t>& output) {
                                              static_cast<std::uint32_t>(output.size()), 0};
     std::vector<std::uint8_t> frame(sizeof(header) + output.size());
     std::memcpy(frame.data(), &header, sizeof(header));
-    std::memcpy(frame.data() + sizeof(header), output.data(), output.size());
+    std::copy(output.begin(), output.end(), frame.begin() + sizeof(header));
     // An opener that stops reading its replies is dropped rather than allowed to stall the driver.
     return send(fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(frame.size());
 }

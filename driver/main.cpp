@@ -1,17 +1,11 @@
 // vexa-driver: the keyboard's driver, serving the device "\\.\StandardVexa" with a simulated keyboard,
 // and the commands that press its keys and show what it was told.
 
+#include "driver/driver_client.h"
 #include "driver/driver_commands.h"
 #include "driver/driver_core.h"
 #include "driver/driver_server.h"
-#include "platform/device/owned_fd.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -50,31 +44,13 @@ int serve(int argc, char** argv) {
 
 // Sends one command line to the serving driver and prints its answer; 0 when the driver said "ok".
 int command(const std::string& line) {
-    const std::string path = vexa::driver::controlSocketPath().string();
-    vexa::platform::OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    if (!fd.valid() || connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    const auto reply = vexa::driver::sendCommand(line);
+    if (!reply) {
         std::cerr << "vexa-driver: no driver is serving (start one with: vexa-driver serve)\n";
         return 1;
     }
-    const std::string request = line + "\n";
-    if (send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-        std::cerr << "vexa-driver: the driver did not take the command\n";
-        return 1;
-    }
-    std::string reply;
-    char chunk[4096];
-    ssize_t received;
-    while ((received = recv(fd.get(), chunk, sizeof(chunk), 0)) > 0) {
-        reply.append(chunk, static_cast<std::size_t>(received));
-    }
-    const std::size_t end = reply.find('\n');
-    const std::string status = reply.substr(0, end);
-    const std::string text = end == std::string::npos ? std::string{} : reply.substr(end + 1);
-    (status == "ok" ? std::cout : std::cerr) << text;
-    return status == "ok" ? 0 : 1;
+    (reply->ok ? std::cout : std::cerr) << reply->text;
+    return reply->ok ? 0 : 1;
 }
 
 } // namespace

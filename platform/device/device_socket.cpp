@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -53,7 +54,7 @@ bool receiveReply(int fd, std::span<std::uint8_t> output, wire::ReplyHeader& hea
     if (header.magic != wire::REPLY_MAGIC || header.outputLength != payload || payload > output.size()) {
         return false;
     }
-    std::memcpy(output.data(), buffer.data() + sizeof(header), payload);
+    std::copy_n(buffer.begin() + sizeof(header), payload, output.begin());
     return true;
 }
 
