@@ -3,6 +3,7 @@
 #include "driver/driver_commands.h"
 #include "platform/device/owned_fd.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -44,10 +45,17 @@ std::optional<CommandReply> sendCommand(const std::string& line) {
     return CommandReply{reply.substr(0, end) == "ok", reply.substr(end + 1)};
 }
 
-DriverProcess::DriverProcess(const std::filesystem::path& program) {
+DriverProcess::DriverProcess(const std::filesystem::path& program, bool quiet) {
     const std::string programText = program.string();
     char* arguments[] = {const_cast<char*>(programText.c_str()), const_cast<char*>("serve"), nullptr};
-    if (posix_spawn(&m_pid, programText.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    const int spawned = posix_spawn(&m_pid, programText.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         m_pid = -1;
         return;
     }

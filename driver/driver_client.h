@@ -23,7 +23,8 @@ std::optional<CommandReply> sendCommand(const std::string& line);
 // when the object goes.
 class DriverProcess {
 public:
-    explicit DriverProcess(const std::filesystem::path& program);
+    // `quiet` sends the driver's own log to /dev/null instead of this process's standard error.
+    explicit DriverProcess(const std::filesystem::path& program, bool quiet = false);
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
     DriverProcess& operator=(const DriverProcess&) = delete;

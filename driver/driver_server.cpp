@@ -62,11 +62,13 @@ bool sendReply(int fd, bool ok, const std::vector<std::uint8_t>& output) {
     const platform::wire::ReplyHeader header{platform::wire::REPLY_MAGIC,
                                              ok ? platform::wire::STATUS_OK : platform::wire::STATUS_REFUSED,
                                              static_cast<std::uint32_t>(output.size()), 0};
-    std::vector<std::uint8_t> frame(sizeof(header) + output.size());
-    std::memcpy(frame.data(), &header, sizeof(header));
-    std::copy(output.begin(), output.end(), frame.begin() + sizeof(header));
+    iovec parts[2] = {{const_cast<platform::wire::ReplyHeader*>(&header), sizeof(header)},
+                      {const_cast<std::uint8_t*>(output.data()), output.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = output.empty() ? 1 : 2;
     // An opener that stops reading its replies is dropped rather than allowed to stall the driver.
-    return send(fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(frame.size());
+    return sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof(header) + output.size());
 }
 
 // Every descriptor of a message is taken into ownership, so none leaks; the first is the one passed.
