@@ -38,6 +38,9 @@ CUSBDriver::~CUSBDriver() {
 }
 
 bool CUSBDriver::Create(DeviceEventReceiver* receiver) {
+    if (m_thread.joinable()) {
+        return false;
+    }
     m_receiver = receiver;
     m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM);
     if (!m_semaphore) {

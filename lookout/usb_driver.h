@@ -68,7 +68,7 @@ public:
     CUSBDriver& operator=(const CUSBDriver&) = delete;
 
     // Sets the receiver, creates the semaphore (count 0, maximum 100), starts the service thread and the
-    // device-change watch. False only when the system refuses the semaphore.
+    // device-change watch. False when the system refuses the semaphore, or on a second call.
     bool Create(DeviceEventReceiver* receiver);
 
     // Opens the device at `path` and hands it the semaphore. An open device is closed first, so that a
