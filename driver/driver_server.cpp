@@ -24,6 +24,8 @@ namespace {
 constexpr const char* DEVICE_NAME = "StandardVexa";
 constexpr std::size_t MAX_COMMAND_LINE = 256;
 constexpr int MAX_PASSED_DESCRIPTORS = 4;
+// Commands are answered at once; more clients than this waiting at a time are turned away.
+constexpr std::size_t MAX_CONTROL_CLIENTS = 64;
 
 bool peerIsSameUser(int fd) {
     ucred credentials{};
@@ -262,7 +264,7 @@ void DriverServer::serveDevice() {
 
 void DriverServer::acceptControl() {
     platform::OwnedFd client(accept4(m_controlListener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-    if (!client.valid() || !peerIsSameUser(client.get())) {
+    if (!client.valid() || !peerIsSameUser(client.get()) || m_controlClients.size() >= MAX_CONTROL_CLIENTS) {
         return;
     }
     const int fd = client.get();

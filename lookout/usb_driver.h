@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 
@@ -25,7 +24,6 @@ class Semaphore;
 } // namespace platform
 
 inline constexpr std::uint32_t UM_DEVICE_EVENT = 0x7EB;
-inline constexpr std::uint32_t WM_DEVICECHANGE = 0x0219;
 
 // Session events of WM_WTSSESSION_CHANGE.
 inline constexpr std::uint32_t WTS_CONSOLE_CONNECT = 1;
@@ -36,8 +34,8 @@ inline constexpr std::uint32_t WTS_SESSION_UNLOCK = 8;
 using KeyMask = std::array<std::uint8_t, KEY_MASK_SIZE>;
 
 // What the driver link hands to Lookout's main window. Both are called on threads of the link, never the
-// main window's: the window posts itself a message (UM_DEVICE_EVENT with the word; WM_DEVICECHANGE) and
-// acts on it on its own thread, calling CUSBDriver::OnDeviceChange for the second.
+// main window's: the window posts itself a message (UM_DEVICE_EVENT with the word as wParam; a device
+// change) and acts on it on its own thread, calling CUSBDriver::OnDeviceChange for the second.
 class DeviceEventReceiver {
 public:
     virtual ~DeviceEventReceiver() = default;

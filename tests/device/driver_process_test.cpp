@@ -1,6 +1,8 @@
 #include "driver/driver_client.h"
+#include "driver/driver_core.h"
 #include "platform/device/control_codes.h"
 #include "platform/device/device.h"
+#include "tests/device/request_record.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 
 namespace vexa {
 namespace {
@@ -29,16 +30,6 @@ RunResult runDriver(const std::string& arguments) {
     }
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::vector<std::string> requestRecord() {
-    const auto reply = driver::sendCommand("requests");
-    std::vector<std::string> lines;
-    std::istringstream text(reply ? reply->text : std::string{});
-    for (std::string line; std::getline(text, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 class DriverProcessTest : public test::TempEnvironment {
@@ -96,17 +87,10 @@ TEST_F(DriverProcessTest, RefusesRequestsOfUnknownCodesOrWrongSizes) {
         std::vector<std::uint8_t> input(row.input, 1);
         std::vector<std::uint8_t> output(row.output);
         EXPECT_EQ(device->control(row.code, input, output), row.ok) << std::hex << row.code << " in=" << row.input;
-        expected.push_back("1 " + (row.code == 0x222444 ? std::string("0x222444") : "") +
-                           (row.code == IOCTL_SET_KEY_INFO    ? "IOCTL_SET_KEY_INFO"
-                            : row.code == IOCTL_SET_BLOCK     ? "IOCTL_SET_BLOCK"
-                            : row.code == IOCTL_READ_KEY      ? "IOCTL_READ_KEY"
-                            : row.code == IOCTL_SET_SEMAPHORE ? "IOCTL_SET_SEMAPHORE"
-                            : row.code == IOCTL_START         ? "IOCTL_START"
-                                                              : "") +
-                           " in=" + std::to_string(row.input) + " out=" + std::to_string(row.output) +
-                           (row.ok ? " ok" : " refused"));
+        expected.push_back("1 " + driver::requestName(row.code) + " in=" + std::to_string(row.input) +
+                           " out=" + std::to_string(row.output) + (row.ok ? " ok" : " refused"));
     }
-    EXPECT_EQ(requestRecord(), expected);
+    EXPECT_EQ(test::requestRecord(), expected);
     EXPECT_EQ(runDriver("mask").output.substr(0, 7), "0 1 2 3") << "a mask of all ones marks every entry";
     EXPECT_TRUE(device->connected()) << "refused requests do not end the connection";
 }
@@ -120,8 +104,9 @@ TEST_F(DriverProcessTest, ASecondOpenerIsRefusedWhileTheFirstHoldsTheDevice) {
     first.reset();
     auto third = m_devices->open(VEXA_DEVICE_PATH);
     ASSERT_NE(third, nullptr) << "a reopen right after a close is not taken for a second opener";
-    EXPECT_EQ(requestRecord(), (std::vector<std::string>{"1 open", "2 open refused: in use by 1",
-                                                         "1 IOCTL_SET_BLOCK in=52 out=0 ok", "1 close", "3 open"}));
+    EXPECT_EQ(test::requestRecord(),
+              (std::vector<std::string>{"1 open", "2 open refused: in use by 1", "1 IOCTL_SET_BLOCK in=52 out=0 ok",
+                                        "1 close", "3 open"}));
 }
 
 TEST_F(DriverProcessTest, ADriverThatDiesFailsRequestsAtOnceWithoutHanging) {

@@ -6,6 +6,7 @@
 #include "lookout/key_download.h"
 #include "lookout/usb_driver.h"
 #include "platform/device/device.h"
+#include "tests/device/request_record.h"
 #include "tests/lookout_device/device_test_support.h"
 #include "tests/support/temp_environment.h"
 
@@ -15,16 +16,6 @@
 
 namespace vexa {
 namespace {
-
-std::vector<std::string> requestRecord() {
-    const auto reply = driver::sendCommand("requests");
-    std::vector<std::string> lines;
-    std::istringstream text(reply ? reply->text : std::string{});
-    for (std::string line; std::getline(text, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string command(const std::string& line) {
     const auto reply = driver::sendCommand(line);
@@ -94,20 +85,20 @@ protected:
 TEST_F(UsbDriverProcessTest, OpenCloseLockUnlockAndDeviceChangeSendExactlyTheirRequests) {
     startDriver();
     ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
-    EXPECT_EQ(requestRecord(), openSequence(1));
+    EXPECT_EQ(test::requestRecord(), openSequence(1));
 
     m_link->OnSessionChange(WTS_SESSION_LOCK);
     EXPECT_FALSE(m_link->IsOpen());
-    EXPECT_EQ(requestRecord(), openSequence(1) + closeSequence(1));
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + closeSequence(1));
 
     m_link->OnSessionChange(WTS_SESSION_UNLOCK);
     m_link->OnDeviceChange();
     m_link->OnDeviceChange();
-    EXPECT_EQ(requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2))
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2))
         << "device changes while open send nothing, and a reopen sends no mask";
 
     m_link->Close();
-    EXPECT_EQ(requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2) + closeSequence(2));
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2) + closeSequence(2));
 }
 
 TEST_F(UsbDriverProcessTest, DriverStartedLaterIsOpenedOnItsDeviceChangeButGetsNoMaskUntilTheNextDownload) {
@@ -117,7 +108,7 @@ TEST_F(UsbDriverProcessTest, DriverStartedLaterIsOpenedOnItsDeviceChangeButGetsN
 
     startDriver();
     ASSERT_TRUE(actOnDeviceChanges());
-    EXPECT_EQ(requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
     EXPECT_EQ(command("mask"), "no key is marked\n");
     EXPECT_EQ(command("press 21"), "key 21 pressed: typed by the keyboard itself\n");
 
@@ -180,7 +171,7 @@ TEST_F(UsbDriverProcessTest, DriverThatDiesIsReopenedWhenItComesBack) {
 
     startDriver();
     ASSERT_TRUE(actOnDeviceChanges());
-    EXPECT_EQ(requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
     assignSlot(0, FunctionCode::SINGLEKEY);
     SendButtonSetting(*m_settings, *m_link, 0);
     command("press 21");
@@ -202,7 +193,7 @@ TEST_F(UsbDriverProcessTest, SecondLinkCannotOpenTheDeviceTheFirstHolds) {
     ASSERT_TRUE(m_receiver.waitForWords(1));
     const std::vector<std::string> afterOpen = {"2 open refused: in use by 1", "1 IOCTL_SET_KEY_INFO in=255 out=0 ok",
                                                 "1 IOCTL_READ_KEY in=4 out=4 ok"};
-    EXPECT_EQ(requestRecord(), openSequence(1) + afterOpen);
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + afterOpen);
 }
 
 } // namespace
