@@ -35,7 +35,7 @@ TEST_F(VirtualLoopTest, QueuedWorkComesBeforeADueTimerTick) {
     std::vector<std::string> order;
     window.onMessage = [&](std::uint32_t, WParam) {
         order.push_back("tick");
-        if (order.size() == 1) {
+        if (std::count(order.begin(), order.end(), "tick") == 1) {
             loop.post([&] { order.push_back("posted by the first tick"); });
         }
     };
