@@ -22,6 +22,7 @@ public:
     QStringList lines() const { return m_lines; }
     QString standardError();
     qint64 pid() const { return m_process.processId(); }
+    int exitCode() const { return m_process.exitCode(); }
     void kill();
 
     // The handle printed as "ready <handle>" by the bus peer.
