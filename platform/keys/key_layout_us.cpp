@@ -1,0 +1,25 @@
+#include "platform/keys/key_layout.h"
+#include "platform/keys/key_table.h"
+
+namespace vexa::platform {
+
+namespace {
+
+class UsKeyLayout final : public KeyLayout {
+public:
+    std::optional<char32_t> character(std::uint8_t vk) const override {
+        const auto keysym = keysymOfVirtualKey(vk);
+        if (!keysym) {
+            return std::nullopt;
+        }
+        return characterOfKeysym(*keysym);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<KeyLayout> createUsKeyLayout() {
+    return std::make_unique<UsKeyLayout>();
+}
+
+} // namespace vexa::platform

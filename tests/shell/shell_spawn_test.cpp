@@ -1,0 +1,139 @@
+#include "platform/shell/shell.h"
+#include "tests/support/temp_environment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vexa::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+constexpr auto WAIT_LIMIT = std::chrono::seconds(10);
+
+// Scripts stand in for programs and for the desktop's opener; each writes what it saw to a file
+// that appears in one piece when the script is done.
+class ShellSpawnTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        m_opener = writeScript("opener", "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done");
+        m_shell = createDesktopShell(m_opener.string());
+    }
+
+    // A script whose standard output goes to <name>.out.
+    fs::path writeScript(const std::string& name, const std::string& body) {
+        const fs::path script = root() / name;
+        const fs::path out = root() / (name + ".out");
+        std::ofstream(script) << "#!/bin/sh\n{\n"
+                              << body << "\n} > '" << out.string() << ".part'\nmv '" << out.string() << ".part' '"
+                              << out.string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return script;
+    }
+
+    // The lines the script of that name wrote; nothing when it did not run within the limit.
+    std::optional<std::vector<std::string>> outputOf(const std::string& name) {
+        const fs::path out = root() / (name + ".out");
+        const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
+        while (!fs::exists(out)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream file(out);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        fs::remove(out);
+        return lines;
+    }
+
+    fs::path m_opener;
+    std::unique_ptr<Shell> m_shell;
+};
+
+TEST_F(ShellSpawnTest, ExecutableStartsDetachedInASessionOfItsOwn) {
+    const fs::path program = writeScript("program", "echo $$; cut -d' ' -f6 /proc/$$/stat");
+    ASSERT_TRUE(m_shell->open(program.string()));
+    const auto lines = outputOf("program");
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 2U);
+    const std::string pid = (*lines)[0];
+    EXPECT_EQ((*lines)[1], pid) << "the program leads its own session";
+    EXPECT_NE(std::to_string(getsid(0)), pid);
+    EXPECT_FALSE(fs::exists(root() / "opener.out"));
+}
+
+TEST_F(ShellSpawnTest, DocumentsFoldersAndAddressesGoToTheOpenerAsOneArgument) {
+    const fs::path document = root() / "my doc; $(touch pwned) 'q' \"d\".txt";
+    std::ofstream(document) << "text";
+    const fs::path folder = root() / "a folder";
+    fs::create_directory(folder);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"document with shell characters", document.string()},
+        {"folder", folder.string()},
+        {"web address", "https://example.com/a b?x=1&y=$(id)"},
+        {"mail address", "mailto:someone@example.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_shell->open(c.path));
+        EXPECT_THAT(outputOf("opener"), ::testing::Optional(ElementsAre(c.path)));
+    }
+    EXPECT_FALSE(fs::exists(root() / "pwned"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+TEST_F(ShellSpawnTest, RelativeDocumentIsGivenAbsoluteSoItIsNeverAnOption) {
+    fs::current_path(root());
+    std::ofstream("--help") << "text";
+    ASSERT_TRUE(m_shell->open("--help"));
+    EXPECT_THAT(outputOf("opener"), ::testing::Optional(ElementsAre((root() / "--help").string())));
+}
+
+TEST_F(ShellSpawnTest, NothingStartsForEmptyOrMissingPaths) {
+    EXPECT_FALSE(m_shell->open(""));
+    EXPECT_FALSE(m_shell->open((root() / "missing.txt").string()));
+    EXPECT_FALSE(m_shell->open("C:\\Program Files\\Player\\play.exe"));
+    EXPECT_FALSE(m_shell->start({}));
+    EXPECT_FALSE(m_shell->start({""}));
+    EXPECT_FALSE(m_shell->start({(root() / "missing").string()}));
+    EXPECT_FALSE(fs::exists(root() / "opener.out"));
+}
+
+TEST_F(ShellSpawnTest, StartPassesEachArgumentAsGiven) {
+    const fs::path program = writeScript("program", "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done");
+    ASSERT_TRUE(m_shell->start({program.string(), "1", "two words", "$HOME", ""}));
+    EXPECT_THAT(outputOf("program"), ::testing::Optional(ElementsAre("1", "two words", "$HOME", "")));
+}
+
+TEST_F(ShellSpawnTest, BareProgramNamesAreFoundOnThePath) {
+    const fs::path bin = root() / "bin";
+    fs::create_directory(bin);
+    const fs::path program = writeScript("program", "echo ran");
+    fs::rename(program, bin / "vexa-test-program");
+    ASSERT_EQ(setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1), 0);
+    ASSERT_TRUE(m_shell->open("vexa-test-program"));
+    EXPECT_THAT(outputOf("program"), ::testing::Optional(ElementsAre("ran")));
+    ASSERT_TRUE(m_shell->start({"vexa-test-program", "x"}));
+    EXPECT_THAT(outputOf("program"), ::testing::Optional(ElementsAre("ran")));
+}
+
+} // namespace
+} // namespace vexa::platform
