@@ -1,10 +1,12 @@
-#include "lookout/program_starter_qt.h"
+#include "lookout/program_starter_shell.h"
 #include "lookout/services_default.h"
 #include "lookout/settings_source_store.h"
 #include "lookout/stop_signals.h"
 #include "lookout/tarn_mon_app.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/log/debug_log.h"
+#include "platform/shell/shell.h"
 
 #include <QApplication>
 
@@ -42,7 +44,13 @@ int main(int argc, char** argv) {
     vexa::platform::QtLoop loop;
     vexa::platform::SocketBus bus(loop);
     vexa::DefaultServices stubs;
-    vexa::QtProgramStarter starter;
+    const char* shellSetting = std::getenv("VEXA_SHELL");
+    vexa::platform::ShellChoice shell =
+        vexa::platform::createShell(shellSetting != nullptr ? shellSetting : "",
+                                    [&loop] { return static_cast<std::int64_t>(loop.now()); },
+                                    [](const std::string& line) { vexa::platform::debugLog(line); });
+    vexa::platform::debugLog(shell.statement);
+    vexa::ShellProgramStarter starter(*shell.shell);
     vexa::StoreSettingsSource settings;
     const vexa::LookoutServices services{stubs, stubs, stubs, stubs, stubs, stubs,
                                          stubs, stubs, stubs, starter, settings};
