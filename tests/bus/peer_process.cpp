@@ -4,7 +4,10 @@
 
 namespace vexa::test {
 
-PeerProcess::PeerProcess(const QString& program, const QStringList& arguments) {
+PeerProcess::PeerProcess(const QString& program, const QStringList& arguments, bool mergeErrors) {
+    if (mergeErrors) {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
     m_process.start(program, arguments);
     m_process.waitForStarted();
 }

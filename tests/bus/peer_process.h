@@ -13,7 +13,8 @@ namespace vexa::test {
 // A program started for a test, read line by line from its standard output.
 class PeerProcess {
 public:
-    PeerProcess(const QString& program, const QStringList& arguments);
+    // With `mergeErrors`, standard error is read as lines too (for programs that log there).
+    PeerProcess(const QString& program, const QStringList& arguments, bool mergeErrors = false);
     ~PeerProcess();
 
     // Waits (up to `timeoutMs`) for a line of output that satisfies `matches`; returns it or "".
