@@ -51,11 +51,14 @@ std::uint64_t QtLoop::now() const {
 }
 
 int QtLoop::run() {
+    m_quitCode.reset();
     pump();
-    return m_eventLoop.exec();
+    // A handler may have ended the loop before Qt's loop was entered; exit() would not reach it then.
+    return m_quitCode ? *m_quitCode : m_eventLoop.exec();
 }
 
 void QtLoop::quit(int code) {
+    m_quitCode = code;
     m_eventLoop.exit(code);
 }
 
@@ -67,7 +70,7 @@ void QtLoop::wake() {
 
 void QtLoop::pump() {
     m_wakePending = false;
-    for (int done = 0; m_dispatcher.dispatchOne(now()); ++done) {
+    for (int done = 0; !m_quitCode && m_dispatcher.dispatchOne(now()); ++done) {
         if (done == PUMP_BATCH) {
             wake();
             return;

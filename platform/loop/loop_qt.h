@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 namespace vexa::platform {
 
@@ -39,6 +40,7 @@ private:
     QEventLoop m_eventLoop;
     Dispatcher m_dispatcher;
     std::atomic<bool> m_wakePending{false};
+    std::optional<int> m_quitCode;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 

@@ -64,6 +64,23 @@ TEST(QtLoopTest, BlockedTimerFiresOnceAfterQueuedWork) {
     EXPECT_EQ(burst, 2) << "the tick before the block and one right after it";
 }
 
+TEST(QtLoopTest, QuitFromWorkThatWasQueuedBeforeRunEndsRunAndLeavesTheRestQueued) {
+    QtLoop loop;
+    std::vector<int> ran;
+    loop.post([&] {
+        ran.push_back(1);
+        loop.quit(3);
+    });
+    loop.post([&] {
+        ran.push_back(2);
+        loop.quit(4);
+    });
+    EXPECT_EQ(loop.run(), 3);
+    EXPECT_EQ(ran, std::vector<int>{1});
+    EXPECT_EQ(loop.run(), 4);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 TEST(QtLoopTest, KillTimerReportsWhetherTheTimerExisted) {
     QtLoop loop;
     RecordingTarget window(loop);
