@@ -4,8 +4,8 @@
 #include "lookout/stop_signals.h"
 #include "lookout/tarn_mon_app.h"
 #include "platform/bus/bus_socket.h"
-#include "platform/loop/loop_qt.h"
 #include "platform/log/debug_log.h"
+#include "platform/loop/loop_qt.h"
 #include "platform/shell/shell.h"
 
 #include <QApplication>
@@ -45,14 +45,13 @@ int main(int argc, char** argv) {
     vexa::platform::SocketBus bus(loop);
     vexa::DefaultServices stubs;
     const char* shellSetting = std::getenv("VEXA_SHELL");
-    vexa::platform::ShellChoice shell =
-        vexa::platform::createShell(shellSetting != nullptr ? shellSetting : "",
-                                    [&loop] { return static_cast<std::int64_t>(loop.now()); },
-                                    [](const std::string& line) { vexa::platform::debugLog(line); });
+    vexa::platform::ShellChoice shell = vexa::platform::createShell(
+        shellSetting != nullptr ? shellSetting : "", [&loop] { return static_cast<std::int64_t>(loop.now()); },
+        [](const std::string& line) { vexa::platform::debugLog(line); });
     vexa::platform::debugLog(shell.statement);
     vexa::ShellProgramStarter starter(*shell.shell);
     vexa::StoreSettingsSource settings;
-    const vexa::LookoutServices services{stubs, stubs, stubs, stubs, stubs, stubs,
+    const vexa::LookoutServices services{stubs, stubs, stubs, stubs,   stubs,   stubs,
                                          stubs, stubs, stubs, starter, settings};
     vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
     vexa::onStopSignal([&app] {

@@ -26,8 +26,8 @@ int CTarnMonApp::Run(std::string_view commandLine) {
         }
         return 0;
     }
-    m_mainWindow = std::make_unique<CCorvidMon>(m_bus, m_loop, m_services,
-                                                LookoutSettings{m_programFolder, startConfiguration});
+    m_mainWindow =
+        std::make_unique<CCorvidMon>(m_bus, m_loop, m_services, LookoutSettings{m_programFolder, startConfiguration});
     if (!m_mainWindow->Create()) {
         m_mainWindow.reset();
         return 1;

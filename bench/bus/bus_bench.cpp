@@ -9,6 +9,10 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,10 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -31,7 +31,7 @@ using namespace vexa::platform;
 using Clock = std::chrono::steady_clock;
 
 constexpr char SERVER_TITLE[] = "BenchServer";
-constexpr std::uint32_t BENCH_ECHO = WM_USER + 1;      // returns wParam
+constexpr std::uint32_t BENCH_ECHO = WM_USER + 1; // returns wParam
 // lParam: the sender's steady clock in nanoseconds when it posted; the server keeps the delay.
 constexpr std::uint32_t BENCH_STAMP = WM_USER + 2;
 // Returns the median (wParam 0) or 99th percentile (wParam 1) of the kept delays in nanoseconds.

@@ -1,7 +1,8 @@
 #include "platform/bus/bus_local.h"
 
-#include <limits>
 #include <unistd.h>
+
+#include <limits>
 
 namespace vexa::platform {
 

@@ -2,13 +2,14 @@
 
 #include "platform/log/debug_log.h"
 
-#include <array>
-#include <cerrno>
 #include <poll.h>
-#include <string>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
 
 namespace vexa::platform {
 
@@ -68,8 +69,8 @@ BusServer::BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalB
     : m_socketPath(std::move(socketPath)), m_listener(std::move(listener)),
       m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_local(local), m_inbox(inbox) {}
 
-std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local,
-                                            BusInbox& inbox, std::function<void()> drain) {
+std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local, BusInbox& inbox,
+                                            std::function<void()> drain) {
     UniqueFd listener = listenSocket(socketPath);
     if (!listener.valid()) {
         warningLog("bus: cannot listen on " + socketPath.string() + "; other programs cannot reach this one");
@@ -147,8 +148,7 @@ bool BusServer::readFrom(Peer& peer) {
     if (received == 0) {
         return false;
     }
-    if (peer.reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) !=
-        FrameReader::Status::Ok) {
+    if (peer.reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) != FrameReader::Status::Ok) {
         warningLog("bus: malformed frame from process " + std::to_string(peer.pid) + "; connection closed");
         return false;
     }

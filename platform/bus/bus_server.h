@@ -61,8 +61,8 @@ public:
     BusServer(const BusServer&) = delete;
     BusServer& operator=(const BusServer&) = delete;
 
-    static std::unique_ptr<BusServer> start(const std::filesystem::path& socketPath, LocalBus& local,
-                                            BusInbox& inbox, std::function<void()> drain);
+    static std::unique_ptr<BusServer> start(const std::filesystem::path& socketPath, LocalBus& local, BusInbox& inbox,
+                                            std::function<void()> drain);
 
 private:
     struct Peer {

@@ -3,14 +3,15 @@
 #include "platform/log/debug_log.h"
 #include "platform/runtime/runtime_dir.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vexa::platform {
@@ -35,8 +36,8 @@ bool receiveInto(int fd, FrameReader& reader) {
     if (received < 0) {
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     }
-    return received > 0 && reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) ==
-                               FrameReader::Status::Ok;
+    return received > 0 &&
+           reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) == FrameReader::Status::Ok;
 }
 
 std::optional<std::uint32_t> pidOfSocketName(const std::string& name) {

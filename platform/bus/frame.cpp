@@ -227,8 +227,8 @@ bool FrameReader::parseBuffered() {
         if (m_buffer.size() - offset - FRAME_HEADER_BYTES < length) {
             break;
         }
-        std::optional<Frame> frame =
-            decodePayload(static_cast<FrameType>(type), std::span(m_buffer).subspan(offset + FRAME_HEADER_BYTES, length));
+        std::optional<Frame> frame = decodePayload(static_cast<FrameType>(type),
+                                                   std::span(m_buffer).subspan(offset + FRAME_HEADER_BYTES, length));
         if (!frame) {
             return false;
         }

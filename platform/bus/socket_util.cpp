@@ -1,12 +1,13 @@
 #include "platform/bus/socket_util.h"
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
-#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace vexa::platform {
 

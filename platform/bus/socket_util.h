@@ -2,11 +2,12 @@
 
 // Small helpers over Unix domain stream sockets for the bus.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <sys/types.h>
 
 namespace vexa::platform {
 

@@ -64,7 +64,8 @@ void QtLoop::quit(int code) {
 
 void QtLoop::wake() {
     if (!m_wakePending.exchange(true)) {
-        QMetaObject::invokeMethod(&m_context, [this] { pump(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this] { pump(); }, Qt::QueuedConnection);
     }
 }
 

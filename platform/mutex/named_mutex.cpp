@@ -3,11 +3,12 @@
 #include "platform/log/debug_log.h"
 #include "platform/runtime/runtime_dir.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace vexa::platform {
 

@@ -2,11 +2,12 @@
 
 #include "platform/log/debug_log.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vexa::platform {
 

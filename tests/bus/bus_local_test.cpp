@@ -28,9 +28,14 @@ TEST_F(LocalBusTest, FindsByTitleByClassOrByBoth) {
         std::optional<std::string> title;
         WindowHandle expected;
     } cases[] = {
-        {std::nullopt, "VexaLookout", first}, {std::nullopt, "Workbench", second}, {"Dialog", std::nullopt, second},
-        {"CCorvidMon", "VexaLookout", first}, {"Dialog", "VexaLookout", 0},        {std::nullopt, "vexalookout", 0},
-        {std::nullopt, "", 0},                {std::nullopt, std::nullopt, first},
+        {std::nullopt, "VexaLookout", first},
+        {std::nullopt, "Workbench", second},
+        {"Dialog", std::nullopt, second},
+        {"CCorvidMon", "VexaLookout", first},
+        {"Dialog", "VexaLookout", 0},
+        {std::nullopt, "vexalookout", 0},
+        {std::nullopt, "", 0},
+        {std::nullopt, std::nullopt, first},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(bus.findWindow(testCase.className, testCase.title), testCase.expected)

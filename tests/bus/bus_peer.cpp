@@ -2,9 +2,10 @@
 // "ready <handle>" once its window exists and one line "msg <number> <wParam> <lParam>" for every
 // message it receives ("copydata <identifier> <size> <byte sum>" for WM_COPYDATA); WM_CLOSE ends it.
 
+#include "tests/bus/bus_peer.h"
+
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
-#include "tests/bus/bus_peer.h"
 
 #include <QCoreApplication>
 

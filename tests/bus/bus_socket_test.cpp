@@ -6,13 +6,13 @@
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 
 namespace vexa::platform {
 namespace {
@@ -102,8 +102,9 @@ TEST_F(SocketBusTest, PostsOfOneSenderArriveInOrder) {
     for (int index = 0; index < COUNT; ++index) {
         ASSERT_TRUE(m_bus->postMessage(handle, WM_USER + 1, static_cast<WParam>(index), -index));
     }
-    ASSERT_FALSE(peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 1, COUNT - 1, 1 - COUNT); })
-                     .isEmpty());
+    ASSERT_FALSE(
+        peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 1, COUNT - 1, 1 - COUNT); })
+            .isEmpty());
     QStringList expected;
     for (int index = 0; index < COUNT; ++index) {
         expected << lineFor(WM_USER + 1, static_cast<WParam>(index), -index);

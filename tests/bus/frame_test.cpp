@@ -7,7 +7,8 @@
 namespace vexa::platform {
 namespace {
 
-std::vector<std::byte> rawFrame(std::uint32_t type, std::vector<std::byte> payload, std::optional<std::uint32_t> length = {}) {
+std::vector<std::byte> rawFrame(std::uint32_t type, std::vector<std::byte> payload,
+                                std::optional<std::uint32_t> length = {}) {
     std::vector<std::byte> bytes(FRAME_HEADER_BYTES);
     const std::uint32_t announced = length.value_or(static_cast<std::uint32_t>(payload.size()));
     std::memcpy(bytes.data(), &type, 4);

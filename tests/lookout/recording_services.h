@@ -24,9 +24,7 @@ class RecordingServices : public DeviceLink,
                           public ProgramStarter,
                           public SettingsSource {
 public:
-    LookoutServices services() {
-        return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
-    }
+    LookoutServices services() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this}; }
 
     bool Create(platform::WindowHandle receiver) override {
         record("Create " + std::to_string(receiver));

@@ -50,8 +50,8 @@ protected:
 
     // Waits until the first Lookout's window is on the bus.
     WindowHandle waitForWindow(PeerProcess& lookout) {
-        EXPECT_FALSE(
-            lookout.waitForLine([](const QString& line) { return line.startsWith("session notifications"); }).isEmpty());
+        EXPECT_FALSE(lookout.waitForLine([](const QString& line) { return line.startsWith("session notifications"); })
+                         .isEmpty());
         const WindowHandle window = m_bus->findWindow(std::nullopt, "VexaLookout");
         EXPECT_EQ(windowProcess(window), static_cast<std::uint32_t>(lookout.pid()));
         return window;

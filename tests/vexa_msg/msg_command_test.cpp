@@ -131,8 +131,8 @@ TEST_F(VexaMsgProgramTest, TalksToAWindowOfAnotherProgram) {
     const auto runTool = [&](const QStringList& arguments, int expectedCode) {
         test::PeerProcess tool(program, arguments);
         EXPECT_TRUE(tool.waitForExit());
-        EXPECT_EQ(tool.exitCode(), expectedCode) << arguments.join(' ').toStdString() << ": "
-                                                 << tool.standardError().toStdString();
+        EXPECT_EQ(tool.exitCode(), expectedCode)
+            << arguments.join(' ').toStdString() << ": " << tool.standardError().toStdString();
         return tool.lines().value(0);
     };
     EXPECT_EQ(runTool({"find", "Adder"}, 0), "0x" + QString::number(handle, 16));

@@ -62,8 +62,7 @@ int find(const std::vector<std::string_view>& arguments, platform::Bus& bus, std
     return EXIT_DONE;
 }
 
-int deliver(const std::vector<std::string_view>& arguments, platform::Bus& bus, std::ostream& out,
-            std::ostream& err) {
+int deliver(const std::vector<std::string_view>& arguments, platform::Bus& bus, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 5) {
         err << USAGE;
         return EXIT_USAGE;
