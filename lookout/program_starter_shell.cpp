@@ -1,0 +1,9 @@
+#include "lookout/program_starter_shell.h"
+
+namespace vexa {
+
+void ShellProgramStarter::StartProgram(const std::filesystem::path& program) {
+    m_shell.start({program.string()});
+}
+
+} // namespace vexa

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "lookout/services.h"
+#include "platform/shell/shell.h"
+
+namespace vexa {
+
+// Starts programs through the platform shell: detached, or written down when VEXA_SHELL records.
+class ShellProgramStarter : public ProgramStarter {
+public:
+    explicit ShellProgramStarter(platform::Shell& shell) : m_shell(shell) {}
+    void StartProgram(const std::filesystem::path& program) override;
+
+private:
+    platform::Shell& m_shell;
+};
+
+} // namespace vexa
