@@ -299,7 +299,8 @@ OpenOutcome configure(Database& database, Root root, Access access) {
         const char* journal = root == Root::CurrentUser ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
         // FULL makes every committed save durable, also across a power cut.
         if (exec(db, PAGE_SIZE_PRAGMA) != SQLITE_OK || exec(db, journal) != SQLITE_OK ||
-            exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK || exec(db, SCHEMA) != SQLITE_OK) {
+            exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK || exec(db, "PRAGMA mmap_size=67108864") != SQLITE_OK ||
+            exec(db, SCHEMA) != SQLITE_OK) {
             return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Failed;
         }
     }
