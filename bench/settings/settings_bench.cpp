@@ -126,28 +126,36 @@ void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
     auto store = openStore("one-changed.sqlite3");
     auto image = randomImage(4);
     vexa::SaveSettings(*image, *store);
-    vexa::LoadSettings(*image, *store);
     std::uint8_t code = 0;
-    const double seconds = secondsPerIteration(state, [&] {
+    double total = 0;
+    for (auto _ : state) {
+        vexa::LoadSettings(*image, *store);
         image->Profiles[3].Buttons[1][42].FunctionCode = ++code;
+        const auto start = Clock::now();
         vexa::SaveSettings(*image, *store);
-    });
-    reportRatio(state, seconds, g_safeWriteSeconds);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    reportRatio(state, total / static_cast<double>(state.iterations()), g_safeWriteSeconds);
 }
 
-// What the other program does after a save notice: a full load on its own connection.
+// What the other program does after a save notice: a full load on its own connection, after another
+// connection committed (so nothing this connection held is still valid).
 void BM_LoadSettings(benchmark::State& state) {
-    {
-        auto writer = openStore("load.sqlite3");
-        vexa::SaveSettings(*randomImage(5), *writer);
-    }
+    auto writer = openStore("load.sqlite3");
+    auto written = randomImage(5);
+    vexa::SaveSettings(*written, *writer);
     auto store = openStore("load.sqlite3");
     auto image = std::make_unique<vexa::SettingsBlock>();
-    const double seconds = secondsPerIteration(state, [&] {
+    double total = 0;
+    for (auto _ : state) {
+        ++written->Profiles[0].Buttons[0][0].FunctionCode;
+        vexa::SaveSettings(*written, *writer);
+        const auto start = Clock::now();
         vexa::LoadSettings(*image, *store);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
         benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
-    });
-    reportRatio(state, seconds, g_readSeconds);
+    }
+    reportRatio(state, total / static_cast<double>(state.iterations()), g_readSeconds);
 }
 
 BENCHMARK(BM_FloorSafeFileWrite)->Unit(benchmark::kMillisecond);
