@@ -25,22 +25,25 @@ std::string quotedText(std::string_view text) {
 }
 
 std::string formatBytes(std::string line, std::span<const std::uint8_t> bytes) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
     std::string out;
+    out.reserve(bytes.size() * 3 + bytes.size() / 8 + line.size() + 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::string piece = hexDigits(bytes.subspan(i, 1));
-        for (char& c : piece) {
-            c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+        const bool last = i + 1 == bytes.size();
+        if (line.size() + (last ? 2 : 3) + 1 > LINE_WIDTH && line.back() == ',') {
+            out += line;
+            out += "\\\n";
+            line.assign("  ");
         }
-        if (i + 1 < bytes.size()) {
-            piece.push_back(',');
+        line.push_back(DIGITS[bytes[i] >> 4]);
+        line.push_back(DIGITS[bytes[i] & 0x0F]);
+        if (!last) {
+            line.push_back(',');
         }
-        if (line.size() + piece.size() + 1 > LINE_WIDTH && line.back() == ',') {
-            out += line + "\\\n";
-            line = "  ";
-        }
-        line += piece;
     }
-    return out + line + "\n";
+    out += line;
+    out += '\n';
+    return out;
 }
 
 std::string formatValue(const RegFileValue& value) {
@@ -76,17 +79,18 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// One to eight hex digits.
 std::optional<std::uint32_t> parseHexNumber(std::string_view text) {
     if (text.empty() || text.size() > 8) {
         return std::nullopt;
     }
-    const auto bytes = parseHexDigits(std::string(text.size() % 2, '0') + std::string(text));
-    if (!bytes) {
-        return std::nullopt;
-    }
     std::uint32_t value = 0;
-    for (const std::uint8_t byte : *bytes) {
-        value = value << 8 | byte;
+    for (const char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     return value;
 }
@@ -97,13 +101,22 @@ std::optional<Bytes> parseHexList(std::string_view text) {
     if (trimmed(text).empty()) {
         return bytes;
     }
+    bytes.reserve(text.size() / 3 + 1);
     while (true) {
         const std::size_t comma = text.find(',');
-        const auto number = parseHexNumber(trimmed(text.substr(0, comma)));
-        if (!number || *number > 0xFF || trimmed(text.substr(0, comma)).size() > 2) {
+        const std::string_view item = trimmed(text.substr(0, comma));
+        int value = 0;
+        for (const char c : item) {
+            const int digit = hexDigitValue(c);
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            value = value * 16 + digit;
+        }
+        if (item.empty() || item.size() > 2) {
             return std::nullopt;
         }
-        bytes.push_back(static_cast<std::uint8_t>(*number));
+        bytes.push_back(static_cast<std::uint8_t>(value));
         if (comma == std::string_view::npos) {
             return bytes;
         }
@@ -168,7 +181,7 @@ public:
         for (std::size_t index = 0; index < lines.size(); ++index) {
             m_line = static_cast<int>(index) + 1;
             std::string line(trimmed(lines[index]));
-            if (!textValue(line)) {
+            if (!validUtf8(line)) {
                 return ParseError{m_line, "the line is not valid UTF-8 text"};
             }
             if (line.empty() || line.starts_with(';')) {

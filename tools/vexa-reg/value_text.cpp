@@ -26,7 +26,9 @@ constexpr TypeEntry TYPE_NAMES[] = {
 };
 constexpr std::size_t WRITABLE_TYPES = 3;
 
-int hexValue(char c) {
+} // namespace
+
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -38,6 +40,8 @@ int hexValue(char c) {
     }
     return -1;
 }
+
+namespace {
 
 // Decodes one code point starting at `text[index]`, advancing `index`; nullopt on malformed UTF-8.
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& index) {
@@ -120,8 +124,8 @@ std::optional<Bytes> parseHexDigits(std::string_view text) {
     }
     Bytes bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
@@ -138,6 +142,15 @@ std::string hexDigits(std::span<const std::uint8_t> bytes) {
         text.push_back(DIGITS[byte & 0x0F]);
     }
     return text;
+}
+
+bool validUtf8(std::string_view text) {
+    for (std::size_t index = 0; index < text.size();) {
+        if (!decodeUtf8(text, index)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<Bytes> textValue(std::string_view utf8) {

@@ -17,9 +17,14 @@ using Bytes = std::vector<std::uint8_t>;
 std::string typeName(std::uint32_t type);
 std::optional<std::uint32_t> parseTypeName(std::string_view name);
 
+// 0..15 for a hex digit, -1 for anything else.
+int hexDigitValue(char c);
+
 // "01A0FF": an even number of hex digits, nothing else.
 std::optional<Bytes> parseHexDigits(std::string_view text);
 std::string hexDigits(std::span<const std::uint8_t> bytes);
+
+bool validUtf8(std::string_view text);
 
 // A REG_SZ value: UTF-16LE with a terminating zero unit. Fails on invalid UTF-8.
 std::optional<Bytes> textValue(std::string_view utf8);
