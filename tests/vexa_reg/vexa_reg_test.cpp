@@ -195,6 +195,28 @@ TEST_F(VexaRegTest, ImportRefusesAMalformedFileWholeAndNamesTheLine) {
     }
 }
 
+TEST_F(VexaRegTest, ImportReadsUtf16TextWithItsByteOrderMark) {
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\W]\r\n"
+                             "\"Name\"=\"caf\xC3\xA9\"\r\n\"Bytes\"=hex:0a,0b\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0xC3) { // the one two-byte character: U+00E9
+            utf16 += std::string("\xE9\0", 2);
+            ++i;
+        } else {
+            utf16 += std::string(1, static_cast<char>(byte)) + std::string(1, '\0');
+        }
+    }
+    const std::filesystem::path file = root() / "utf16.reg";
+    std::ofstream(file, std::ios::binary) << utf16;
+    const Outcome run = vexaReg({"import", file.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome query = vexaReg({"query", "HKCU\\Software\\W"});
+    EXPECT_NE(query.out.find("    Name    REG_SZ    caf\xC3\xA9\n"), std::string::npos) << query.out;
+    EXPECT_NE(query.out.find("    Bytes    REG_BINARY    0A0B\n"), std::string::npos) << query.out;
+}
+
 TEST_F(VexaRegTest, InstallerSetsLanguageThatLoadSettingsReads) {
     const Outcome run = vexaReg(
         {"add", "HKCU\\Software\\Ravezidurir\\Setting", "/v", "Language", "/t", "REG_BINARY", "/d", "01000000", "/f"});
