@@ -94,10 +94,23 @@ void readFields(const platform::RegistryKey& key, std::span<const StoredField> f
     key.readValues(reads);
 }
 
-void writeFields(platform::RegistryKey& key, std::span<const StoredField> fields, std::span<const std::uint8_t> bytes) {
-    for (const StoredField& field : fields) {
-        key.writeValue(field.name, platform::REG_BINARY, bytes.subspan(field.offset, field.width));
+// Returns whether every value was written.
+bool writeFields(platform::Registry& registry, const std::string& path, std::span<const StoredField> fields,
+                 std::span<const std::uint8_t> bytes) {
+    auto key = registry.openKey(path, platform::OpenMode::Create);
+    if (!key) {
+        return false;
     }
+    bool written = true;
+    for (const StoredField& field : fields) {
+        written =
+            key->writeValue(field.name, platform::REG_BINARY, bytes.subspan(field.offset, field.width)) && written;
+    }
+    return written;
+}
+
+void reportUnsaved() {
+    std::fputs("vexa: the settings were not saved completely: the settings store cannot be written\n", stderr);
 }
 
 // Makes every key of the layout exist, so that a first load leaves the whole layout behind.
@@ -136,6 +149,10 @@ void LoadSettings(SettingsBlock& block, platform::Registry& registry) {
     {
         // One snapshot: a save by the other program lands either wholly before this load or after it.
         platform::Registry::Transaction snapshot = registry.beginRead();
+        // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
+        if (!snapshot.active()) {
+            return;
+        }
         if (const auto key = registry.openKey(SETTINGS_KEY)) {
             readFields(*key, HEADER_FIELDS, image);
         }
@@ -154,15 +171,21 @@ void SaveSettings(const SettingsBlock& block, platform::Registry& registry) {
     // The whole image lands at once or not at all. Values whose stored bytes are already equal are not
     // rewritten, which keeps the usual save (one key changed) small.
     platform::Registry::Transaction transaction = registry.beginWrite();
-    if (auto key = registry.openKey(SETTINGS_KEY, platform::OpenMode::Create)) {
-        writeFields(*key, std::span(HEADER_FIELDS).subspan(1), image);
+    // Writing value by value outside one transaction could leave half a save behind.
+    if (!transaction.active()) {
+        reportUnsaved();
+        return;
     }
+    bool written = writeFields(registry, SETTINGS_KEY, std::span(HEADER_FIELDS).subspan(1), image);
     for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
-        if (auto key = registry.openKey(profileKeyPath(profile), platform::OpenMode::Create)) {
-            writeFields(*key, profileLayout(), image.subspan(profileOffset(profile), sizeof(ProfileRecord)));
-        }
+        written = writeFields(registry, profileKeyPath(profile), profileLayout(),
+                              image.subspan(profileOffset(profile), sizeof(ProfileRecord))) &&
+                  written;
     }
-    transaction.commit();
+    // A value that could not be written is skipped and the rest is still saved, but the user is told.
+    if (!transaction.commit() || !written) {
+        reportUnsaved();
+    }
 }
 
 void LoadSettings() {
