@@ -241,6 +241,8 @@ struct RegistryBackend::Database {
     // Dropping it only moves the generation on, so that the next load reuses the entries' memory.
     std::unordered_map<std::int64_t, ByName<CachedValue>> cache;
     std::uint64_t generation = 1;
+    std::int64_t lastKey = 0;
+    ByName<CachedValue>* lastValues = nullptr;
     std::string folded;
 
     void dropCache() { ++generation; }
@@ -278,31 +280,30 @@ struct RegistryBackend::Database {
         }
     }
 
+    // Entries are never erased, so the values of the key used last stay where they are; a save asks for
+    // one key's values hundreds of times in a row.
+    ByName<CachedValue>& valuesOf(std::int64_t key) {
+        if (lastValues == nullptr || lastKey != key) {
+            lastValues = &cache[key];
+            lastKey = key;
+        }
+        return *lastValues;
+    }
+
+    CachedValue& entryFor(std::int64_t key, std::string_view name) {
+        foldInto(folded, name);
+        return valuesOf(key)[folded];
+    }
+
+    bool holds(const CachedValue& entry, std::uint32_t type, std::span<const std::uint8_t> data) const {
+        return entry.generation == generation && entry.type == type &&
+               std::equal(data.begin(), data.end(), entry.data.begin(), entry.data.end());
+    }
+
     void remember(CachedValue& entry, std::uint32_t type, std::span<const std::uint8_t> data) const {
         entry.generation = generation;
         entry.type = type;
         entry.data.assign(data.begin(), data.end());
-    }
-
-    void remember(std::int64_t key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
-        foldInto(folded, name);
-        remember(cache[key][folded], type, data);
-    }
-
-    bool knows(std::int64_t key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
-        const auto values = cache.find(key);
-        if (values == cache.end()) {
-            return false;
-        }
-        foldInto(folded, name);
-        const auto found = values->second.find(folded);
-        return found != values->second.end() && found->second.generation == generation && found->second.type == type &&
-               std::equal(data.begin(), data.end(), found->second.data.begin(), found->second.data.end());
-    }
-
-    void forget(std::int64_t key, std::string_view name) {
-        foldInto(folded, name);
-        cache[key][folded].generation = 0;
     }
 
     bool validateCache() {
@@ -514,7 +515,7 @@ ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::s
         return {ReadStatus::TooLong, type, data.size()};
     }
     std::copy(data.begin(), data.end(), buffer.begin());
-    d.remember(key, name, type, data);
+    d.remember(d.entryFor(key, name), type, data);
     return {ReadStatus::Ok, type, data.size()};
 }
 
@@ -533,7 +534,7 @@ void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads) {
             entry->second = i;
         }
     }
-    ByName<CachedValue>& known = d.cache[key];
+    ByName<CachedValue>& known = d.valuesOf(key);
     Use use(*d.scanValues);
     use.bind(1, key);
     int code = SQLITE_ROW;
@@ -599,7 +600,8 @@ std::vector<std::string> RegistryBackend::subkeys(std::int64_t key) {
 bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32_t type,
                             std::span<const std::uint8_t> data) {
     Database& d = *m_database;
-    if (d.knows(key, name, type, data)) {
+    CachedValue& entry = d.entryFor(key, name);
+    if (d.holds(entry, type, data)) {
         return true;
     }
     Use use(*d.upsertValue);
@@ -607,7 +609,7 @@ bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32
     if (!use.run()) {
         return false;
     }
-    d.remember(key, name, type, data);
+    d.remember(entry, type, data);
     return true;
 }
 
@@ -615,7 +617,7 @@ bool RegistryBackend::erase(std::int64_t key, std::string_view name) {
     Database& d = *m_database;
     Use use(*d.deleteValue);
     use.bind(1, key).bind(2, name);
-    d.forget(key, name);
+    d.entryFor(key, name).generation = 0;
     return use.run() && sqlite3_changes(d.db) > 0;
 }
 

@@ -122,6 +122,16 @@ TEST_F(RegistryTest, DeleteKeyRemovesItsSubtreeAndValues) {
     EXPECT_FALSE(m_registry->deleteKey(""));
 }
 
+TEST_F(RegistryTest, KeyMadeAgainAfterDeleteGetsItsValuesWritten) {
+    // The newest key, deleted and made again, takes the deleted one's place in the store: the value
+    // written to the old key must not count as stored in the new one.
+    ASSERT_TRUE(m_registry->openKey("X\\Y", OpenMode::Create)->writeValue("V", REG_BINARY, bytes({1})));
+    ASSERT_TRUE(m_registry->deleteKey("X\\Y"));
+    auto again = m_registry->openKey("X\\Y", OpenMode::Create);
+    ASSERT_TRUE(again->writeValue("V", REG_BINARY, bytes({1})));
+    EXPECT_EQ(again->value("V")->data, bytes({1}));
+}
+
 TEST_F(RegistryTest, UncommittedTransactionLeavesNothing) {
     auto key = m_registry->openKey("K", OpenMode::Create);
     ASSERT_TRUE(key->writeValue("V", REG_BINARY, bytes({1})));
