@@ -2,11 +2,13 @@
 
 #include "platform/registry/registry.h"
 
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -23,9 +25,10 @@ struct StoredField {
     std::size_t width;
 };
 
-// Header values in their stored order; "Language" is set by the installation and only ever read.
-constexpr StoredField LANGUAGE_FIELD{"Language", offsetof(SettingsBlock, Language), 4};
+// Header values in their stored order. "Language" comes first: it is set by the installation and only
+// ever read, so a save writes the others.
 constexpr StoredField HEADER_FIELDS[] = {
+    {"Language", offsetof(SettingsBlock, Language), 4},
     {"ProfileTotle", offsetof(SettingsBlock, ProfileTotle), 1},
     {"ProfileCurrent", offsetof(SettingsBlock, ProfileCurrent), 1},
     {"AutoSwitch", offsetof(SettingsBlock, AutoSwitch), 1},
@@ -52,42 +55,62 @@ std::string profileKeyPath(int profile) {
     return std::string(SETTINGS_KEY) + "\\Profile" + std::to_string(profile);
 }
 
-struct ButtonName {
-    char text[24];
-};
-
-ButtonName buttonValueName(int layer, int slot) {
-    ButtonName name{};
-    std::snprintf(name.text, sizeof name.text, "Layer%dButton%.3d", layer, slot);
-    return name;
-}
-
-// Visits every stored value of one profile in the stored order, with the bytes it maps to.
-template <typename Bytes, typename Visit>
-void forEachProfileValue(Bytes profile, Visit visit) {
-    for (const StoredField& field : PROFILE_FIELDS) {
-        visit(field.name, profile.subspan(field.offset, field.width));
-    }
-    for (int layer = 0; layer < LAYER_COUNT; ++layer) {
-        for (int slot = 0; slot < KEY_COUNT; ++slot) {
-            const std::size_t offset = offsetof(ProfileRecord, Buttons) +
-                                       static_cast<std::size_t>(layer * KEY_COUNT + slot) * sizeof(ButtonRecord);
-            visit(buttonValueName(layer, slot).text, profile.subspan(offset, sizeof(ButtonRecord)));
+// Every value of a profile key in the stored order: the fields, then "Layer%dButton%.3d" for each layer
+// and slot, with where each lies in the ProfileRecord.
+class ProfileLayout {
+public:
+    ProfileLayout() : m_fields(std::begin(PROFILE_FIELDS), std::end(PROFILE_FIELDS)) {
+        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
+            for (int slot = 0; slot < KEY_COUNT; ++slot) {
+                const auto index = static_cast<std::size_t>(layer * KEY_COUNT + slot);
+                std::snprintf(m_buttonNames[index].data(), m_buttonNames[index].size(), "Layer%dButton%.3d", layer,
+                              slot);
+                m_fields.push_back({m_buttonNames[index].data(),
+                                    offsetof(ProfileRecord, Buttons) + index * sizeof(ButtonRecord),
+                                    sizeof(ButtonRecord)});
+            }
         }
     }
+    std::span<const StoredField> fields() const { return m_fields; }
+
+private:
+    std::array<std::array<char, 16>, LAYER_COUNT * KEY_COUNT> m_buttonNames{};
+    std::vector<StoredField> m_fields;
+};
+
+std::span<const StoredField> profileLayout() {
+    static const ProfileLayout layout;
+    return layout.fields();
 }
 
-// A value that is missing, unreadable or longer than its field leaves the field zero, which it already is.
-void readHeader(const platform::RegistryKey& key, std::span<std::uint8_t> image) {
-    key.readValue(LANGUAGE_FIELD.name, image.subspan(LANGUAGE_FIELD.offset, LANGUAGE_FIELD.width));
-    for (const StoredField& field : HEADER_FIELDS) {
-        key.readValue(field.name, image.subspan(field.offset, field.width));
+// Reads the fields from one key in a single pass. A value that is missing, unreadable or longer than its
+// field leaves the field zero, which it already is.
+void readFields(const platform::RegistryKey& key, std::span<const StoredField> fields, std::span<std::uint8_t> bytes) {
+    std::vector<platform::ValueRead> reads;
+    reads.reserve(fields.size());
+    for (const StoredField& field : fields) {
+        reads.push_back({field.name, bytes.subspan(field.offset, field.width), {}});
     }
+    key.readValues(reads);
 }
 
-void readProfile(const platform::RegistryKey& key, std::span<std::uint8_t> profile) {
-    forEachProfileValue(profile,
-                        [&key](const char* name, std::span<std::uint8_t> field) { key.readValue(name, field); });
+// Returns whether every value was written.
+bool writeFields(platform::Registry& registry, const std::string& path, std::span<const StoredField> fields,
+                 std::span<const std::uint8_t> bytes) {
+    auto key = registry.openKey(path, platform::OpenMode::Create);
+    if (!key) {
+        return false;
+    }
+    bool written = true;
+    for (const StoredField& field : fields) {
+        written =
+            key->writeValue(field.name, platform::REG_BINARY, bytes.subspan(field.offset, field.width)) && written;
+    }
+    return written;
+}
+
+void reportUnsaved() {
+    std::fputs("vexa: the settings were not saved completely: the settings store cannot be written\n", stderr);
 }
 
 // Makes every key of the layout exist, so that a first load leaves the whole layout behind.
@@ -99,6 +122,7 @@ void createMissingKeys(platform::Registry& registry) {
         for (int profile = 0; complete && profile < PROFILE_COUNT; ++profile) {
             complete = registry.openKey(profileKeyPath(profile)).has_value();
         }
+        snapshot.commit();
     }
     if (complete) {
         return;
@@ -125,14 +149,19 @@ void LoadSettings(SettingsBlock& block, platform::Registry& registry) {
     {
         // One snapshot: a save by the other program lands either wholly before this load or after it.
         platform::Registry::Transaction snapshot = registry.beginRead();
+        // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
+        if (!snapshot.active()) {
+            return;
+        }
         if (const auto key = registry.openKey(SETTINGS_KEY)) {
-            readHeader(*key, image);
+            readFields(*key, HEADER_FIELDS, image);
         }
         for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
             if (const auto key = registry.openKey(profileKeyPath(profile))) {
-                readProfile(*key, image.subspan(profileOffset(profile), sizeof(ProfileRecord)));
+                readFields(*key, profileLayout(), image.subspan(profileOffset(profile), sizeof(ProfileRecord)));
             }
         }
+        snapshot.commit();
     }
     clampIndexes(block);
 }
@@ -142,20 +171,21 @@ void SaveSettings(const SettingsBlock& block, platform::Registry& registry) {
     // The whole image lands at once or not at all. Values whose stored bytes are already equal are not
     // rewritten, which keeps the usual save (one key changed) small.
     platform::Registry::Transaction transaction = registry.beginWrite();
-    if (auto key = registry.openKey(SETTINGS_KEY, platform::OpenMode::Create)) {
-        for (const StoredField& field : HEADER_FIELDS) {
-            key->writeValue(field.name, platform::REG_BINARY, image.subspan(field.offset, field.width));
-        }
+    // Writing value by value outside one transaction could leave half a save behind.
+    if (!transaction.active()) {
+        reportUnsaved();
+        return;
     }
+    bool written = writeFields(registry, SETTINGS_KEY, std::span(HEADER_FIELDS).subspan(1), image);
     for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
-        if (auto key = registry.openKey(profileKeyPath(profile), platform::OpenMode::Create)) {
-            forEachProfileValue(image.subspan(profileOffset(profile), sizeof(ProfileRecord)),
-                                [&key](const char* name, std::span<const std::uint8_t> field) {
-                                    key->writeValue(name, platform::REG_BINARY, field);
-                                });
-        }
+        written = writeFields(registry, profileKeyPath(profile), profileLayout(),
+                              image.subspan(profileOffset(profile), sizeof(ProfileRecord))) &&
+                  written;
     }
-    transaction.commit();
+    // A value that could not be written is skipped and the rest is still saved, but the user is told.
+    if (!transaction.commit() || !written) {
+        reportUnsaved();
+    }
 }
 
 void LoadSettings() {

@@ -40,6 +40,18 @@ ReadResult RegistryKey::readValue(std::string_view name, std::span<std::uint8_t>
     return result;
 }
 
+void RegistryKey::readValues(std::span<ValueRead> reads) const {
+    OperationScope scope(*m_backend, false);
+    if (!scope.ok()) {
+        for (ValueRead& read : reads) {
+            read.result = {ReadStatus::Failed, 0, 0};
+        }
+        return;
+    }
+    m_backend->readMany(m_id, reads);
+    scope.finish(true);
+}
+
 std::optional<RegistryValue> RegistryKey::value(std::string_view name) const {
     OperationScope scope(*m_backend, false);
     if (!scope.ok()) {

@@ -43,6 +43,13 @@ struct ReadResult {
     std::size_t size = 0; // the stored size, also when TooLong
 };
 
+// One value of a batch read: its name, the buffer it is read into, and how the read went.
+struct ValueRead {
+    std::string_view name;
+    std::span<std::uint8_t> buffer;
+    ReadResult result;
+};
+
 struct RegistryValue {
     std::string name;
     std::uint32_t type = 0;
@@ -58,6 +65,8 @@ class RegistryKey {
 public:
     // Copies the value into the leading bytes of `buffer` when it fits; leaves `buffer` alone otherwise.
     ReadResult readValue(std::string_view name, std::span<std::uint8_t> buffer) const;
+    // Reads each value as readValue does, all in one pass over the key; much faster for many values.
+    void readValues(std::span<ValueRead> reads) const;
     std::optional<RegistryValue> value(std::string_view name) const;
     // Values in the order they were first written, and the names of the direct sub-keys in name order.
     std::vector<RegistryValue> values() const;

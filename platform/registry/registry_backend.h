@@ -37,6 +37,7 @@ public:
     bool deleteKey(std::int64_t id);
 
     ReadResult read(std::int64_t key, std::string_view name, std::span<std::uint8_t> buffer);
+    void readMany(std::int64_t key, std::span<ValueRead> reads);
     std::optional<RegistryValue> value(std::int64_t key, std::string_view name);
     std::vector<RegistryValue> values(std::int64_t key);
     std::vector<std::string> subkeys(std::int64_t key);

@@ -16,8 +16,8 @@ namespace {
 // A lock held by another process is waited for this long before an operation gives up.
 constexpr int BUSY_TIMEOUT_MS = 10000;
 
-// Large pages keep a button record (1592 bytes) and its neighbours on one page, so a whole save writes
-// few pages and a load reads them in long runs.
+// Values are stored clustered by key and name, so that reading a key's values is one sequential pass.
+// Large pages keep a button record (1592 bytes) whole on its page with its neighbours.
 constexpr const char* PAGE_SIZE_PRAGMA = "PRAGMA page_size=16384";
 
 constexpr const char* SCHEMA = R"sql(
@@ -27,12 +27,13 @@ CREATE TABLE IF NOT EXISTS keys(
     name TEXT NOT NULL COLLATE NOCASE,
     UNIQUE(parent, name));
 CREATE TABLE IF NOT EXISTS key_values(
-    id INTEGER PRIMARY KEY,
     key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,
     name TEXT NOT NULL COLLATE NOCASE,
+    seq INTEGER NOT NULL,
     type INTEGER NOT NULL,
     data BLOB NOT NULL,
-    UNIQUE(key, name));
+    PRIMARY KEY(key, name)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS key_values_order ON key_values(key, seq);
 INSERT OR IGNORE INTO keys(id, parent, name) VALUES(0, 0, '');
 )sql";
 
@@ -99,9 +100,31 @@ private:
 };
 
 struct CachedValue {
-    std::uint32_t type;
+    std::uint64_t generation = 0; // valid only while it equals the cache's generation
+    std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
 };
+
+// FNV-1a: value names are short, and this is much cheaper than the library's general string hash.
+struct NameHash {
+    std::size_t operator()(const std::string& name) const {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : name) {
+            hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// Values of one key by their ASCII-folded name.
+template <typename T>
+using ByName = std::unordered_map<std::string, T, NameHash>;
+
+void foldInto(std::string& folded, std::string_view name) {
+    folded.resize(name.size());
+    std::transform(name.begin(), name.end(), folded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+}
 
 enum class OpenOutcome { Ok, Damaged, Failed };
 
@@ -200,21 +223,32 @@ struct RegistryBackend::Database {
     sqlite3* db = nullptr;
     std::unique_ptr<Statement> begin, beginImmediate, commit, rollback, dataVersion;
     std::unique_ptr<Statement> selectKey, insertKey, deleteKey, listSubkeys;
-    std::unique_ptr<Statement> selectValue, listValues, upsertValue, deleteValue;
+    std::unique_ptr<Statement> selectValue, listValues, scanValues, upsertValue, deleteValue;
     bool prepared = false;
 
+    std::vector<std::unique_ptr<Statement>*> statements() {
+        return {&begin,     &beginImmediate, &commit,      &rollback,   &dataVersion, &selectKey,   &insertKey,
+                &deleteKey, &listSubkeys,    &selectValue, &listValues, &scanValues,  &upsertValue, &deleteValue};
+    }
+
     int depth = 0;
+    bool writing = false;
     bool doomed = false;
     std::int64_t seenVersion = -1;
-    // What this connection knows the store holds, by (key id, folded value name). Valid only while no
+    // What this connection knows the store holds, by key id and folded value name. Valid only while no
     // other connection has committed, which PRAGMA data_version tells at the start of every transaction;
     // a write whose bytes equal the stored ones is then skipped.
-    std::unordered_map<std::string, CachedValue> cache;
-    std::string cacheKey;
+    // Dropping it only moves the generation on, so that the next load reuses the entries' memory.
+    std::unordered_map<std::int64_t, ByName<CachedValue>> cache;
+    std::uint64_t generation = 1;
+    std::int64_t lastKey = 0;
+    ByName<CachedValue>* lastValues = nullptr;
+    std::string folded;
+
+    void dropCache() { ++generation; }
 
     ~Database() {
-        for (auto* statement : {&begin, &beginImmediate, &commit, &rollback, &dataVersion, &selectKey, &insertKey,
-                                &deleteKey, &listSubkeys, &selectValue, &listValues, &upsertValue, &deleteValue}) {
+        for (auto* statement : statements()) {
             statement->reset();
         }
         sqlite3_close_v2(db);
@@ -234,38 +268,43 @@ struct RegistryBackend::Database {
                          "SELECT id FROM tree)");
         listSubkeys = make("SELECT name FROM keys WHERE parent = ?1 AND id <> 0 ORDER BY name");
         selectValue = make("SELECT name, type, data FROM key_values WHERE key = ?1 AND name = ?2");
-        listValues = make("SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY id");
-        upsertValue = make("INSERT INTO key_values(key, name, type, data) VALUES(?1, ?2, ?3, ?4) "
+        listValues = make("SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY seq");
+        scanValues = make("SELECT name, type, data FROM key_values WHERE key = ?1");
+        upsertValue = make("INSERT INTO key_values(key, name, seq, type, data) VALUES(?1, ?2, "
+                           "(SELECT ifnull(max(seq), 0) + 1 FROM key_values WHERE key = ?1), ?3, ?4) "
                            "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
         deleteValue = make("DELETE FROM key_values WHERE key = ?1 AND name = ?2");
         prepared = true;
-        for (auto* statement : {&begin, &beginImmediate, &commit, &rollback, &dataVersion, &selectKey, &insertKey,
-                                &deleteKey, &listSubkeys, &selectValue, &listValues, &upsertValue, &deleteValue}) {
+        for (auto* statement : statements()) {
             prepared = prepared && (*statement)->ok();
         }
     }
 
-    const std::string& keyFor(std::int64_t key, std::string_view name) {
-        cacheKey.assign(reinterpret_cast<const char*>(&key), sizeof key);
-        for (char c : name) {
-            cacheKey.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    // Entries are never erased, so the values of the key used last stay where they are; a save asks for
+    // one key's values hundreds of times in a row.
+    ByName<CachedValue>& valuesOf(std::int64_t key) {
+        if (lastValues == nullptr || lastKey != key) {
+            lastValues = &cache[key];
+            lastKey = key;
         }
-        return cacheKey;
+        return *lastValues;
     }
 
-    void remember(std::int64_t key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
-        CachedValue& entry = cache[keyFor(key, name)];
+    CachedValue& entryFor(std::int64_t key, std::string_view name) {
+        foldInto(folded, name);
+        return valuesOf(key)[folded];
+    }
+
+    bool holds(const CachedValue& entry, std::uint32_t type, std::span<const std::uint8_t> data) const {
+        return entry.generation == generation && entry.type == type &&
+               std::equal(data.begin(), data.end(), entry.data.begin(), entry.data.end());
+    }
+
+    void remember(CachedValue& entry, std::uint32_t type, std::span<const std::uint8_t> data) const {
+        entry.generation = generation;
         entry.type = type;
         entry.data.assign(data.begin(), data.end());
     }
-
-    bool knows(std::int64_t key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
-        const auto found = cache.find(keyFor(key, name));
-        return found != cache.end() && found->second.type == type &&
-               std::equal(data.begin(), data.end(), found->second.data.begin(), found->second.data.end());
-    }
-
-    void forget(std::int64_t key, std::string_view name) { cache.erase(keyFor(key, name)); }
 
     bool validateCache() {
         Use use(*dataVersion);
@@ -274,7 +313,7 @@ struct RegistryBackend::Database {
         }
         const std::int64_t version = use.integer(0);
         if (version != seenVersion) {
-            cache.clear();
+            dropCache();
             seenVersion = version;
         }
         return true;
@@ -378,6 +417,7 @@ bool RegistryBackend::begin(bool write) {
         return false;
     }
     d.depth = 1;
+    d.writing = write;
     d.doomed = false;
     if (!d.validateCache()) {
         Use(*d.rollback).run();
@@ -395,7 +435,7 @@ bool RegistryBackend::commit() {
     }
     if (d.doomed || !Use(*d.commit).run()) {
         Use(*d.rollback).run();
-        d.cache.clear();
+        d.dropCache();
         d.depth = 0;
         return false;
     }
@@ -411,8 +451,10 @@ void RegistryBackend::rollback() {
         return;
     }
     Use(*d.rollback).run();
-    // Whatever this transaction wrote is gone again.
-    d.cache.clear();
+    // Whatever this transaction wrote is gone again; a read transaction wrote nothing.
+    if (d.writing) {
+        d.dropCache();
+    }
     d.depth = 0;
 }
 
@@ -452,7 +494,7 @@ bool RegistryBackend::deleteKey(std::int64_t id) {
     const bool deleted = use.run() && sqlite3_changes(d.db) > 0;
     // The values of the whole subtree are gone, and their key ids may be handed out again: dropping the
     // cache is simpler than finding them.
-    d.cache.clear();
+    d.dropCache();
     return deleted;
 }
 
@@ -473,8 +515,55 @@ ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::s
         return {ReadStatus::TooLong, type, data.size()};
     }
     std::copy(data.begin(), data.end(), buffer.begin());
-    d.remember(key, name, type, data);
+    d.remember(d.entryFor(key, name), type, data);
     return {ReadStatus::Ok, type, data.size()};
+}
+
+void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads) {
+    Database& d = *m_database;
+    // Folded name to the first read of that name; later reads of the same name are chained behind it.
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    ByName<std::size_t> wanted(reads.size());
+    std::vector<std::size_t> next(reads.size(), NONE);
+    for (std::size_t i = reads.size(); i-- > 0;) {
+        reads[i].result = {ReadStatus::Missing, 0, 0};
+        foldInto(d.folded, reads[i].name);
+        auto [entry, inserted] = wanted.try_emplace(d.folded, i);
+        if (!inserted) {
+            next[i] = entry->second;
+            entry->second = i;
+        }
+    }
+    ByName<CachedValue>& known = d.valuesOf(key);
+    Use use(*d.scanValues);
+    use.bind(1, key);
+    int code = SQLITE_ROW;
+    while ((code = use.step()) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(d.scanValues->get(), 0));
+        const std::string_view rowName(name != nullptr ? name : "",
+                                       static_cast<std::size_t>(sqlite3_column_bytes(d.scanValues->get(), 0)));
+        foldInto(d.folded, rowName);
+        const auto found = wanted.find(d.folded);
+        if (found == wanted.end()) {
+            continue;
+        }
+        const auto type = static_cast<std::uint32_t>(use.integer(1));
+        const std::span<const std::uint8_t> data = use.blob(2);
+        for (std::size_t i = found->second; i != NONE; i = next[i]) {
+            if (data.size() > reads[i].buffer.size()) {
+                reads[i].result = {ReadStatus::TooLong, type, data.size()};
+                continue;
+            }
+            std::copy(data.begin(), data.end(), reads[i].buffer.begin());
+            reads[i].result = {ReadStatus::Ok, type, data.size()};
+        }
+        d.remember(known[d.folded], type, data);
+    }
+    if (code != SQLITE_DONE) {
+        for (ValueRead& read : reads) {
+            read.result = {ReadStatus::Failed, 0, 0};
+        }
+    }
 }
 
 std::optional<RegistryValue> RegistryBackend::value(std::int64_t key, std::string_view name) {
@@ -511,7 +600,8 @@ std::vector<std::string> RegistryBackend::subkeys(std::int64_t key) {
 bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32_t type,
                             std::span<const std::uint8_t> data) {
     Database& d = *m_database;
-    if (d.knows(key, name, type, data)) {
+    CachedValue& entry = d.entryFor(key, name);
+    if (d.holds(entry, type, data)) {
         return true;
     }
     Use use(*d.upsertValue);
@@ -519,7 +609,7 @@ bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32
     if (!use.run()) {
         return false;
     }
-    d.remember(key, name, type, data);
+    d.remember(entry, type, data);
     return true;
 }
 
@@ -527,7 +617,7 @@ bool RegistryBackend::erase(std::int64_t key, std::string_view name) {
     Database& d = *m_database;
     Use use(*d.deleteValue);
     use.bind(1, key).bind(2, name);
-    d.forget(key, name);
+    d.entryFor(key, name).generation = 0;
     return use.run() && sqlite3_changes(d.db) > 0;
 }
 

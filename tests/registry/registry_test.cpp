@@ -73,6 +73,30 @@ TEST_F(RegistryTest, ReadFillsLeadingBytesOnlyWhenTheValueFits) {
     }
 }
 
+TEST_F(RegistryTest, BatchReadGivesEachValueWhatASingleReadGives) {
+    auto key = m_registry->openKey("K", OpenMode::Create);
+    ASSERT_TRUE(key->writeValue("Short", REG_BINARY, bytes({1, 2})));
+    ASSERT_TRUE(key->writeValue("Long", REG_BINARY, bytes({1, 2, 3, 4, 5})));
+    ASSERT_TRUE(key->writeValue("Other", REG_BINARY, bytes({9})));
+    ASSERT_TRUE(m_registry->openKey("K\\Sub", OpenMode::Create)->writeValue("Missing", REG_BINARY, bytes({7})));
+
+    std::array<std::array<std::uint8_t, 4>, 4> buffers{};
+    std::array<ValueRead, 4> reads{
+        {{"short", buffers[0], {}}, {"LONG", buffers[1], {}}, {"Missing", buffers[2], {}}, {"Short", buffers[3], {}}}};
+    key->readValues(reads);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(std::string(reads[i].name));
+        std::array<std::uint8_t, 4> single{};
+        const ReadResult expected = key->readValue(reads[i].name, single);
+        EXPECT_EQ(reads[i].result.status, expected.status);
+        EXPECT_EQ(reads[i].result.type, expected.type);
+        EXPECT_EQ(reads[i].result.size, expected.size);
+        EXPECT_EQ(buffers[i], single);
+    }
+    EXPECT_EQ(reads[3].result.status, ReadStatus::Ok);
+    EXPECT_EQ(reads[2].result.status, ReadStatus::Missing);
+}
+
 TEST_F(RegistryTest, MalformedPathsOpenNothing) {
     for (const char* path : {"\\Software", "Software\\", "Software\\\\Setting", "\\"}) {
         SCOPED_TRACE(path);
@@ -96,6 +120,16 @@ TEST_F(RegistryTest, DeleteKeyRemovesItsSubtreeAndValues) {
     EXPECT_FALSE(leaf->writeValue("V", REG_DWORD, bytes({2, 0, 0, 0})));
     EXPECT_FALSE(m_registry->deleteKey("A\\B"));
     EXPECT_FALSE(m_registry->deleteKey(""));
+}
+
+TEST_F(RegistryTest, KeyMadeAgainAfterDeleteGetsItsValuesWritten) {
+    // The newest key, deleted and made again, takes the deleted one's place in the store: the value
+    // written to the old key must not count as stored in the new one.
+    ASSERT_TRUE(m_registry->openKey("X\\Y", OpenMode::Create)->writeValue("V", REG_BINARY, bytes({1})));
+    ASSERT_TRUE(m_registry->deleteKey("X\\Y"));
+    auto again = m_registry->openKey("X\\Y", OpenMode::Create);
+    ASSERT_TRUE(again->writeValue("V", REG_BINARY, bytes({1})));
+    EXPECT_EQ(again->value("V")->data, bytes({1}));
 }
 
 TEST_F(RegistryTest, UncommittedTransactionLeavesNothing) {

@@ -213,6 +213,26 @@ TEST_F(SettingsStoreTest, StoredValuesOfOtherSizesAndTypesLoadByTheirBytes) {
     }
 }
 
+TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenLosesNothingSilently) {
+    auto block = randomBlock(6);
+    SaveSettings(*block, *connect());
+    auto readOnly =
+        platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser, platform::Access::ReadOnly);
+    auto changed = randomBlock(7);
+    ::testing::internal::CaptureStderr();
+    SaveSettings(*changed, *readOnly);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find("not saved"), std::string::npos) << message;
+    EXPECT_EQ(std::memcmp(loadFresh().get(), afterRoundTrip(*block, 0).get(), sizeof(SettingsBlock)), 0);
+
+    auto absent = platform::Registry::open(root() / "absent" / "registry.sqlite3", platform::Root::CurrentUser,
+                                           platform::Access::ReadOnly);
+    LoadSettings(*changed, *absent);
+    EXPECT_TRUE(
+        std::all_of(bytesOf(*changed), bytesOf(*changed) + sizeof(SettingsBlock), [](auto b) { return b == 0; }));
+}
+
 TEST_F(SettingsStoreTest, SaveOfOneChangedKeyLeavesTheSameStoreAsAFullWrite) {
     auto workbench = connect();
     auto image = randomBlock(4);

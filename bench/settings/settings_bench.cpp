@@ -1,0 +1,176 @@
+// Save and load of the whole settings image, side by side with the floor: writing one file of the
+// image's size safely (temporary file, fsync, rename) and reading it back. The store's benchmarks report
+// their time per iteration as a multiple of the floor's ("x_floor").
+
+#include "common/settings/settings_store.h"
+#include "platform/registry/registry.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// On the disk the store lives on, not a memory file system, so that fsync costs what it costs there.
+const std::filesystem::path& workFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::current_path() / "bench-settings-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+std::unique_ptr<vexa::SettingsBlock> randomImage(unsigned seed) {
+    auto block = std::make_unique<vexa::SettingsBlock>();
+    std::mt19937 random(seed);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(block.get());
+    for (std::size_t i = 0; i < sizeof(vexa::SettingsBlock); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(random());
+    }
+    return block;
+}
+
+double g_safeWriteSeconds = 0;
+double g_readSeconds = 0;
+
+// Times the loop body itself, so that the ratio to the floor uses the same clock on both sides.
+template <typename Body>
+double secondsPerIteration(benchmark::State& state, Body body) {
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        body();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return total / static_cast<double>(state.iterations());
+}
+
+void writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written <= 0) {
+            std::abort();
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void writeSafely(const vexa::SettingsBlock& image, const std::filesystem::path& file) {
+    const std::filesystem::path temporary = file.string() + ".tmp";
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    writeAll(descriptor, reinterpret_cast<const std::uint8_t*>(&image), sizeof image);
+    ::fsync(descriptor);
+    ::close(descriptor);
+    std::filesystem::rename(temporary, file);
+}
+
+void BM_FloorSafeFileWrite(benchmark::State& state) {
+    const auto image = randomImage(1);
+    g_safeWriteSeconds = secondsPerIteration(state, [&] { writeSafely(*image, workFolder() / "image.bin"); });
+}
+
+void BM_FloorFileRead(benchmark::State& state) {
+    auto image = randomImage(1);
+    const std::filesystem::path file = workFolder() / "image.bin";
+    writeSafely(*image, file);
+    g_readSeconds = secondsPerIteration(state, [&] {
+        const int descriptor = ::open(file.c_str(), O_RDONLY);
+        auto* bytes = reinterpret_cast<char*>(image.get());
+        std::size_t done = 0;
+        while (done < sizeof(vexa::SettingsBlock)) {
+            const ssize_t count = ::read(descriptor, bytes + done, sizeof(vexa::SettingsBlock) - done);
+            if (count <= 0) {
+                std::abort();
+            }
+            done += static_cast<std::size_t>(count);
+        }
+        ::close(descriptor);
+        benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
+    });
+}
+
+std::unique_ptr<vexa::platform::Registry> openStore(const char* name) {
+    return vexa::platform::Registry::open(workFolder() / name, vexa::platform::Root::CurrentUser,
+                                          vexa::platform::Access::ReadWrite);
+}
+
+void reportRatio(benchmark::State& state, double seconds, double floorSeconds) {
+    state.counters["x_floor"] = floorSeconds > 0 ? seconds / floorSeconds : 0;
+}
+
+// Every value differs from the stored one: two images written in turn.
+void BM_SaveSettingsAllChanged(benchmark::State& state) {
+    auto store = openStore("all-changed.sqlite3");
+    const std::unique_ptr<vexa::SettingsBlock> images[] = {randomImage(2), randomImage(3)};
+    std::size_t turn = 0;
+    vexa::SaveSettings(*images[1], *store);
+    const double seconds = secondsPerIteration(state, [&] { vexa::SaveSettings(*images[turn++ % 2], *store); });
+    reportRatio(state, seconds, g_safeWriteSeconds);
+}
+
+// The usual save: the image was loaded, then one key's record changed.
+void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
+    auto store = openStore("one-changed.sqlite3");
+    auto image = randomImage(4);
+    vexa::SaveSettings(*image, *store);
+    std::uint8_t code = 0;
+    double total = 0;
+    for (auto _ : state) {
+        vexa::LoadSettings(*image, *store);
+        image->Profiles[3].Buttons[1][42].FunctionCode = ++code;
+        const auto start = Clock::now();
+        vexa::SaveSettings(*image, *store);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    reportRatio(state, total / static_cast<double>(state.iterations()), g_safeWriteSeconds);
+}
+
+// What the other program does after a save notice: a full load on its own connection, after another
+// connection committed (so nothing this connection held is still valid).
+void BM_LoadSettings(benchmark::State& state) {
+    auto writer = openStore("load.sqlite3");
+    auto written = randomImage(5);
+    vexa::SaveSettings(*written, *writer);
+    auto store = openStore("load.sqlite3");
+    auto image = std::make_unique<vexa::SettingsBlock>();
+    double total = 0;
+    for (auto _ : state) {
+        ++written->Profiles[0].Buttons[0][0].FunctionCode;
+        vexa::SaveSettings(*written, *writer);
+        const auto start = Clock::now();
+        vexa::LoadSettings(*image, *store);
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
+    }
+    reportRatio(state, total / static_cast<double>(state.iterations()), g_readSeconds);
+}
+
+BENCHMARK(BM_FloorSafeFileWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSettingsAllChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSettingsOneKeyChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder(), ignored);
+    return 0;
+}

@@ -1,0 +1,341 @@
+#include "tools/vexa-reg/reg_file.h"
+
+#include "platform/registry/registry.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace vexa::reg {
+
+namespace {
+
+// Lines of binary data are wrapped before this width, as the format's writers do.
+constexpr std::size_t LINE_WIDTH = 79;
+
+std::string quotedText(std::string_view text) {
+    std::string result = "\"";
+    for (const char c : text) {
+        if (c == '\\' || c == '"') {
+            result.push_back('\\');
+        }
+        result.push_back(c);
+    }
+    result.push_back('"');
+    return result;
+}
+
+std::string formatBytes(std::string line, std::span<const std::uint8_t> bytes) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 3 + bytes.size() / 8 + line.size() + 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool last = i + 1 == bytes.size();
+        if (line.size() + (last ? 2 : 3) + 1 > LINE_WIDTH && line.back() == ',') {
+            out += line;
+            out += "\\\n";
+            line.assign("  ");
+        }
+        line.push_back(DIGITS[bytes[i] >> 4]);
+        line.push_back(DIGITS[bytes[i] & 0x0F]);
+        if (!last) {
+            line.push_back(',');
+        }
+    }
+    out += line;
+    out += '\n';
+    return out;
+}
+
+std::string formatValue(const RegFileValue& value) {
+    const std::string name = value.name.empty() ? "@" : quotedText(value.name);
+    if (value.type == platform::REG_SZ) {
+        if (const auto text = valueText(value.data)) {
+            return name + "=" + quotedText(*text) + "\n";
+        }
+    }
+    if (value.type == platform::REG_DWORD && value.data.size() == 4) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02x%02x%02x%02x", value.data[3], value.data[2], value.data[1],
+                      value.data[0]);
+        return name + "=dword:" + text + "\n";
+    }
+    char prefix[24];
+    if (value.type == platform::REG_BINARY) {
+        std::snprintf(prefix, sizeof prefix, "hex:");
+    } else {
+        std::snprintf(prefix, sizeof prefix, "hex(%x):", value.type);
+    }
+    return formatBytes(name + "=" + prefix, value.data);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// One to eight hex digits.
+std::optional<std::uint32_t> parseHexNumber(std::string_view text) {
+    if (text.empty() || text.size() > 8) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+// "01,2a, ff": items of one or two hex digits; an empty list is an empty value.
+std::optional<Bytes> parseHexList(std::string_view text) {
+    Bytes bytes;
+    if (trimmed(text).empty()) {
+        return bytes;
+    }
+    bytes.reserve(text.size() / 3 + 1);
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = trimmed(text.substr(0, comma));
+        int value = 0;
+        for (const char c : item) {
+            const int digit = hexDigitValue(c);
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            value = value * 16 + digit;
+        }
+        if (item.empty() || item.size() > 2) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        if (comma == std::string_view::npos) {
+            return bytes;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// A quoted string with \\ and \" escapes at the start of `text`; `text` is left after its closing quote.
+std::optional<std::string> parseQuoted(std::string_view& text) {
+    if (text.empty() || text.front() != '"') {
+        return std::nullopt;
+    }
+    std::string result;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            text.remove_prefix(i + 1);
+            return result;
+        }
+        if (text[i] == '\\') {
+            if (i + 1 >= text.size() || (text[i + 1] != '\\' && text[i + 1] != '"')) {
+                return std::nullopt;
+            }
+            ++i;
+        }
+        result.push_back(text[i]);
+    }
+    return std::nullopt;
+}
+
+bool validKeyPath(std::string_view path) {
+    return !path.starts_with('\\') && !path.ends_with('\\') && path.find("\\\\") == std::string_view::npos;
+}
+
+std::optional<std::string> decodeContent(const std::string& content) {
+    if (content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+        static_cast<unsigned char>(content[1]) == 0xFE) {
+        Bytes units(content.begin() + 2, content.end());
+        units.insert(units.end(), {0, 0});
+        return valueText(units);
+    }
+    if (content.starts_with("\xEF\xBB\xBF")) {
+        return content.substr(3);
+    }
+    return content;
+}
+
+class Parser {
+public:
+    std::variant<std::vector<Operation>, ParseError> run(const std::string& text) {
+        std::vector<std::string_view> lines;
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            lines.push_back(line);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        bool headerSeen = false;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            m_line = static_cast<int>(index) + 1;
+            std::string line(trimmed(lines[index]));
+            if (!validUtf8(line)) {
+                return ParseError{m_line, "the line is not valid UTF-8 text"};
+            }
+            if (line.empty() || line.starts_with(';')) {
+                continue;
+            }
+            if (!headerSeen) {
+                if (line != REG_FILE_HEADER) {
+                    return ParseError{m_line, std::string("expected \"") + REG_FILE_HEADER + "\""};
+                }
+                headerSeen = true;
+                continue;
+            }
+            // A value's data may continue on following lines after a trailing backslash.
+            while (line.ends_with('\\') && (line.starts_with('"') || line.starts_with('@')) &&
+                   index + 1 < lines.size()) {
+                line.pop_back();
+                line += trimmed(lines[++index]);
+            }
+            if (auto error = parseLine(line)) {
+                return *error;
+            }
+        }
+        if (!headerSeen) {
+            return ParseError{1, std::string("expected \"") + REG_FILE_HEADER + "\""};
+        }
+        return std::move(m_operations);
+    }
+
+private:
+    std::optional<ParseError> fail(std::string message) const { return ParseError{m_line, std::move(message)}; }
+
+    std::optional<ParseError> parseLine(std::string_view line) {
+        if (line.starts_with('[')) {
+            return parseSection(line);
+        }
+        if (line.starts_with('"') || line.starts_with('@')) {
+            return parseValue(line);
+        }
+        return fail("not a key section, a value or a comment");
+    }
+
+    std::optional<ParseError> parseSection(std::string_view line) {
+        if (!line.ends_with(']') || line.size() < 3) {
+            return fail("a key section must be [key name]");
+        }
+        std::string_view name = line.substr(1, line.size() - 2);
+        const bool remove = name.starts_with('-');
+        if (remove) {
+            name.remove_prefix(1);
+        }
+        const auto key = parseKeyName(name);
+        if (!key || !validKeyPath(key->path) || (remove && key->path.empty())) {
+            return fail("not a key name that begins with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE: " +
+                        std::string(name));
+        }
+        m_operations.push_back({remove ? Operation::Kind::DeleteKey : Operation::Kind::CreateKey, *key, {}});
+        m_current = remove ? std::nullopt : key;
+        return std::nullopt;
+    }
+
+    std::optional<ParseError> parseValue(std::string_view line) {
+        if (!m_current) {
+            return fail("a value must follow a key section");
+        }
+        std::string name;
+        if (line.starts_with('@')) {
+            line.remove_prefix(1);
+        } else {
+            auto parsed = parseQuoted(line);
+            if (!parsed) {
+                return fail("the value name is not a well-formed quoted string");
+            }
+            name = std::move(*parsed);
+        }
+        line = trimmed(line);
+        if (!line.starts_with('=')) {
+            return fail("expected = after the value name");
+        }
+        line = trimmed(line.substr(1));
+        if (line == "-") {
+            m_operations.push_back({Operation::Kind::DeleteValue, *m_current, {name, 0, {}}});
+            return std::nullopt;
+        }
+        auto data = parseData(line);
+        if (!data) {
+            return fail("the data of value \"" + name + "\" is malformed");
+        }
+        data->name = std::move(name);
+        m_operations.push_back({Operation::Kind::SetValue, *m_current, std::move(*data)});
+        return std::nullopt;
+    }
+
+    static std::optional<RegFileValue> parseData(std::string_view data) {
+        if (data.starts_with('"')) {
+            const auto text = parseQuoted(data);
+            const auto bytes = text ? textValue(*text) : std::nullopt;
+            if (!bytes || !trimmed(data).empty()) {
+                return std::nullopt;
+            }
+            return RegFileValue{{}, platform::REG_SZ, *bytes};
+        }
+        if (data.starts_with("dword:")) {
+            const auto number = parseHexNumber(data.substr(6));
+            if (!number) {
+                return std::nullopt;
+            }
+            return RegFileValue{{}, platform::REG_DWORD, *dwordValue(std::to_string(*number))};
+        }
+        std::uint32_t type = platform::REG_BINARY;
+        if (data.starts_with("hex(")) {
+            const std::size_t close = data.find("):");
+            const auto number =
+                close == std::string_view::npos ? std::nullopt : parseHexNumber(data.substr(4, close - 4));
+            if (!number) {
+                return std::nullopt;
+            }
+            type = *number;
+            data.remove_prefix(close + 2);
+        } else if (data.starts_with("hex:")) {
+            data.remove_prefix(4);
+        } else {
+            return std::nullopt;
+        }
+        auto bytes = parseHexList(data);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return RegFileValue{{}, type, std::move(*bytes)};
+    }
+
+    int m_line = 0;
+    std::optional<KeyName> m_current;
+    std::vector<Operation> m_operations;
+};
+
+} // namespace
+
+std::string formatRegFile(const std::vector<RegFileSection>& sections) {
+    std::string out = std::string(REG_FILE_HEADER) + "\n";
+    for (const RegFileSection& section : sections) {
+        out += "\n[" + fullName(section.key) + "]\n";
+        for (const RegFileValue& value : section.values) {
+            out += formatValue(value);
+        }
+    }
+    return out;
+}
+
+std::variant<std::vector<Operation>, ParseError> parseRegFile(const std::string& content) {
+    const auto text = decodeContent(content);
+    if (!text) {
+        return ParseError{1, "the file is not valid UTF-16 text"};
+    }
+    return Parser().run(*text);
+}
+
+} // namespace vexa::reg
