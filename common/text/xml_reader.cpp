@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace vexa {
 namespace {
@@ -37,9 +38,14 @@ std::string systemMessage(int error) {
     return message.substr(0, message.find_first_of("\r\n"));
 }
 
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
 // Reads a whole regular file; on failure returns false with errno set. Anything but a regular file is
 // refused, so a FIFO or a device cannot block or feed the reader forever.
-bool readFile(const std::string& path, std::string& bytes) {
+bool readFile(const std::string& path, FileBytes& bytes) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
@@ -49,14 +55,15 @@ bool readFile(const std::string& path, std::string& bytes) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    if (static_cast<std::size_t>(status.st_size) > CXmlReader::MAX_FILE_SIZE) {
+    const auto length = static_cast<std::size_t>(status.st_size);
+    if (length > CXmlReader::MAX_FILE_SIZE) {
         errno = EFBIG;
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    // Not zero-filled: only the bytes read are used.
+    bytes.data = std::make_unique_for_overwrite<char[]>(length);
+    while (bytes.size < length) {
+        const ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size, length - bytes.size);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -66,9 +73,8 @@ bool readFile(const std::string& path, std::string& bytes) {
         if (got == 0) {
             break;
         }
-        done += static_cast<std::size_t>(got);
+        bytes.size += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
     return true;
 }
 
@@ -101,7 +107,7 @@ bool mayFollowName(char16_t c) {
 } // namespace
 
 bool CXmlReader::OpenDocument(const std::string& path) {
-    std::string bytes;
+    FileBytes bytes;
     if (!readFile(path, bytes)) {
         const int error = errno;
         m_text.clear();
@@ -111,7 +117,7 @@ bool CXmlReader::OpenDocument(const std::string& path) {
         m_errorText = systemMessage(error);
         return false;
     }
-    return openBytes(bytes);
+    return openBytes(std::string_view(bytes.data.get(), bytes.size));
 }
 
 bool CXmlReader::openBytes(std::string_view bytes) {

@@ -34,7 +34,7 @@ XmlNode unterminated(std::u16string_view text, std::size_t start, const char* wh
 
 // A refused node runs from `start` to the next '>' after `errorOffset`, or to the end of the text.
 XmlNode refused(std::u16string_view text, std::size_t start, const char* what, std::size_t errorOffset) {
-    const std::size_t close = text.find(u'>', errorOffset + 1);
+    const std::size_t close = ascii::find(text, u'>', errorOffset + 1);
     XmlNode node;
     node.kind = XmlNodeKind::Refused;
     node.start = start;
@@ -63,13 +63,15 @@ XmlNode delimited(std::u16string_view text, XmlNodeKind kind, std::size_t start,
 }
 
 XmlNode readText(std::u16string_view text, std::size_t start) {
-    bool whiteSpace = true;
     std::size_t pos = start;
-    while (pos < text.size() && text[pos] != u'<') {
-        whiteSpace = whiteSpace && ascii::isSpace(text[pos]);
+    while (pos < text.size() && ascii::isSpace(text[pos])) {
         ++pos;
     }
-    return simple(whiteSpace ? XmlNodeKind::WhiteSpace : XmlNodeKind::Text, start, pos);
+    if (pos == text.size() || text[pos] == u'<') {
+        return simple(XmlNodeKind::WhiteSpace, start, pos);
+    }
+    const std::size_t next = ascii::find(text, u'<', pos);
+    return simple(XmlNodeKind::Text, start, next == NOT_FOUND ? text.size() : next);
 }
 
 // The tag ends at the first '>' outside a quoted value. A quote opens a value only after '=' (and
@@ -93,7 +95,7 @@ XmlNode readStartTag(std::u16string_view text, std::size_t start) {
             return node;
         }
         if ((c == u'"' || c == u'\'') && afterEquals) {
-            const std::size_t close = text.find(c, pos + 1);
+            const std::size_t close = ascii::find(text, c, pos + 1);
             if (close == NOT_FOUND) {
                 break;
             }
@@ -116,7 +118,7 @@ XmlNode readStartTag(std::u16string_view text, std::size_t start) {
 }
 
 XmlNode readEndTag(std::u16string_view text, std::size_t start) {
-    const std::size_t close = text.find(u'>', start + 2);
+    const std::size_t close = ascii::find(text, u'>', start + 2);
     if (close == NOT_FOUND) {
         return unterminated(text, start, "Element end tag", start);
     }
@@ -141,7 +143,7 @@ XmlNode readCData(std::u16string_view text, std::size_t start) {
     XmlNode node = delimited(text, XmlNodeKind::CData, start, start + 4, u"]]>", "CDATA Section");
     if (node.kind == XmlNodeKind::CData) {
         node.nameEnd = node.end - 3;
-        node.nameStart = std::min(start + 9, node.nameEnd);
+        node.nameStart = static_cast<std::uint32_t>(std::min<std::size_t>(start + 9, node.nameEnd));
     }
     return node;
 }
@@ -155,7 +157,7 @@ std::size_t declarationEnd(std::u16string_view text, std::size_t start, bool hon
             return pos + 1;
         }
         if (honourQuotes && (c == u'"' || c == u'\'')) {
-            pos = text.find(c, pos + 1);
+            pos = ascii::find(text, c, pos + 1);
             if (pos == NOT_FOUND) {
                 return NOT_FOUND;
             }
@@ -208,7 +210,7 @@ XmlNode readDoctype(std::u16string_view text, std::size_t start) {
             return simple(XmlNodeKind::Doctype, start, pos + 1);
         }
         if (c == u'"' || c == u'\'') {
-            const std::size_t close = text.find(c, pos + 1);
+            const std::size_t close = ascii::find(text, c, pos + 1);
             if (close == NOT_FOUND) {
                 break;
             }
