@@ -109,18 +109,17 @@ bool mayFollowName(char16_t c) {
 bool CXmlReader::OpenDocument(const std::string& path) {
     FileBytes bytes;
     if (!readFile(path, bytes)) {
-        const int error = errno;
-        m_text.clear();
-        m_index.reset(0);
-        m_wellFormed = false;
-        m_parent = m_current = m_child = 0;
-        m_errorText = systemMessage(error);
+        fail(errno);
         return false;
     }
     return openBytes(std::string_view(bytes.data.get(), bytes.size));
 }
 
 bool CXmlReader::openBytes(std::string_view bytes) {
+    if (bytes.size() > MAX_FILE_SIZE) {
+        fail(EFBIG);
+        return false;
+    }
     DecodedDocument decoded = decodeDocument(bytes);
     m_text = std::move(decoded.text);
     m_errorText = std::move(decoded.summary);
@@ -129,6 +128,14 @@ bool CXmlReader::openBytes(std::string_view bytes) {
     m_wellFormed = tree.wellFormed;
     m_parent = m_current = m_child = 0;
     return m_wellFormed;
+}
+
+void CXmlReader::fail(int error) {
+    m_text.clear();
+    m_index.reset(0);
+    m_wellFormed = false;
+    m_parent = m_current = m_child = 0;
+    m_errorText = systemMessage(error);
 }
 
 bool CXmlReader::FindChild(std::u16string_view name) {

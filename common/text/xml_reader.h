@@ -21,7 +21,7 @@ public:
     // Reads, decodes and parses the file; true when it could be read and is well-formed.
     bool OpenDocument(const std::string& path);
 
-    // The same for the bytes of a file that are already in memory.
+    // The same for the bytes of a file that are already in memory (at most MAX_FILE_SIZE of them).
     bool openBytes(std::string_view bytes);
 
     // Without a current element the first element under the current parent becomes current. Then the
@@ -43,6 +43,8 @@ public:
     const ElementIndex& elementIndex() const { return m_index; }
 
 private:
+    // Empties the reader after a file that could not be read; the error text is the system's message.
+    void fail(int error);
     bool nameMatches(const ElementEntry& entry, std::u16string_view name) const;
 
     std::u16string m_text;

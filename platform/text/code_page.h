@@ -10,8 +10,6 @@
 namespace vexa::platform {
 
 constexpr unsigned CP_UTF8 = 65001;
-constexpr unsigned CP_UTF16LE = 1200;
-constexpr unsigned CP_UTF16BE = 1201;
 constexpr unsigned CP_UTF32LE = 65005;
 constexpr unsigned CP_DEFAULT_ANSI = 1252;
 
