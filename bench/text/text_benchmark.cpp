@@ -12,7 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -50,12 +50,6 @@ std::string readAll(const std::string& path) {
     return bytes;
 }
 
-// Nanoseconds per iteration of each benchmark, for the ratios.
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> values;
-    return values;
-}
-
 // CPU time of this thread, as the benchmark library reports it: other programs on a shared machine
 // stretch wall time but not this.
 double threadCpuNanoseconds() {
@@ -64,76 +58,112 @@ double threadCpuNanoseconds() {
     return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
-template <typename Body>
-void measure(benchmark::State& state, const char* name, std::size_t bytes, Body body) {
-    const double start = threadCpuNanoseconds();
-    for (auto _ : state) {
-        body();
+// The four measured tasks; each returns false when its result is wrong.
+// The floor: read the file into a buffer and convert it into another, neither cleared first.
+bool readAndConvert() {
+    const std::string& path = documentPath();
+    const std::size_t size = std::filesystem::file_size(path);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    const auto text = std::make_unique_for_overwrite<char16_t[]>(size);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
     }
-    timings()[name] = (threadCpuNanoseconds() - start) / static_cast<double>(state.iterations());
+    const std::size_t got = std::fread(bytes.get(), 1, size, file);
+    std::fclose(file);
+    const std::size_t units = vexa::platform::utf8ToUtf16(std::string_view(bytes.get(), got), text.get());
+    benchmark::DoNotOptimize(text.get());
+    return units > 0;
+}
+
+bool parseWithReader() {
+    vexa::CXmlReader reader;
+    const bool wellFormed = reader.OpenDocument(documentPath());
+    benchmark::DoNotOptimize(reader.elementIndex().size());
+    return wellFormed;
+}
+
+bool parseWithExpat() {
+    const std::string bytes = readAll(documentPath());
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    std::size_t elements = 0;
+    XML_SetUserData(parser, &elements);
+    XML_SetStartElementHandler(
+        parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<std::size_t*>(data); });
+    const bool parsed = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    benchmark::DoNotOptimize(elements);
+    return parsed;
+}
+
+bool lookUpText() {
+    const std::u16string text = vexa::GetLangText(VEXA_SOURCE_DIR "/resources/Strings.xml", u"TRAYICON", u"EXIT");
+    benchmark::DoNotOptimize(text.data());
+    return !text.empty();
+}
+
+template <bool (*Task)()>
+void BM_Task(benchmark::State& state, std::size_t bytes) {
+    for (auto _ : state) {
+        if (!Task()) {
+            state.SkipWithError("wrong result");
+        }
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+std::size_t documentSize() {
+    return std::filesystem::file_size(documentPath());
+}
+
 void BM_ReadAndConvertFloor(benchmark::State& state) {
-    const std::string& path = documentPath();
-    const std::size_t size = std::filesystem::file_size(path);
-    measure(state, "floor", size, [&] {
-        std::u16string text = vexa::platform::utf8ToUtf16(readAll(path));
-        benchmark::DoNotOptimize(text.data());
-    });
+    BM_Task<readAndConvert>(state, documentSize());
 }
 
 void BM_CXmlReader(benchmark::State& state) {
-    const std::string& path = documentPath();
-    const std::size_t size = std::filesystem::file_size(path);
-    measure(state, "reader", size, [&] {
-        vexa::CXmlReader reader;
-        if (!reader.OpenDocument(path)) {
-            state.SkipWithError("document refused");
-        }
-        benchmark::DoNotOptimize(reader.elementIndex().size());
-    });
+    BM_Task<parseWithReader>(state, documentSize());
 }
 
 void BM_Expat(benchmark::State& state) {
-    const std::string& path = documentPath();
-    const std::size_t size = std::filesystem::file_size(path);
-    measure(state, "expat", size, [&] {
-        const std::string bytes = readAll(path);
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        std::size_t elements = 0;
-        XML_SetUserData(parser, &elements);
-        XML_SetStartElementHandler(
-            parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<std::size_t*>(data); });
-        if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) != XML_STATUS_OK) {
-            state.SkipWithError("expat refused the document");
-        }
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(elements);
-    });
+    BM_Task<parseWithExpat>(state, documentSize());
 }
 
 void BM_GetLangText(benchmark::State& state) {
-    const std::string path = VEXA_SOURCE_DIR "/resources/Strings.xml";
-    measure(state, "lookup", 0, [&] {
-        std::u16string text = vexa::GetLangText(path, u"TRAYICON", u"EXIT");
-        if (text.empty()) {
-            state.SkipWithError("no text");
-        }
-        benchmark::DoNotOptimize(text.data());
-    });
+    BM_Task<lookUpText>(state, 0);
 }
 
-// Runs last: the goals as ratios (reader throughput / expat's, at least 2; reader / floor) and the
-// lookup time in microseconds (goal under 20).
+template <bool (*Task)()>
+double cpuNanoseconds() {
+    const double start = threadCpuNanoseconds();
+    Task();
+    return threadCpuNanoseconds() - start;
+}
+
+// The goals as counters, from rounds that run the floor, the reader and expat one after the other, so
+// that a change in the machine's load touches all three alike: reader_vs_expat (throughput of the reader
+// over expat's, goal at least 2), reader_vs_floor, and lookup_us (one GetLangText, goal under 20).
 void BM_Ratios(benchmark::State& state) {
+    constexpr int ROUNDS = 10;
+    constexpr int LOOKUPS = 2000;
+    double floor = 0;
+    double reader = 0;
+    double expat = 0;
+    double lookups = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(timings().size());
+        for (int round = 0; round < ROUNDS; ++round) {
+            floor += cpuNanoseconds<readAndConvert>();
+            reader += cpuNanoseconds<parseWithReader>();
+            expat += cpuNanoseconds<parseWithExpat>();
+        }
+        const double start = threadCpuNanoseconds();
+        for (int lookup = 0; lookup < LOOKUPS; ++lookup) {
+            lookUpText();
+        }
+        lookups += threadCpuNanoseconds() - start;
     }
-    auto& t = timings();
-    state.counters["reader_vs_expat"] = t["expat"] / t["reader"];
-    state.counters["reader_vs_floor"] = t["floor"] / t["reader"];
-    state.counters["lookup_us"] = t["lookup"] / 1000.0;
+    state.counters["reader_vs_expat"] = expat / reader;
+    state.counters["reader_vs_floor"] = floor / reader;
+    state.counters["lookup_us"] = lookups / (LOOKUPS * 1000.0 * static_cast<double>(state.iterations()));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ private:
     void readWide() {
         std::size_t zeros = 0;
         const bool bigEndian = m_encoding == u"UTF-16BE";
-        m_result.text = readUnits(m_bytes, bigEndian, zeros);
+        m_result.text = DocumentText(readUnits(m_bytes, bigEndian, zeros));
         startSummary(m_bytes.size() / 2, zeros);
         if (bigEndian) {
             m_result.summary += "endian swap ";
@@ -121,13 +121,25 @@ private:
         if (checked) {
             summary += "(used UTF-8 detection) ";
         }
-        std::optional<std::u16string> text = platform::toUtf16(codePage, bytes);
-        if (!text) {
+        if (!convert(codePage, bytes)) {
             appendCount(summary, "(code page ", codePage, " not available) ");
             return;
         }
-        m_result.text = std::move(*text);
-        appendCount(summary, "to ", m_result.text.size(), " wide chars ");
+        appendCount(summary, "to ", m_result.text.view().size(), " wide chars ");
+    }
+
+    // UTF-8, the common case, is decoded straight into the document's buffer.
+    bool convert(unsigned codePage, std::string_view bytes) {
+        if (codePage == platform::CP_UTF8) {
+            m_result.text = DocumentText(bytes.size());
+            m_result.text.setSize(platform::utf8ToUtf16(bytes, m_result.text.data()));
+            return true;
+        }
+        const std::optional<std::u16string> text = platform::toUtf16(codePage, bytes);
+        if (text) {
+            m_result.text = DocumentText(*text);
+        }
+        return text.has_value();
     }
 
     std::string namePiece() const {

@@ -123,7 +123,7 @@ bool CXmlReader::openBytes(std::string_view bytes) {
     DecodedDocument decoded = decodeDocument(bytes);
     m_text = std::move(decoded.text);
     m_errorText = std::move(decoded.summary);
-    const ElementTree tree = buildElementTree(m_text, m_index);
+    const ElementTree tree = buildElementTree(m_text.view(), m_index);
     m_errorText += tree.firstError;
     m_wellFormed = tree.wellFormed;
     m_parent = m_current = m_child = 0;
@@ -131,7 +131,7 @@ bool CXmlReader::openBytes(std::string_view bytes) {
 }
 
 void CXmlReader::fail(int error) {
-    m_text.clear();
+    m_text = DocumentText();
     m_index.reset(0);
     m_wellFormed = false;
     m_parent = m_current = m_child = 0;
@@ -178,7 +178,7 @@ std::u16string CXmlReader::ChildText() const {
         return {};
     }
     const std::size_t contentEnd = entry.start + entry.length - entry.endTagLength;
-    return elementText(std::u16string_view(m_text).substr(0, contentEnd), entry.start + entry.startTagLength);
+    return elementText(m_text.view().substr(0, contentEnd), entry.start + entry.startTagLength);
 }
 
 // The tag name starts after '<' and optional white space and ends at a character that cannot be part
@@ -187,15 +187,16 @@ bool CXmlReader::nameMatches(const ElementEntry& entry, std::u16string_view name
     if (name.empty()) {
         return true;
     }
+    const std::u16string_view text = m_text.view();
     std::size_t pos = entry.start + 1;
-    while (pos < m_text.size() && ascii::isSpace(m_text[pos])) {
+    while (pos < text.size() && ascii::isSpace(text[pos])) {
         ++pos;
     }
     const std::size_t nameStart = pos;
-    while (pos < m_text.size() && !endsName(m_text[pos])) {
+    while (pos < text.size() && !endsName(text[pos])) {
         ++pos;
     }
-    const std::u16string_view tagName = std::u16string_view(m_text).substr(nameStart, pos - nameStart);
+    const std::u16string_view tagName = text.substr(nameStart, pos - nameStart);
     if (!name.starts_with(tagName)) {
         return false;
     }

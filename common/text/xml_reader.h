@@ -5,6 +5,7 @@
 // nest and match, or there is not exactly one root element. Navigation selects a child by name, steps
 // into it and returns a selected child's text.
 
+#include "common/text/document_decoder.h"
 #include "common/text/element_index.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     // What happened while reading: the read summary and the first parse error.
     const std::string& errorText() const { return m_errorText; }
 
-    const std::u16string& documentText() const { return m_text; }
+    std::u16string_view documentText() const { return m_text.view(); }
     const ElementIndex& elementIndex() const { return m_index; }
 
 private:
@@ -47,7 +48,7 @@ private:
     void fail(int error);
     bool nameMatches(const ElementEntry& entry, std::u16string_view name) const;
 
-    std::u16string m_text;
+    DocumentText m_text;
     ElementIndex m_index;
     std::string m_errorText;
     bool m_wellFormed = false;

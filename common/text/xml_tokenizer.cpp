@@ -114,17 +114,19 @@ XmlNode readStartTag(std::u16string_view text, std::size_t start) {
         }
         ++pos;
     }
-    return unterminated(text, start, "Element tag", start);
+    // One returned object on every path lets the compiler build it in the caller's place.
+    node = unterminated(text, start, "Element tag", start);
+    return node;
 }
 
 XmlNode readEndTag(std::u16string_view text, std::size_t start) {
     const std::size_t close = ascii::find(text, u'>', start + 2);
-    if (close == NOT_FOUND) {
-        return unterminated(text, start, "Element end tag", start);
+    XmlNode node = close == NOT_FOUND ? unterminated(text, start, "Element end tag", start)
+                                      : simple(XmlNodeKind::EndTag, start, close + 1);
+    if (node.kind == XmlNodeKind::EndTag) {
+        node.nameStart = start + 2;
+        node.nameEnd = nameEndFrom(text, start + 2);
     }
-    XmlNode node = simple(XmlNodeKind::EndTag, start, close + 1);
-    node.nameStart = start + 2;
-    node.nameEnd = nameEndFrom(text, start + 2);
     return node;
 }
 

@@ -29,6 +29,9 @@ std::optional<std::u16string> toUtf16(unsigned codePage, std::string_view bytes)
 // one U+FFFD per maximal ill-formed part.
 std::u16string utf8ToUtf16(std::string_view bytes);
 
+// The same into `out`, which has room for bytes.size() units; returns the units written.
+std::size_t utf8ToUtf16(std::string_view bytes, char16_t* out);
+
 // UTF-16 to UTF-8; a surrogate that is not part of a pair becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 

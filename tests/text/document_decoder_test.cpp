@@ -86,26 +86,26 @@ TEST_F(DocumentDecoder, EncodingDetectionAndReadSummary) {
     };
     for (const Case& c : cases) {
         const DecodedDocument decoded = decodeDocument(c.bytes);
-        EXPECT_EQ(test::utf8(decoded.text), test::utf8(c.text)) << c.name;
+        EXPECT_EQ(test::utf8(decoded.text.view()), test::utf8(c.text)) << c.name;
         EXPECT_EQ(decoded.summary, c.summary) << c.name;
     }
 }
 
 TEST_F(DocumentDecoder, ConfiguredAnsiCodePageConvertsUndeclaredBytes) {
     setenv("VEXA_ANSI_CODE_PAGE", "1251", 1);
-    EXPECT_EQ(decodeDocument(" <a>\xE0</a>").text, u" <a>\u0430</a>");
+    EXPECT_EQ(decodeDocument(" <a>\xE0</a>").text.view(), u" <a>\u0430</a>");
     unsetenv("VEXA_ANSI_CODE_PAGE");
 }
 
 TEST_F(DocumentDecoder, LoneSurrogatesOfAUtf16FileAreReplaced) {
     const std::u16string text{u'<', u'a', u'>', 0xD800, u'x', 0xDC00, u'<', u'/', u'a', u'>'};
     const DecodedDocument decoded = decodeDocument("\xFF\xFE" + utf16le(text));
-    EXPECT_EQ(decoded.text, u"<a>\uFFFDx\uFFFD</a>");
+    EXPECT_EQ(decoded.text.view(), u"<a>\uFFFDx\uFFFD</a>");
 }
 
 TEST_F(DocumentDecoder, Utf32DeclarationNeverReadsOutOfRange) {
     const DecodedDocument decoded = decodeDocument("<?xml encoding='UTF-32'?><a>x</a>");
-    EXPECT_TRUE(test::isValidUtf16(decoded.text));
+    EXPECT_TRUE(test::isValidUtf16(decoded.text.view()));
 }
 
 TEST(Utf8Check, IsLenientAboutContinuationBytes) {
