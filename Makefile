@@ -31,7 +31,7 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	@tools/run-bench.sh $(BENCH_BUILD)
 
 fuzz: build
-	cd $(BUILD) && ctest -L fuzz-long --output-on-failure
+	cd $(BUILD) && VEXA_FUZZ_LONG=1 ctest -L fuzz-long --output-on-failure
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,6 +2,8 @@
 
 // ASCII-only character tests and case folding; the reader folds names this way and no other.
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace vexa::ascii {
@@ -28,6 +30,29 @@ constexpr bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) {
         }
     }
     return true;
+}
+
+// The position of the first `unit` at or after `pos`, or npos. Looks at four units at a time: text
+// nodes are the longest runs a language file has.
+inline std::size_t find(std::u16string_view text, char16_t unit, std::size_t pos) {
+    constexpr std::uint64_t ONES = 0x0001000100010001ULL;
+    constexpr std::uint64_t HIGHS = 0x8000800080008000ULL;
+    const std::uint64_t pattern = ONES * unit;
+    const char16_t* data = text.data();
+    const std::size_t size = text.size();
+    while (pos + 4 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + pos, sizeof word);
+        const std::uint64_t difference = word ^ pattern;
+        if (((difference - ONES) & ~difference & HIGHS) != 0) {
+            break;
+        }
+        pos += 4;
+    }
+    while (pos < size && data[pos] != unit) {
+        ++pos;
+    }
+    return pos < size ? pos : std::u16string_view::npos;
 }
 
 } // namespace vexa::ascii

@@ -37,7 +37,7 @@ bool charsetOfContentType(std::u16string_view content, std::u16string& encoding)
 }
 
 std::u16string_view attributesOf(std::u16string_view text, const XmlNode& node, std::size_t closerLength) {
-    const std::size_t end = std::max(node.nameEnd, node.end - closerLength);
+    const std::size_t end = std::max<std::size_t>(node.nameEnd, node.end - closerLength);
     return text.substr(node.nameEnd, end - node.nameEnd);
 }
 

@@ -53,7 +53,8 @@ public:
             sniffEncoding();
         }
         if (m_bytes.empty()) {
-            m_result.summary = namePiece() + "0 length ";
+            m_result.summary = namePiece();
+            m_result.summary += "0 length ";
         } else if (m_unitSize == 2) {
             readWide();
         } else {
@@ -88,21 +89,18 @@ private:
     void readWide() {
         std::size_t zeros = 0;
         const bool bigEndian = m_encoding == u"UTF-16BE";
-        m_result.text = readUnits(m_bytes, bigEndian, zeros);
-        std::string& summary = m_result.summary;
-        summary = namePiece() + "length " + std::to_string(m_bytes.size() / 2) + " ";
-        if (zeros > 0) {
-            summary += "(" + std::to_string(zeros) + " nulls removed) ";
-        }
+        m_result.text = DocumentText(readUnits(m_bytes, bigEndian, zeros));
+        startSummary(m_bytes.size() / 2, zeros);
         if (bigEndian) {
-            summary += "endian swap ";
+            m_result.summary += "endian swap ";
         }
     }
 
     void readBytes() {
         std::string withoutZeros;
         std::string_view bytes = m_bytes;
-        const std::size_t zeros = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+        const bool hasZeros = std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
+        const std::size_t zeros = hasZeros ? static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0')) : 0;
         if (zeros > 0) {
             withoutZeros.reserve(bytes.size() - zeros);
             std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(withoutZeros),
@@ -118,28 +116,53 @@ private:
         if (m_bom || m_determined) {
             codePage = codePageOfEncoding(m_encoding);
         }
+        startSummary(m_bytes.size(), zeros);
         std::string& summary = m_result.summary;
-        summary = namePiece() + "length " + std::to_string(m_bytes.size()) + " ";
-        if (zeros > 0) {
-            summary += "(" + std::to_string(zeros) + " nulls removed) ";
-        }
         if (checked) {
             summary += "(used UTF-8 detection) ";
         }
-        std::optional<std::u16string> text = platform::toUtf16(codePage, bytes);
-        if (!text) {
-            summary += "(code page " + std::to_string(codePage) + " not available) ";
+        if (!convert(codePage, bytes)) {
+            appendCount(summary, "(code page ", codePage, " not available) ");
             return;
         }
-        m_result.text = std::move(*text);
-        summary += "to " + std::to_string(m_result.text.size()) + " wide chars ";
+        appendCount(summary, "to ", m_result.text.view().size(), " wide chars ");
+    }
+
+    // UTF-8, the common case, is decoded straight into the document's buffer.
+    bool convert(unsigned codePage, std::string_view bytes) {
+        if (codePage == platform::CP_UTF8) {
+            m_result.text = DocumentText(bytes.size());
+            m_result.text.setSize(platform::utf8ToUtf16(bytes, m_result.text.data()));
+            return true;
+        }
+        const std::optional<std::u16string> text = platform::toUtf16(codePage, bytes);
+        if (text) {
+            m_result.text = DocumentText(*text);
+        }
+        return text.has_value();
     }
 
     std::string namePiece() const {
-        if (m_bom) {
-            return platform::utf16ToUtf8(m_encoding) + " BOM + ";
+        if (!m_bom && (!m_determined || m_encoding.empty())) {
+            return "ANSI ";
         }
-        return m_determined && !m_encoding.empty() ? platform::utf16ToUtf8(m_encoding) + " " : "ANSI ";
+        std::string piece = platform::utf16ToUtf8(m_encoding);
+        piece += m_bom ? " BOM + " : " ";
+        return piece;
+    }
+
+    void startSummary(std::size_t units, std::size_t zeros) {
+        m_result.summary = namePiece();
+        appendCount(m_result.summary, "length ", units, " ");
+        if (zeros > 0) {
+            appendCount(m_result.summary, "(", zeros, " nulls removed) ");
+        }
+    }
+
+    static void appendCount(std::string& out, const char* before, std::size_t count, const char* after) {
+        out += before;
+        out += std::to_string(count);
+        out += after;
     }
 
     std::string_view m_bytes;

@@ -10,14 +10,16 @@
 
 namespace vexa {
 
+// Plain fields without initialisers, so that index blocks are not cleared when allocated; append()
+// gives every new entry zeros.
 struct ElementEntry {
-    std::uint32_t start = 0;          // offset of the '<' of the start tag
-    std::uint32_t length = 0;         // start tag to the end of the end tag
-    std::uint32_t startTagLength = 0; // equal to `length` for <A/> and for an element that was not ended
-    std::uint32_t endTagLength = 0;
-    std::uint32_t firstChild = 0; // entry numbers; 0 = none
-    std::uint32_t nextSibling = 0;
-    std::uint32_t previousSibling = 0; // of a first child: the last child of the parent
+    std::uint32_t start;          // offset of the '<' of the start tag
+    std::uint32_t length;         // start tag to the end of the end tag
+    std::uint32_t startTagLength; // equal to `length` for <A/> and for an element that was not ended
+    std::uint32_t endTagLength;
+    std::uint32_t firstChild; // entry numbers; 0 = none
+    std::uint32_t nextSibling;
+    std::uint32_t previousSibling; // of a first child: the last child of the parent
 
     bool isEmpty() const { return length == startTagLength; }
 };

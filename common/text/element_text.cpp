@@ -63,7 +63,7 @@ void appendCodePoint(char32_t codePoint, std::u16string& out) {
 void appendDecoded(std::u16string_view text, std::u16string& out) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t amp = text.find(u'&', pos);
+        const std::size_t amp = ascii::find(text, u'&', pos);
         if (amp == std::u16string_view::npos) {
             out.append(text.substr(pos));
             return;
@@ -97,7 +97,7 @@ std::u16string decodeReferences(std::u16string_view text) {
 
 std::u16string elementText(std::u16string_view text, std::size_t contentStart) {
     const std::u16string_view content = text.substr(contentStart);
-    if (content.find(u'<') == std::u16string_view::npos) {
+    if (ascii::find(content, u'<', 0) == std::u16string_view::npos) {
         return decodeReferences(content);
     }
     std::u16string out;

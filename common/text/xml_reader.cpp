@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace vexa {
 namespace {
@@ -37,9 +38,14 @@ std::string systemMessage(int error) {
     return message.substr(0, message.find_first_of("\r\n"));
 }
 
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
+
 // Reads a whole regular file; on failure returns false with errno set. Anything but a regular file is
 // refused, so a FIFO or a device cannot block or feed the reader forever.
-bool readFile(const std::string& path, std::string& bytes) {
+bool readFile(const std::string& path, FileBytes& bytes) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
@@ -49,14 +55,15 @@ bool readFile(const std::string& path, std::string& bytes) {
         errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    if (static_cast<std::size_t>(status.st_size) > CXmlReader::MAX_FILE_SIZE) {
+    const auto length = static_cast<std::size_t>(status.st_size);
+    if (length > CXmlReader::MAX_FILE_SIZE) {
         errno = EFBIG;
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    // Not zero-filled: only the bytes read are used.
+    bytes.data = std::make_unique_for_overwrite<char[]>(length);
+    while (bytes.size < length) {
+        const ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size, length - bytes.size);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -66,9 +73,8 @@ bool readFile(const std::string& path, std::string& bytes) {
         if (got == 0) {
             break;
         }
-        done += static_cast<std::size_t>(got);
+        bytes.size += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
     return true;
 }
 
@@ -101,28 +107,35 @@ bool mayFollowName(char16_t c) {
 } // namespace
 
 bool CXmlReader::OpenDocument(const std::string& path) {
-    std::string bytes;
+    FileBytes bytes;
     if (!readFile(path, bytes)) {
-        const int error = errno;
-        m_text.clear();
-        m_index.reset(0);
-        m_wellFormed = false;
-        m_parent = m_current = m_child = 0;
-        m_errorText = systemMessage(error);
+        fail(errno);
         return false;
     }
-    return openBytes(bytes);
+    return openBytes(std::string_view(bytes.data.get(), bytes.size));
 }
 
 bool CXmlReader::openBytes(std::string_view bytes) {
+    if (bytes.size() > MAX_FILE_SIZE) {
+        fail(EFBIG);
+        return false;
+    }
     DecodedDocument decoded = decodeDocument(bytes);
     m_text = std::move(decoded.text);
     m_errorText = std::move(decoded.summary);
-    const ElementTree tree = buildElementTree(m_text, m_index);
+    const ElementTree tree = buildElementTree(m_text.view(), m_index);
     m_errorText += tree.firstError;
     m_wellFormed = tree.wellFormed;
     m_parent = m_current = m_child = 0;
     return m_wellFormed;
+}
+
+void CXmlReader::fail(int error) {
+    m_text = DocumentText();
+    m_index.reset(0);
+    m_wellFormed = false;
+    m_parent = m_current = m_child = 0;
+    m_errorText = systemMessage(error);
 }
 
 bool CXmlReader::FindChild(std::u16string_view name) {
@@ -165,7 +178,7 @@ std::u16string CXmlReader::ChildText() const {
         return {};
     }
     const std::size_t contentEnd = entry.start + entry.length - entry.endTagLength;
-    return elementText(std::u16string_view(m_text).substr(0, contentEnd), entry.start + entry.startTagLength);
+    return elementText(m_text.view().substr(0, contentEnd), entry.start + entry.startTagLength);
 }
 
 // The tag name starts after '<' and optional white space and ends at a character that cannot be part
@@ -174,15 +187,16 @@ bool CXmlReader::nameMatches(const ElementEntry& entry, std::u16string_view name
     if (name.empty()) {
         return true;
     }
+    const std::u16string_view text = m_text.view();
     std::size_t pos = entry.start + 1;
-    while (pos < m_text.size() && ascii::isSpace(m_text[pos])) {
+    while (pos < text.size() && ascii::isSpace(text[pos])) {
         ++pos;
     }
     const std::size_t nameStart = pos;
-    while (pos < m_text.size() && !endsName(m_text[pos])) {
+    while (pos < text.size() && !endsName(text[pos])) {
         ++pos;
     }
-    const std::u16string_view tagName = std::u16string_view(m_text).substr(nameStart, pos - nameStart);
+    const std::u16string_view tagName = text.substr(nameStart, pos - nameStart);
     if (!name.starts_with(tagName)) {
         return false;
     }

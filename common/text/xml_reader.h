@@ -5,6 +5,7 @@
 // nest and match, or there is not exactly one root element. Navigation selects a child by name, steps
 // into it and returns a selected child's text.
 
+#include "common/text/document_decoder.h"
 #include "common/text/element_index.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     // Reads, decodes and parses the file; true when it could be read and is well-formed.
     bool OpenDocument(const std::string& path);
 
-    // The same for the bytes of a file that are already in memory.
+    // The same for the bytes of a file that are already in memory (at most MAX_FILE_SIZE of them).
     bool openBytes(std::string_view bytes);
 
     // Without a current element the first element under the current parent becomes current. Then the
@@ -39,13 +40,15 @@ public:
     // What happened while reading: the read summary and the first parse error.
     const std::string& errorText() const { return m_errorText; }
 
-    const std::u16string& documentText() const { return m_text; }
+    std::u16string_view documentText() const { return m_text.view(); }
     const ElementIndex& elementIndex() const { return m_index; }
 
 private:
+    // Empties the reader after a file that could not be read; the error text is the system's message.
+    void fail(int error);
     bool nameMatches(const ElementEntry& entry, std::u16string_view name) const;
 
-    std::u16string m_text;
+    DocumentText m_text;
     ElementIndex m_index;
     std::string m_errorText;
     bool m_wellFormed = false;

@@ -34,7 +34,7 @@ XmlNode unterminated(std::u16string_view text, std::size_t start, const char* wh
 
 // A refused node runs from `start` to the next '>' after `errorOffset`, or to the end of the text.
 XmlNode refused(std::u16string_view text, std::size_t start, const char* what, std::size_t errorOffset) {
-    const std::size_t close = text.find(u'>', errorOffset + 1);
+    const std::size_t close = ascii::find(text, u'>', errorOffset + 1);
     XmlNode node;
     node.kind = XmlNodeKind::Refused;
     node.start = start;
@@ -63,13 +63,15 @@ XmlNode delimited(std::u16string_view text, XmlNodeKind kind, std::size_t start,
 }
 
 XmlNode readText(std::u16string_view text, std::size_t start) {
-    bool whiteSpace = true;
     std::size_t pos = start;
-    while (pos < text.size() && text[pos] != u'<') {
-        whiteSpace = whiteSpace && ascii::isSpace(text[pos]);
+    while (pos < text.size() && ascii::isSpace(text[pos])) {
         ++pos;
     }
-    return simple(whiteSpace ? XmlNodeKind::WhiteSpace : XmlNodeKind::Text, start, pos);
+    if (pos == text.size() || text[pos] == u'<') {
+        return simple(XmlNodeKind::WhiteSpace, start, pos);
+    }
+    const std::size_t next = ascii::find(text, u'<', pos);
+    return simple(XmlNodeKind::Text, start, next == NOT_FOUND ? text.size() : next);
 }
 
 // The tag ends at the first '>' outside a quoted value. A quote opens a value only after '=' (and
@@ -93,7 +95,7 @@ XmlNode readStartTag(std::u16string_view text, std::size_t start) {
             return node;
         }
         if ((c == u'"' || c == u'\'') && afterEquals) {
-            const std::size_t close = text.find(c, pos + 1);
+            const std::size_t close = ascii::find(text, c, pos + 1);
             if (close == NOT_FOUND) {
                 break;
             }
@@ -112,17 +114,19 @@ XmlNode readStartTag(std::u16string_view text, std::size_t start) {
         }
         ++pos;
     }
-    return unterminated(text, start, "Element tag", start);
+    // One returned object on every path lets the compiler build it in the caller's place.
+    node = unterminated(text, start, "Element tag", start);
+    return node;
 }
 
 XmlNode readEndTag(std::u16string_view text, std::size_t start) {
-    const std::size_t close = text.find(u'>', start + 2);
-    if (close == NOT_FOUND) {
-        return unterminated(text, start, "Element end tag", start);
+    const std::size_t close = ascii::find(text, u'>', start + 2);
+    XmlNode node = close == NOT_FOUND ? unterminated(text, start, "Element end tag", start)
+                                      : simple(XmlNodeKind::EndTag, start, close + 1);
+    if (node.kind == XmlNodeKind::EndTag) {
+        node.nameStart = start + 2;
+        node.nameEnd = nameEndFrom(text, start + 2);
     }
-    XmlNode node = simple(XmlNodeKind::EndTag, start, close + 1);
-    node.nameStart = start + 2;
-    node.nameEnd = nameEndFrom(text, start + 2);
     return node;
 }
 
@@ -141,7 +145,7 @@ XmlNode readCData(std::u16string_view text, std::size_t start) {
     XmlNode node = delimited(text, XmlNodeKind::CData, start, start + 4, u"]]>", "CDATA Section");
     if (node.kind == XmlNodeKind::CData) {
         node.nameEnd = node.end - 3;
-        node.nameStart = std::min(start + 9, node.nameEnd);
+        node.nameStart = static_cast<std::uint32_t>(std::min<std::size_t>(start + 9, node.nameEnd));
     }
     return node;
 }
@@ -155,7 +159,7 @@ std::size_t declarationEnd(std::u16string_view text, std::size_t start, bool hon
             return pos + 1;
         }
         if (honourQuotes && (c == u'"' || c == u'\'')) {
-            pos = text.find(c, pos + 1);
+            pos = ascii::find(text, c, pos + 1);
             if (pos == NOT_FOUND) {
                 return NOT_FOUND;
             }
@@ -208,7 +212,7 @@ XmlNode readDoctype(std::u16string_view text, std::size_t start) {
             return simple(XmlNodeKind::Doctype, start, pos + 1);
         }
         if (c == u'"' || c == u'\'') {
-            const std::size_t close = text.find(c, pos + 1);
+            const std::size_t close = ascii::find(text, c, pos + 1);
             if (close == NOT_FOUND) {
                 break;
             }

@@ -4,11 +4,12 @@
 // cannot be read is returned as refused or unterminated with the words of its diagnostic.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vexa {
 
-enum class XmlNodeKind {
+enum class XmlNodeKind : std::uint8_t {
     End,
     Text,
     WhiteSpace,
@@ -23,16 +24,17 @@ enum class XmlNodeKind {
     Unterminated, // "<what> at offset <errorOffset> unterminated"
 };
 
+// Offsets are 32 bits wide, as in the element index: a document never comes near 4 G units.
 struct XmlNode {
     XmlNodeKind kind = XmlNodeKind::End;
-    std::size_t start = 0; // first unit of the node
-    std::size_t end = 0;   // one past its last unit
-    // Tag and processing-instruction names; CDATA contents.
-    std::size_t nameStart = 0;
-    std::size_t nameEnd = 0;
     bool emptyElement = false; // <A/>
+    std::uint32_t start = 0;   // first unit of the node
+    std::uint32_t end = 0;     // one past its last unit
+    // Tag and processing-instruction names; CDATA contents.
+    std::uint32_t nameStart = 0;
+    std::uint32_t nameEnd = 0;
+    std::uint32_t errorOffset = 0;
     const char* what = "";
-    std::size_t errorOffset = 0;
 
     std::u16string_view name(std::u16string_view text) const { return text.substr(nameStart, nameEnd - nameStart); }
 };

@@ -10,8 +10,6 @@
 namespace vexa::platform {
 
 constexpr unsigned CP_UTF8 = 65001;
-constexpr unsigned CP_UTF16LE = 1200;
-constexpr unsigned CP_UTF16BE = 1201;
 constexpr unsigned CP_UTF32LE = 65005;
 constexpr unsigned CP_DEFAULT_ANSI = 1252;
 
@@ -30,6 +28,9 @@ std::optional<std::u16string> toUtf16(unsigned codePage, std::string_view bytes)
 // Ill-formed sequences (overlong forms, encoded surrogates, values above U+10FFFF, cut sequences) become
 // one U+FFFD per maximal ill-formed part.
 std::u16string utf8ToUtf16(std::string_view bytes);
+
+// The same into `out`, which has room for bytes.size() units; returns the units written.
+std::size_t utf8ToUtf16(std::string_view bytes, char16_t* out);
 
 // UTF-16 to UTF-8; a surrogate that is not part of a pair becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);

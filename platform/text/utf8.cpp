@@ -53,9 +53,14 @@ std::size_t decodeSequence(const unsigned char* in, std::size_t available, char3
 
 std::u16string utf8ToUtf16(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
+    out.resize(utf8ToUtf16(bytes, out.data()));
+    return out;
+}
+
+std::size_t utf8ToUtf16(std::string_view bytes, char16_t* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    char16_t* dest = out.data();
+    char16_t* dest = out;
     std::size_t i = 0;
     while (i < size) {
         // Language files are mostly ASCII: take eight plain bytes at a time.
@@ -88,8 +93,7 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
             *dest++ = static_cast<char16_t>(codePoint);
         }
     }
-    out.resize(static_cast<std::size_t>(dest - out.data()));
-    return out;
+    return static_cast<std::size_t>(dest - out);
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {

@@ -1,0 +1,105 @@
+#include "common/text/lang_catalogue.h"
+#include "common/text/lang_text.h"
+#include "tests/support/temp_environment.h"
+#include "tests/text/text_test_util.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace vexa {
+namespace {
+
+class LangText : public test::TempEnvironment {
+protected:
+    std::string file() const { return (root() / "Strings.xml").string(); }
+    void write(std::string_view content) const { test::writeFile(file(), content); }
+    std::u16string text(std::u16string section, std::u16string key) const { return GetLangText(file(), section, key); }
+};
+
+TEST_F(LangText, LooksUpSectionAndKey) {
+    write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<STRINGS>\n"
+          "  <MAIN><NAME>Vexa Workbench</NAME><OK>OK</OK></MAIN>\n"
+          "  <MAIN><CANCEL>second section</CANCEL></MAIN>\n"
+          "  <OTHER><SPACED>\n  two lines \n</SPACED><NESTED><X>x</X></NESTED><TWICE>first</TWICE>"
+          "<TWICE>second</TWICE><!-- comment --><EMPTY/></OTHER>\n"
+          "</STRINGS>\n");
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"MAIN", u"NAME", u"Vexa Workbench"},
+        {u"MAIN", u"CANCEL", u""}, // only the first MAIN section is consulted
+        {u"main", u"NAME", u""},   // names are case-sensitive
+        {u"MAIN", u"name", u""},
+        {u"OTHER", u"SPACED", u"\n  two lines \n"},
+        {u"OTHER", u"NESTED", u""},     // a key with children has no text
+        {u"OTHER", u"TWICE", u"first"}, // the first key of a name wins
+        {u"OTHER", u"EMPTY", u""},
+        {u"OTHER", u"MISSING", u""},
+        {u"MISSING", u"NAME", u""},
+        {u"STRINGS", u"MAIN", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::utf8(text(c.section, c.key)), test::utf8(c.expected))
+            << test::utf8(c.section) << "/" << test::utf8(c.key);
+    }
+}
+
+TEST_F(LangText, MissingKeyIsLookedForInANestedSectionOfTheSameName) {
+    write("<R><MAIN><OK>top</OK><MAIN><NAME>one down</NAME><MAIN><EXIT>two down</EXIT></MAIN></MAIN>"
+          "<X><MAIN><CANCEL>not a direct child</CANCEL></MAIN></X></MAIN></R>");
+    EXPECT_EQ(text(u"MAIN", u"OK"), u"top");
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u"one down");
+    EXPECT_EQ(text(u"MAIN", u"EXIT"), u"two down");
+    EXPECT_EQ(text(u"MAIN", u"CANCEL"), u"");
+}
+
+TEST_F(LangText, EveryFailureGivesEmptyText) {
+    EXPECT_EQ(GetLangText("", u"MAIN", u"NAME"), u"");
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u""); // no file yet
+    for (const char* content : {"", "<R><MAIN><NAME>x</NAME></MAIN>", "<R><MAIN><NAME>x</NAME></MAIN></R><R/>",
+                                "<R><MAIN><NAME>x</NAME></MAIN></R><1>", "\xFF\xFE"}) {
+        write(content);
+        EXPECT_EQ(text(u"MAIN", u"NAME"), u"") << content;
+    }
+}
+
+TEST_F(LangText, ReplacingTheFileChangesTheTextAtTheNextLookup) {
+    write("<R><MAIN><NAME>first</NAME></MAIN></R>");
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u"first");
+    const auto written = std::filesystem::last_write_time(file());
+    // Same size and same modification time: only the content differs.
+    write("<R><MAIN><NAME>again</NAME></MAIN></R>");
+    std::filesystem::last_write_time(file(), written);
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u"again");
+    const std::string replacement = (root() / "new.xml").string();
+    test::writeFile(replacement, "<R><MAIN><NAME>renamed over</NAME></MAIN></R>");
+    std::filesystem::rename(replacement, file());
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u"renamed over");
+    std::filesystem::remove(file());
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u"");
+}
+
+TEST_F(LangText, TheEnglishFileHoldsEveryTextTheProgramsAskFor) {
+    const std::string english = (test::programDir() / "Strings.xml").string();
+    for (const LangTextKey& key : languageTextKeys()) {
+        EXPECT_FALSE(GetLangText(english, std::u16string(key.section), std::u16string(key.key)).empty())
+            << test::utf8(key.section) << "/" << test::utf8(key.key);
+    }
+    EXPECT_EQ(GetLangText(english, u"MAIN", u"NAME"), u"Vexa Workbench");
+}
+
+TEST(LanguageFilePath, IsStringsXmlBesideTheExecutable) {
+    char buffer[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", buffer, sizeof buffer - 1), 0);
+    const std::filesystem::path executable(buffer);
+    EXPECT_EQ(languageFilePath(), (executable.parent_path() / "Strings.xml").string());
+}
+
+} // namespace
+} // namespace vexa
