@@ -140,9 +140,9 @@ void CBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
     }
     QAbstractButton::mouseMoveEvent(event);
     const QPoint screen = event->globalPosition().toPoint();
-    postToParent(this, {WM_MOUSEMOVE, mouseKeyFlags(event->buttons()),
-                        static_cast<qintptr>(makeLong(static_cast<quint32>(screen.x()),
-                                                      static_cast<quint32>(screen.y())))});
+    postToParent(this,
+                 {WM_MOUSEMOVE, mouseKeyFlags(event->buttons()),
+                  static_cast<qintptr>(makeLong(static_cast<quint32>(screen.x()), static_cast<quint32>(screen.y())))});
 }
 
 void CBitmapBtn::enterEvent(QEnterEvent* event) {

@@ -14,8 +14,9 @@ CBitmapBtn2::CBitmapBtn2(QWidget* parent) : QAbstractButton(parent) {
     prepareSkinnedPainting(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    QObject::connect(this, &QAbstractButton::clicked, this,
-                     [this] { sendToParent(this, {WM_COMMAND, 0, vexa::windowHandle(this)}); });
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+        sendToParent(this, {WM_COMMAND, 0, vexa::windowHandle(this)});
+    });
 }
 
 void CBitmapBtn2::SetFaces(const QImage& normal, const QImage& over, const QImage& down, const QImage& disabled,

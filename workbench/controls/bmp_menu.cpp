@@ -63,8 +63,8 @@ void CBmpMenu::createButton(int position) {
     const tagBMPMENUINFO& item = BmpMenuItems()[static_cast<size_t>(position)];
     const BmpMenuStyle& layout = bmpMenuStyle(m_style);
     auto* button = new CBitmapBtn(this);
-    button->SetFaces(bmpMenuItemRect(m_style, position, m_pictures.normal.size()), m_pictures.normal,
-                     m_pictures.over, m_pictures.down, m_pictures.disabled);
+    button->SetFaces(bmpMenuItemRect(m_style, position, m_pictures.normal.size()), m_pictures.normal, m_pictures.over,
+                     m_pictures.down, m_pictures.disabled);
     button->SetText(item.text);
     button->m_textXOffset = layout.textXOffset;
     button->m_textAlignment = layout.centred ? 0 : 4;

@@ -14,8 +14,9 @@ QColor colorFromColorRef(quint32 colorRef) {
 }
 
 void installSkinFontSubstitutes() {
-    QFont::insertSubstitutions(QString::fromLatin1(FACE_ARIAL), {QStringLiteral("Liberation Sans"),
-                                                                 QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QString::fromLatin1(FACE_ARIAL),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QString::fromLatin1(FACE_CAPTION),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
