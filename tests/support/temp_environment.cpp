@@ -1,7 +1,8 @@
 #include "tests/support/temp_environment.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace vexa::test {
 
@@ -33,11 +34,11 @@ void TempEnvironment::TearDown() {
 }
 
 std::filesystem::path binaryDir() {
-    return environmentPath("VEXA_BIN_DIR", ".");
+    return environmentPath("VEXA_BIN_DIR", VEXA_BIN_DIR_DEFAULT);
 }
 
 std::filesystem::path sourceDir() {
-    return environmentPath("VEXA_SOURCE_DIR", ".");
+    return environmentPath("VEXA_SOURCE_DIR", VEXA_SOURCE_DIR_DEFAULT);
 }
 
 } // namespace vexa::test

@@ -1,0 +1,133 @@
+#pragma once
+
+// The registry: a tree of keys under a root, each key holding named values of a type number and raw
+// bytes. Key and value names are compared without regard to ASCII case ("profile0" opens "Profile0");
+// other characters are compared exactly. Paths separate key names with a backslash, as the programs
+// write them ("Software\Ravezidurir\Setting").
+//
+// One Registry is one root (current user, local machine), stored in its own SQLite database. Every
+// operation outside a Transaction runs in a transaction of its own; inside one, all of them see one
+// snapshot of the store and a write transaction lands as a whole or not at all.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexa::platform {
+
+// Value types, with the platform's numbers.
+inline constexpr std::uint32_t REG_SZ = 1; // UTF-16LE text with its terminating zero unit
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4; // 32-bit little-endian integer
+
+enum class Root { CurrentUser, LocalMachine };
+enum class Access { ReadOnly, ReadWrite };
+enum class OpenMode { Existing, Create };
+
+enum class ReadStatus {
+    Ok,      // the whole value is in the leading bytes of the buffer
+    Missing, // no such value (or key)
+    TooLong, // the value is longer than the buffer; nothing was copied
+    Failed,  // the store could not be read
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::uint32_t type = 0;
+    std::size_t size = 0; // the stored size, also when TooLong
+};
+
+struct RegistryValue {
+    std::string name;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+};
+
+class Registry;
+class RegistryBackend;
+
+// An open key. It stays usable as long as its Registry lives; when another process deletes the key
+// its operations fail or read as missing.
+class RegistryKey {
+public:
+    // Copies the value into the leading bytes of `buffer` when it fits; leaves `buffer` alone otherwise.
+    ReadResult readValue(std::string_view name, std::span<std::uint8_t> buffer) const;
+    std::optional<RegistryValue> value(std::string_view name) const;
+    // Values in the order they were first written, and the names of the direct sub-keys in name order.
+    std::vector<RegistryValue> values() const;
+    std::vector<std::string> subkeys() const;
+
+    bool writeValue(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+    bool deleteValue(std::string_view name);
+
+    const std::string& path() const { return m_path; }
+
+private:
+    friend class Registry;
+    RegistryKey(RegistryBackend& backend, std::int64_t id, std::string path)
+        : m_backend(&backend), m_id(id), m_path(std::move(path)) {}
+
+    RegistryBackend* m_backend;
+    std::int64_t m_id;
+    std::string m_path;
+};
+
+class Registry {
+public:
+    // Opens the store of `root` in `file`, creating it (and its folder) when writable and missing. A file
+    // that is not a database is kept aside under a new name and a fresh store is started; a store that
+    // cannot be opened at all behaves as an empty one whose writes fail.
+    static std::unique_ptr<Registry> open(const std::filesystem::path& file, Root root, Access access);
+    // A store that lives in memory only, for tests.
+    static std::unique_ptr<Registry> openInMemory();
+
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    bool isOpen() const;
+
+    // An empty path is the root itself. Create makes every missing key along the path.
+    std::optional<RegistryKey> openKey(std::string_view path, OpenMode mode = OpenMode::Existing);
+    // Deletes the key with all its sub-keys and values.
+    bool deleteKey(std::string_view path);
+
+    // A transaction ends with commit(); one that is destroyed uncommitted is rolled back. A transaction
+    // begun inside another one joins it. A read transaction sees one snapshot until it ends.
+    class Transaction {
+    public:
+        Transaction(Transaction&& other) noexcept;
+        Transaction& operator=(Transaction&&) = delete;
+        ~Transaction();
+        bool commit();
+        bool active() const { return m_backend != nullptr; }
+
+    private:
+        friend class Registry;
+        explicit Transaction(RegistryBackend* backend) : m_backend(backend) {}
+        RegistryBackend* m_backend;
+    };
+    Transaction beginRead();
+    Transaction beginWrite();
+
+private:
+    explicit Registry(std::unique_ptr<RegistryBackend> backend);
+    std::unique_ptr<RegistryBackend> m_backend;
+};
+
+// Where the stores live: $XDG_CONFIG_HOME/vexa/registry.sqlite3 (or ~/.config/vexa/...) for the current
+// user, $VEXA_MACHINE_REGISTRY or /etc/vexa/registry.sqlite3 for the machine.
+std::filesystem::path userRegistryPath();
+std::filesystem::path machineRegistryPath();
+
+// The process-wide stores, opened at first use: the user's read-write, the machine's read-only.
+Registry& userRegistry();
+Registry& machineRegistry();
+
+} // namespace vexa::platform

@@ -1,0 +1,85 @@
+#pragma once
+
+// The storage behind Registry: keys by numeric id, values by (key id, name). Internal to the registry.
+
+#include "platform/registry/registry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexa::platform {
+
+inline constexpr std::int64_t ROOT_KEY_ID = 0;
+
+class RegistryBackend {
+public:
+    static std::unique_ptr<RegistryBackend> open(const std::filesystem::path& file, Root root, Access access);
+    static std::unique_ptr<RegistryBackend> openInMemory();
+    ~RegistryBackend();
+
+    bool isOpen() const;
+
+    // Transactions nest: only the outermost begin, commit and rollback reach the database.
+    bool begin(bool write);
+    bool commit();
+    // Rolls back; a nested rollback makes the outermost commit fail too.
+    void rollback();
+    // Ends a single operation that failed: its statement changed nothing, so an enclosing transaction
+    // goes on; on its own it is rolled back.
+    void abandon();
+
+    std::optional<std::int64_t> childKey(std::int64_t parent, std::string_view name, bool create);
+    bool deleteKey(std::int64_t id);
+
+    ReadResult read(std::int64_t key, std::string_view name, std::span<std::uint8_t> buffer);
+    std::optional<RegistryValue> value(std::int64_t key, std::string_view name);
+    std::vector<RegistryValue> values(std::int64_t key);
+    std::vector<std::string> subkeys(std::int64_t key);
+    bool write(std::int64_t key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+    bool erase(std::int64_t key, std::string_view name);
+
+    struct Database;
+
+private:
+    explicit RegistryBackend(std::unique_ptr<Database> database);
+    std::unique_ptr<Database> m_database;
+};
+
+// Runs one operation in a transaction of its own unless one is already open.
+class OperationScope {
+public:
+    OperationScope(RegistryBackend& backend, bool write) : m_backend(backend), m_ok(backend.begin(write)) {}
+    ~OperationScope() {
+        if (m_ok && !m_done) {
+            m_backend.abandon();
+        }
+    }
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+    bool ok() const { return m_ok; }
+    // Ends the operation: commits when `succeeded`, rolls back otherwise; returns whether it landed.
+    bool finish(bool succeeded) {
+        m_done = true;
+        if (!m_ok) {
+            return false;
+        }
+        if (succeeded) {
+            return m_backend.commit();
+        }
+        m_backend.abandon();
+        return false;
+    }
+
+private:
+    RegistryBackend& m_backend;
+    bool m_ok;
+    bool m_done = false;
+};
+
+} // namespace vexa::platform

@@ -1,0 +1,141 @@
+#include "platform/registry/registry.h"
+#include "tests/support/temp_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace vexa::platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class RegistryFileTest : public test::TempEnvironment {
+protected:
+    std::filesystem::path userFile() const { return configHome() / "vexa" / "registry.sqlite3"; }
+    std::unique_ptr<Registry> openUser() const {
+        return Registry::open(userFile(), Root::CurrentUser, Access::ReadWrite);
+    }
+};
+
+TEST_F(RegistryFileTest, StorePathsFollowTheEnvironment) {
+    EXPECT_EQ(userRegistryPath(), userFile());
+    EXPECT_EQ(machineRegistryPath(), machineRegistry());
+}
+
+TEST_F(RegistryFileTest, WriteOfBytesAnotherProcessReplacedLandsAgain) {
+    auto first = openUser();
+    auto second = openUser();
+    ASSERT_TRUE(first->isOpen());
+    auto key = first->openKey("K", OpenMode::Create);
+    ASSERT_TRUE(key->writeValue("V", REG_BINARY, Bytes{1}));
+
+    ASSERT_TRUE(second->openKey("K")->writeValue("V", REG_BINARY, Bytes{2}));
+    // The first connection wrote {1} itself, but the store holds {2} now: the write must not be skipped.
+    ASSERT_TRUE(key->writeValue("V", REG_BINARY, Bytes{1}));
+    EXPECT_EQ(second->openKey("K")->value("V")->data, Bytes{1});
+
+    ASSERT_TRUE(second->openKey("K")->deleteValue("V"));
+    ASSERT_TRUE(key->writeValue("V", REG_BINARY, Bytes{1}));
+    EXPECT_EQ(second->openKey("K")->value("V")->data, Bytes{1});
+}
+
+TEST_F(RegistryFileTest, ReadTransactionSeesOneSnapshot) {
+    auto reader = openUser();
+    auto writer = openUser();
+    ASSERT_TRUE(writer->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    auto snapshot = reader->beginRead();
+    ASSERT_TRUE(snapshot.active());
+    EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{1});
+    ASSERT_TRUE(writer->openKey("K")->writeValue("V", REG_BINARY, Bytes{2}));
+    EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{1});
+    ASSERT_TRUE(snapshot.commit());
+    EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{2});
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string content;
+};
+
+class DamagedStoreTest : public RegistryFileTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedStoreTest, IsKeptAsideAndAFreshStoreStarts) {
+    std::filesystem::create_directories(userFile().parent_path());
+    const std::string garbage = GetParam().content;
+    writeFile(userFile(), garbage);
+
+    ::testing::internal::CaptureStderr();
+    auto registry = openUser();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(registry->isOpen());
+    ASSERT_TRUE(registry->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(userFile().parent_path())) {
+        if (entry.path().filename().string().starts_with("registry.sqlite3.damaged-")) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u) << message;
+    EXPECT_EQ(fileText(kept[0]), garbage);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find(kept[0].string()), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, DamagedStoreTest,
+    ::testing::Values(DamagedFile{"Text", std::string(8192, 'x')}, DamagedFile{"ShortFile", "SQLite"},
+                      DamagedFile{"HeaderThenGarbage", std::string("SQLite format 3\0", 16) + std::string(8176, 'x')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryFileTest, JournalOfAFileThatIsNoDatabaseGoesAsideWithIt) {
+    std::filesystem::create_directories(userFile().parent_path());
+    writeFile(userFile(), std::string(4096, 'x'));
+    writeFile(userFile().string() + "-wal", "journal");
+    ::testing::internal::CaptureStderr();
+    auto registry = openUser();
+    ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(userFile().parent_path())) {
+        if (fileText(entry.path()) == "journal") {
+            kept.push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].starts_with("registry.sqlite3.damaged-") && kept[0].ends_with("-wal")) << kept[0];
+}
+
+TEST_F(RegistryFileTest, MachineStoreIsReadOnlyAndMayBeAbsent) {
+    ::testing::internal::CaptureStderr();
+    auto absent = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadOnly);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(absent->openKey("Software"));
+    EXPECT_FALSE(absent->openKey("Software", OpenMode::Create));
+    EXPECT_FALSE(std::filesystem::exists(machineRegistry()));
+
+    {
+        auto installer = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadWrite);
+        ASSERT_TRUE(
+            installer->openKey("Software\\App", OpenMode::Create)->writeValue("Path", REG_SZ, Bytes{'a', 0, 0, 0}));
+    }
+    auto machine = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadOnly);
+    auto key = machine->openKey("software\\app");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->value("path")->data, (Bytes{'a', 0, 0, 0}));
+    EXPECT_FALSE(key->writeValue("Path", REG_SZ, Bytes{}));
+    EXPECT_FALSE(machine->openKey("Software\\Other", OpenMode::Create));
+}
+
+} // namespace
+} // namespace vexa::platform

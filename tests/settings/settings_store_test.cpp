@@ -1,0 +1,241 @@
+#include "common/settings/settings_store.h"
+#include "platform/registry/registry.h"
+#include "tests/support/temp_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using platform::REG_BINARY;
+
+constexpr const char* SETTINGS = "Software\\Ravezidurir\\Setting";
+
+std::string profileKey(int profile) {
+    return std::string(SETTINGS) + "\\Profile" + std::to_string(profile);
+}
+
+std::uint8_t* bytesOf(SettingsBlock& block) {
+    return reinterpret_cast<std::uint8_t*>(&block);
+}
+
+std::unique_ptr<SettingsBlock> randomBlock(unsigned seed) {
+    auto block = std::make_unique<SettingsBlock>();
+    std::mt19937 random(seed);
+    for (std::size_t i = 0; i < sizeof(SettingsBlock); ++i) {
+        bytesOf(*block)[i] = static_cast<std::uint8_t>(random());
+    }
+    return block;
+}
+
+class SettingsStoreTest : public test::TempEnvironment {
+protected:
+    std::unique_ptr<platform::Registry> connect() const {
+        return platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
+                                        platform::Access::ReadWrite);
+    }
+    std::unique_ptr<SettingsBlock> loadFresh() const {
+        auto block = std::make_unique<SettingsBlock>();
+        LoadSettings(*block, *connect());
+        return block;
+    }
+};
+
+TEST_F(SettingsStoreTest, EmptyStoreLoadsZeroImageAndLeavesTheLayoutBehind) {
+    auto block = std::make_unique<SettingsBlock>();
+    std::memset(block.get(), 0xAB, sizeof(SettingsBlock));
+    auto registry = connect();
+    LoadSettings(*block, *registry);
+
+    EXPECT_TRUE(std::all_of(bytesOf(*block), bytesOf(*block) + sizeof(SettingsBlock), [](auto b) { return b == 0; }));
+    auto settings = registry->openKey(SETTINGS);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->values().empty());
+    std::vector<std::string> expected;
+    for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
+        expected.push_back("Profile" + std::to_string(profile));
+        EXPECT_TRUE(registry->openKey(profileKey(profile))->values().empty());
+    }
+    EXPECT_EQ(settings->subkeys(), expected);
+}
+
+// What a load gives back of a saved image: the one-byte fields keep their lowest byte only, the padding
+// is not stored, Language comes from the store, and the indexes are brought into range.
+std::unique_ptr<SettingsBlock> afterRoundTrip(const SettingsBlock& saved, std::uint32_t storedLanguage) {
+    auto expected = std::make_unique<SettingsBlock>(saved);
+    expected->Language = storedLanguage;
+    for (std::uint32_t* field :
+         {&expected->ProfileTotle, &expected->ProfileCurrent, &expected->AutoSwitch, &expected->ShowScreen,
+          &expected->TrayIcon, &expected->LightOption, &expected->MediaOption, &expected->bCustomSwitch}) {
+        *field &= 0xFF;
+    }
+    expected->Padding = 0;
+    for (ProfileRecord& profile : expected->Profiles) {
+        for (std::uint32_t* field : {&profile.DeviceMode, &profile.AutoSwitch, &profile.ButtonInfoChanged,
+                                     &profile.Keymap, &profile.KeymapChanged}) {
+            *field &= 0xFF;
+        }
+    }
+    clampIndexes(*expected);
+    return expected;
+}
+
+TEST_F(SettingsStoreTest, SaveThenLoadGivesBackTheImageExceptWhatIsNotStored) {
+    auto registry = connect();
+    ASSERT_TRUE(
+        registry->openKey(SETTINGS, platform::OpenMode::Create)->writeValue("Language", REG_BINARY, Bytes{2, 0, 0, 0}));
+    for (const unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        auto saved = randomBlock(seed);
+        saved->ProfileCurrent = 0x12345607; // in range once its upper bytes are gone
+        saved->Profiles[4].Keymap = 0xFFFFFF01;
+        SaveSettings(*saved, *registry);
+
+        auto loaded = loadFresh();
+        auto expected = afterRoundTrip(*saved, 2);
+        EXPECT_EQ(loaded->ProfileCurrent, 7u);
+        EXPECT_EQ(loaded->Profiles[4].Keymap, 1u);
+        EXPECT_EQ(std::memcmp(loaded.get(), expected.get(), sizeof(SettingsBlock)), 0);
+    }
+}
+
+TEST_F(SettingsStoreTest, SaveWritesExactlyTheLayoutInItsOrder) {
+    auto registry = connect();
+    SaveSettings(*randomBlock(3), *registry);
+
+    struct Expected {
+        std::string name;
+        std::size_t size;
+    };
+    auto check = [](const platform::RegistryKey& key, const std::vector<Expected>& expected) {
+        const auto values = key.values();
+        ASSERT_EQ(values.size(), expected.size()) << key.path();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(values[i].name, expected[i].name);
+            EXPECT_EQ(values[i].data.size(), expected[i].size) << values[i].name;
+            EXPECT_EQ(values[i].type, REG_BINARY) << values[i].name;
+        }
+    };
+    check(*registry->openKey(SETTINGS), {{"ProfileTotle", 1},
+                                         {"ProfileCurrent", 1},
+                                         {"AutoSwitch", 1},
+                                         {"ShowScreen", 1},
+                                         {"TrayIcon", 1},
+                                         {"LightOption", 1},
+                                         {"MediaOption", 1},
+                                         {"bCustomSwitch", 1},
+                                         {"SwitchCode", 3}});
+    std::vector<Expected> profile = {{"DeviceMode", 1}, {"AutoSwitch", 1},    {"ButtonInfoChanged", 1},
+                                     {"Keymap", 1},     {"KeymapChanged", 1}, {"Name", 520},
+                                     {"Exe", 520}};
+    for (int layer = 0; layer < 3; ++layer) {
+        for (int slot = 0; slot < 110; ++slot) {
+            const std::string digits = std::to_string(slot);
+            profile.push_back(
+                {"Layer" + std::to_string(layer) + "Button" + std::string(3 - digits.size(), '0') + digits, 1592});
+        }
+    }
+    ASSERT_EQ(profile.size(), 337u);
+    EXPECT_EQ(profile[7 + 7].name, "Layer0Button007");
+    for (int p = 0; p < PROFILE_COUNT; ++p) {
+        check(*registry->openKey(profileKey(p)), profile);
+    }
+    EXPECT_EQ(registry->openKey(SETTINGS)->subkeys().size(), 10u);
+}
+
+TEST_F(SettingsStoreTest, StoredValuesOfOtherSizesAndTypesLoadByTheirBytes) {
+    const Bytes name260 = [] {
+        Bytes bytes;
+        for (int i = 0; i < 130; ++i) {
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>('a' + i % 26), 0});
+        }
+        return bytes;
+    }();
+    const Bytes exe = {'g', 0, 'a', 0, 'm', 0, 'e', 0, '.', 0, 'e', 0, 'x', 0, 'e', 0, 0, 0};
+    struct Case {
+        const char* description;
+        std::string key;
+        const char* name;
+        std::uint32_t type;
+        Bytes stored;
+        std::size_t offset;
+        Bytes expected;
+    };
+    const std::size_t profile2 = profileOffset(2);
+    const Case cases[] = {
+        {"260-byte name fills half the field", profileKey(2), "Name", REG_BINARY, name260,
+         profile2 + offsetof(ProfileRecord, Name),
+         [&] {
+             Bytes field = name260;
+             field.resize(520, 0);
+             return field;
+         }()},
+        {"button value one byte too long stays zero", profileKey(0), "Layer1Button005", REG_BINARY, Bytes(1593, 0x5A),
+         buttonOffset(0, 1, 5), Bytes(1592, 0)},
+        {"short button value fills leading bytes", profileKey(0), "layer1button006", REG_BINARY, Bytes(10, 0x5A),
+         buttonOffset(0, 1, 6),
+         [] {
+             Bytes record(10, 0x5A);
+             record.resize(1592, 0);
+             return record;
+         }()},
+        {"text value read by its bytes", profileKey(1), "Exe", platform::REG_SZ, exe,
+         profileOffset(1) + offsetof(ProfileRecord, Exe), exe},
+        {"four-byte number for a one-byte field stays zero", SETTINGS, "TrayIcon", platform::REG_DWORD,
+         Bytes{1, 0, 0, 0}, offsetof(SettingsBlock, TrayIcon), Bytes{0, 0, 0, 0}},
+        {"language from the installation", SETTINGS, "Language", platform::REG_DWORD, Bytes{2, 0, 0, 0},
+         offsetof(SettingsBlock, Language), Bytes{2, 0, 0, 0}},
+        {"active profile out of range becomes 0", SETTINGS, "ProfileCurrent", REG_BINARY, Bytes{10},
+         offsetof(SettingsBlock, ProfileCurrent), Bytes{0, 0, 0, 0}},
+        {"layer out of range becomes 0", profileKey(3), "Keymap", REG_BINARY, Bytes{3},
+         profileOffset(3) + offsetof(ProfileRecord, Keymap), Bytes{0, 0, 0, 0}},
+        {"layer in range is kept", profileKey(4), "Keymap", REG_BINARY, Bytes{2},
+         profileOffset(4) + offsetof(ProfileRecord, Keymap), Bytes{2, 0, 0, 0}},
+        {"short switch code", SETTINGS, "SwitchCode", REG_BINARY, Bytes{1, 2}, offsetof(SettingsBlock, SwitchCode),
+         Bytes{1, 2, 0, 0}},
+    };
+    auto registry = connect();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(registry->openKey(c.key, platform::OpenMode::Create)->writeValue(c.name, c.type, c.stored));
+    }
+    auto block = std::make_unique<SettingsBlock>();
+    std::memset(block.get(), 0xEE, sizeof(SettingsBlock));
+    LoadSettings(*block, *connect());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Bytes(bytesOf(*block) + c.offset, bytesOf(*block) + c.offset + c.expected.size()), c.expected)
+            << c.description;
+    }
+}
+
+TEST_F(SettingsStoreTest, SaveOfOneChangedKeyLeavesTheSameStoreAsAFullWrite) {
+    auto workbench = connect();
+    auto image = randomBlock(4);
+    SaveSettings(*image, *workbench);
+    LoadSettings(*image, *workbench);
+
+    // Another program rewrites values in between; the save must still leave exactly this image.
+    auto other = connect();
+    auto otherImage = randomBlock(5);
+    SaveSettings(*otherImage, *other);
+    ASSERT_TRUE(other->openKey(profileKey(9))->deleteValue("Name"));
+
+    image->Profiles[6].Buttons[2][109].FunctionCode ^= 0xFF;
+    SaveSettings(*image, *workbench);
+    auto loaded = loadFresh();
+    EXPECT_EQ(std::memcmp(loaded.get(), image.get(), sizeof(SettingsBlock)), 0);
+
+    // With nobody in between, only the changed record is written, and it lands.
+    image->Profiles[1].Buttons[0][0].TargetLayer = 0x01020304;
+    SaveSettings(*image, *workbench);
+    loaded = loadFresh();
+    EXPECT_EQ(std::memcmp(loaded.get(), image.get(), sizeof(SettingsBlock)), 0);
+}
+
+} // namespace
+} // namespace vexa
