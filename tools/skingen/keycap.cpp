@@ -9,8 +9,8 @@
 
 namespace vexa::skingen {
 
-void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, const QColor& layer,
-                 const QString& legend) {
+void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, const QColor& layer, const QString& legend,
+                 const QRectF& legendArea) {
     const QRectF bounds = shape.boundingRect();
     QColor low(26, 28, 33);
     QColor high(58, 62, 71);
@@ -53,7 +53,8 @@ void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, cons
     if (!legend.isEmpty()) {
         painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), legend.size() > 2 ? 10 : 12, 600));
         painter.setPen(text);
-        painter.drawText(bounds.adjusted(6, 4, -4, -4).toRect(), Qt::AlignLeft | Qt::AlignTop, legend);
+        painter.drawText((legendArea.isNull() ? bounds : legendArea).adjusted(6, 4, -4, -4).toRect(),
+                         Qt::AlignLeft | Qt::AlignTop, legend);
     }
 }
 

@@ -8,7 +8,9 @@ namespace vexa::skingen {
 
 // One key of the keyboard picture in a state; `selected` keys (those with a function) glow in the
 // layer's colour.
-void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, const QColor& layer, const QString& legend);
+// The legend sits in the top-left corner of `legendArea`, by default the key's bounds.
+void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, const QColor& layer, const QString& legend,
+                 const QRectF& legendArea = QRectF());
 
 // The legend printed on each key slot of the default keyboard variant; empty for other variants.
 QString keyLegend(quint32 language, int slot);

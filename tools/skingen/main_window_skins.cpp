@@ -82,14 +82,17 @@ void paintKeys(QPainter& painter, quint32 language, State state, const QColor& l
 }
 
 // The Enter key: an inverted L reaching down beside the row below, or a plain wide key in variant 2.
-QPainterPath enterShape(quint32 language, QSize& size) {
+// `legendArea` is the part where its legend goes.
+QPainterPath enterShape(quint32 language, QSize& size, QRectF& legendArea) {
     QPainterPath path;
     if (language == 2) {
         size = QSize(65, 43);
+        legendArea = QRectF(1, 1, 63, 41);
         path.addRoundedRect(QRectF(1, 1, 63, 41), 4, 4);
         return path;
     }
     size = QSize(95, 89);
+    legendArea = QRectF(31, 1, 63, 50);
     QPainterPath upper;
     upper.addRoundedRect(QRectF(31, 1, 63, 50), 4, 4);
     QPainterPath lower;
@@ -107,20 +110,23 @@ QImage renderLayer(int layer, State state, quint32 language) {
     paintKeys(painter, language, state, layerColour(layer));
     // The Enter key is a shaped button of its own; the picture shows it too, in its resting look.
     QSize enterSize;
-    const QPainterPath enter = enterShape(language, enterSize).translated(enterKeyCorner(language));
-    paintKeycap(painter, enter, State::Normal, layerColour(layer), keyLegend(language, ENTER_SLOT));
+    QRectF legendArea;
+    const QPainterPath enter = enterShape(language, enterSize, legendArea).translated(enterKeyCorner(language));
+    paintKeycap(painter, enter, State::Normal, layerColour(layer), keyLegend(language, ENTER_SLOT),
+                legendArea.translated(enterKeyCorner(language)));
     paintCommandButtons(painter, state);
     return picture;
 }
 
 void writeEnterPictures(SkinWriter& writer, int layer, quint32 language) {
     QSize size;
-    const QPainterPath shape = enterShape(language, size);
+    QRectF legendArea;
+    const QPainterPath shape = enterShape(language, size, legendArea);
     const QString legend = language == 1 || language == 2 ? QString() : QStringLiteral("Enter");
     const QColor colour = layerColour(layer);
-    RegionShape region{size, shape, [shape, colour, legend](QPainter& painter, State state) {
+    RegionShape region{size, shape, [shape, colour, legend, legendArea](QPainter& painter, State state) {
                            painter.fillRect(QRect(0, 0, 200, 200), palette::FIELD);
-                           paintKeycap(painter, shape, state, colour, legend);
+                           paintKeycap(painter, shape, state, colour, legend, legendArea);
                        }};
     const std::pair<const char*, State> files[] = {
         {"normal", State::Normal}, {"over", State::Over}, {"down", State::Down}, {"selected", State::Selected}};

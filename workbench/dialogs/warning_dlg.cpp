@@ -76,6 +76,8 @@ void CWarningDlg::createWindow() {
     m_cancel = new CBitmapBtn2(this);
     m_cancel->SetFaces(m_normal, over, down, m_normal, W::CANCEL);
     m_cancel->SetText(m_texts(other, QStringLiteral("CANCEL")));
+    m_ok->show();
+    m_cancel->show();
     applyWindowRegion(this, CreateRegionFromMask(mask));
 }
 
