@@ -26,6 +26,7 @@ protected:
         m_button.m_pressedTextColor = 0x000000;
         m_neighbour.SetFaces(uniform(Qt::darkGray), uniform(Qt::gray), uniform(Qt::white), uniform(Qt::black),
                              QRect(QPoint(60, 10), QPoint(109, 29)));
+        test::parkPointer();
         m_parent.show();
         m_parent.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_parent));
@@ -102,6 +103,7 @@ protected:
     void SetUp() override {
         m_button.SetFaces(QRect(0, 0, 80, 20), uniform(Qt::darkGray), uniform(Qt::gray), uniform(Qt::white),
                           uniform(Qt::black));
+        test::parkPointer();
         m_parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_parent));
     }

@@ -19,6 +19,7 @@ protected:
         const QString down = test::writeBmp(m_dir, "b_d.bmp", test::keyedPicture(size, QColor(30, 30, 30), 10));
         m_button.SetPictures(normal, over, down, normal);
         m_button.Create(QPoint(100, 100));
+        test::parkPointer();
         m_parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_parent));
     }

@@ -1,6 +1,9 @@
 #include "tests/controls/test_pictures.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +52,10 @@ MenuPicturePaths writeMenuPictures(const QTemporaryDir& dir, const QString& base
     mask.fill(Qt::black);
     paths[4] = writeBmp(dir, base + "_mask.bmp", mask);
     return paths;
+}
+
+void parkPointer() {
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
 }
 
 MessageRecorder::MessageRecorder() {

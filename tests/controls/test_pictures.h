@@ -25,6 +25,10 @@ QImage keyedPicture(QSize size, QColor fill, int keyColumns);
 // A menu picture set of `size` in `dir`: normal, over, down in distinct colours, a rectangular mask.
 MenuPicturePaths writeMenuPictures(const QTemporaryDir& dir, const QString& base, QSize size);
 
+// Moves the pointer to the screen's far corner, away from every window a test shows, so that no control
+// starts out hovered.
+void parkPointer();
+
 struct Received {
     QWidget* sender;
     WindowMessage message;
