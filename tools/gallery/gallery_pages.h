@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+
+namespace vexa::gallery {
+
+QImage buttonsPage();
+QImage menusPage();
+QImage warningsPage();
+QImage mainWindowPreview();
+
+} // namespace vexa::gallery

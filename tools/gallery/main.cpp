@@ -1,0 +1,40 @@
+// Renders every skinned control in each of its states, every menu style with a sub-menu open and each
+// kind of warning dialog to PNG files, offscreen, for reviewing the look without a desktop.
+//   gallery OUTPUT_FOLDER      (run beside the programs, so that Skins/ and Strings.xml are found)
+
+#include "tools/gallery/gallery_pages.h"
+#include "workbench/controls/skin_text.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gallery OUTPUT_FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    vexa::installSkinFontSubstitutes();
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "gallery: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    const std::pair<const char*, QImage> pages[] = {
+        {"main_window.png", vexa::gallery::mainWindowPreview()},
+        {"buttons.png", vexa::gallery::buttonsPage()},
+        {"menus.png", vexa::gallery::menusPage()},
+        {"warnings.png", vexa::gallery::warningsPage()},
+    };
+    for (const auto& [name, picture] : pages) {
+        if (!picture.save(folder.filePath(QString::fromLatin1(name)), "PNG")) {
+            std::fprintf(stderr, "gallery: cannot write %s\n", name);
+            return 1;
+        }
+    }
+    std::printf("gallery: %zu pages written to %s\n", std::size(pages), argv[1]);
+    return 0;
+}

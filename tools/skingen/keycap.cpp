@@ -1,0 +1,78 @@
+#include "tools/skingen/keycap.h"
+
+#include "workbench/controls/keyboard_layout.h"
+#include "workbench/controls/skin_text.h"
+
+#include <QLinearGradient>
+
+#include <array>
+
+namespace vexa::skingen {
+
+void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, const QColor& layer, const QString& legend,
+                 const QRectF& legendArea) {
+    const QRectF bounds = shape.boundingRect();
+    QColor low(26, 28, 33);
+    QColor high(58, 62, 71);
+    QColor edge(84, 89, 100);
+    QColor text(176, 182, 194);
+    switch (state) {
+    case State::Normal:
+        break;
+    case State::Over:
+        high = QColor(72, 76, 86);
+        edge = palette::ORANGE;
+        text = palette::ORANGE;
+        break;
+    case State::Down:
+        low = palette::ORANGE_DEEP;
+        high = QColor(255, 186, 40);
+        edge = QColor(255, 214, 120);
+        text = QColor(30, 22, 8);
+        break;
+    case State::Selected:
+        low = layer.darker(420);
+        high = layer.darker(230);
+        edge = layer;
+        text = layer.lighter(150);
+        break;
+    }
+    // The skirt of the key, then its top surface slightly inset and lighter.
+    painter.fillPath(shape, low);
+    const QPainterPath top = shape.translated(0, 0);
+    QLinearGradient surface(bounds.topLeft(), bounds.bottomLeft());
+    surface.setColorAt(0, high);
+    surface.setColorAt(1, low);
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(bounds.adjusted(3, 2, -3, -5), surface);
+    painter.restore();
+    painter.setPen(QPen(edge, state == State::Normal ? 1 : 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(top);
+    if (!legend.isEmpty()) {
+        painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), legend.size() > 2 ? 10 : 12, 600));
+        painter.setPen(text);
+        painter.drawText((legendArea.isNull() ? bounds : legendArea).adjusted(6, 4, -4, -4).toRect(),
+                         Qt::AlignLeft | Qt::AlignTop, legend);
+    }
+}
+
+QString keyLegend(quint32 language, int slot) {
+    static const std::array<const char*, KEY_SLOT_COUNT> legends = {
+        "Esc",   "F1",    "F2",    "F3", "F4",   "F5",  "F6",   "F7",    "F8",     "F9",     "F10",    "F11", "F12",
+        "PrtSc", "ScrLk", "Pause", "`",  "1",    "2",   "3",    "4",     "5",      "6",      "7",      "8",   "9",
+        "0",     "-",     "=",     "\\", "Bksp", "Ins", "Home", "PgUp",  "Num",    "/",      "*",      "-",   "Tab",
+        "Q",     "W",     "E",     "R",  "T",    "Y",   "U",    "I",     "O",      "P",      "[",      "]",   "Enter",
+        "Del",   "End",   "PgDn",  "7",  "8",    "9",   "+",    "Caps",  "A",      "S",      "D",      "F",   "G",
+        "H",     "J",     "K",     "L",  ";",    "'",   "4",    "5",     "6",      "Shift",  "Z",      "X",   "C",
+        "V",     "B",     "N",     "M",  ",",    ".",   "/",    "Shift", "\u2191", "1",      "2",      "3",   "Enter",
+        "Ctrl",  "Win",   "Alt",   "",   "Alt",  "Win", "Menu", "Ctrl",  "\u2190", "\u2193", "\u2192", "0",   ".",
+        "",      "",      "",      "",   "",     ""};
+    if (language == 1 || language == 2 || slot < 0 || slot >= KEY_SLOT_COUNT) {
+        return {};
+    }
+    return QString::fromUtf8(legends[static_cast<size_t>(slot)]);
+}
+
+} // namespace vexa::skingen

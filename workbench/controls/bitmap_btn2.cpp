@@ -1,0 +1,132 @@
+#include "workbench/controls/bitmap_btn2.h"
+
+#include "workbench/controls/skin_image.h"
+#include "workbench/controls/skin_text.h"
+#include "workbench/controls/skin_window.h"
+#include "workbench/controls/window_message.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vexa {
+
+CBitmapBtn2::CBitmapBtn2(QWidget* parent) : QAbstractButton(parent) {
+    prepareSkinnedPainting(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+        sendToParent(this, {WM_COMMAND, 0, vexa::windowHandle(this)});
+    });
+}
+
+void CBitmapBtn2::SetFaces(const QImage& normal, const QImage& over, const QImage& down, const QImage& disabled,
+                           const QRect& rect) {
+    CopyBitmapArea(m_faces[FACE_NORMAL], normal, rect);
+    CopyBitmapArea(m_faces[FACE_OVER], over, rect);
+    CopyBitmapArea(m_faces[FACE_DOWN], down, rect);
+    CopyBitmapArea(m_faces[FACE_DISABLED], disabled, rect);
+    setGeometry(rect);
+    m_hover = false;
+    update();
+}
+
+void CBitmapBtn2::SetText(const QString& text) {
+    m_text = text;
+    update();
+}
+
+void CBitmapBtn2::SetLatched(bool latched) {
+    if (m_latched != latched) {
+        m_latched = latched;
+        update();
+    }
+}
+
+void CBitmapBtn2::SetToolTipText(const QString& text) {
+    setToolTip(text);
+}
+
+void CBitmapBtn2::setHover(bool hover) {
+    if (m_hover != hover) {
+        m_hover = hover;
+        update();
+    }
+}
+
+CBitmapBtn2::Face CBitmapBtn2::currentFace() const {
+    if (m_latched || isDown()) {
+        return FACE_DOWN;
+    }
+    if (m_hover) {
+        return FACE_OVER;
+    }
+    return isEnabled() ? FACE_NORMAL : FACE_DISABLED;
+}
+
+quint32 CBitmapBtn2::currentTextColor() const {
+    if (!isEnabled()) {
+        return DISABLED_TEXT_COLOR;
+    }
+    const bool active = window()->isActiveWindow();
+    switch (currentFace()) {
+    case FACE_DOWN:
+        return active ? m_pressedTextColor : m_normalTextColor;
+    case FACE_OVER:
+        return active ? m_hoverTextColor : m_normalTextColor;
+    default:
+        return m_normalTextColor;
+    }
+}
+
+QRect CBitmapBtn2::textArea() const {
+    switch (m_textAlignment) {
+    case 0:
+        return rect();
+    case 1:
+        return rect().adjusted(3, 0, -5, 0);
+    default:
+        return rect().adjusted(0, 0, -20, 0);
+    }
+}
+
+void CBitmapBtn2::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& face = m_faces[currentFace()];
+    if (!face.isNull()) {
+        painter.drawImage(0, 0, face);
+    }
+    if (m_text.isEmpty()) {
+        return;
+    }
+    painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), m_fontHeight, 400));
+    painter.setPen(colorFromColorRef(currentTextColor()));
+    const Qt::Alignment horizontal =
+        m_textAlignment == 0 ? Qt::AlignHCenter : (m_textAlignment == 1 ? Qt::AlignLeft : Qt::AlignRight);
+    drawSingleLine(painter, textArea(), m_text, horizontal);
+}
+
+void CBitmapBtn2::mousePressEvent(QMouseEvent* event) {
+    if (QWidget* owner = window(); !owner->isActiveWindow()) {
+        owner->activateWindow();
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CBitmapBtn2::mouseMoveEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint())) {
+        setHover(true);
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void CBitmapBtn2::enterEvent(QEnterEvent* event) {
+    setHover(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void CBitmapBtn2::leaveEvent(QEvent* event) {
+    setHover(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace vexa

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace vexa {
+
+// Picture paths of a menu in the order normal, over, down, disabled, mask.
+using MenuPicturePaths = std::array<QString, 5>;
+
+// The four item-face pictures and the outline of a bitmap menu or sub-menu. The normal picture is also
+// the background and gives the menu its size.
+struct MenuPictures {
+    QImage normal;
+    QImage over;
+    QImage down;
+    QImage disabled;
+    QImage mask;
+
+    void load(const MenuPicturePaths& paths);
+    std::optional<QRegion> outline() const;
+};
+
+} // namespace vexa

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "workbench/controls/window_message.h"
+#include "workbench/dialogs/skin_text_source.h"
+
+#include <QDialog>
+#include <QImage>
+
+namespace vexa {
+
+class CBitmapBtn2;
+
+// The skinned modal message box: a title and up to two lines chosen by the kind, and OK and CANCEL.
+// It returns 1 for OK and 2 for CANCEL; Enter and Escape do nothing, so the buttons are the only way out.
+class CWarningDlg : public QDialog, public WindowMessageTarget {
+public:
+    enum Kind {
+        KIND_SINGLE_KEY = 0,
+        KIND_RESET_ALL = 1,
+        KIND_RESET_PROFILE = 2,
+        KIND_RESET_LAYER = 3,
+        KIND_SELECT_ONE = 4,
+        KIND_MACRO_FULL = 5
+    };
+    static constexpr int RESULT_OK = 1;
+    static constexpr int RESULT_CANCEL = 2;
+
+    explicit CWarningDlg(QWidget* parent, TextSource texts = languageFileTexts());
+
+    // Read once when the window is created, then set back to 0.
+    int m_nKind = 0;
+
+    const QString& title() const { return m_title; }
+    const QString& line1() const { return m_line1; }
+    const QString& line2() const { return m_line2; }
+    CBitmapBtn2* okButton() const { return m_ok; }
+    CBitmapBtn2* cancelButton() const { return m_cancel; }
+
+    void windowMessage(QWidget* sender, const WindowMessage& message) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createWindow();
+    void lookUpTexts(int kind);
+
+    TextSource m_texts;
+    bool m_created = false;
+    QString m_title;
+    QString m_line1;
+    QString m_line2;
+    QImage m_normal;
+    CBitmapBtn2* m_ok = nullptr;
+    CBitmapBtn2* m_cancel = nullptr;
+};
+
+} // namespace vexa
