@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -68,12 +69,14 @@ int connectRaw(const std::filesystem::path& path) {
     return fd;
 }
 
-// True when the peer closes the connection (rather than leaving it open) within a few seconds.
+// True when the peer closes the connection (rather than leaving it open) within a few seconds. A peer
+// that closes with our bytes still unread resets the connection instead of ending it.
 bool closedByPeer(int fd) {
     timeval timeout{5, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     char byte = 0;
-    return recv(fd, &byte, 1, 0) == 0;
+    const ssize_t received = recv(fd, &byte, 1, 0);
+    return received == 0 || (received < 0 && errno == ECONNRESET);
 }
 
 TEST_F(SocketBusTest, FindsAWindowOfAnotherProgramByTitleClassOrBoth) {
