@@ -1,8 +1,8 @@
 #include "lookout/key_download.h"
 
 #include "common/settings/function_catalogue.h"
-#include "lookout/debug_log.h"
 #include "lookout/key_code_tables.h"
+#include "platform/log/debug_log.h"
 
 namespace vexa {
 
@@ -24,7 +24,7 @@ KeyMask buildKeyMask(const SettingsBlock& settings, std::uint32_t flag) {
 
 void SendButtonSetting(const SettingsBlock& settings, CUSBDriver& driver, std::uint32_t flag) {
     const KeyMask mask = buildKeyMask(settings, flag);
-    debugLog("SendButtonSetting information! pBuffer = %x", debugAddress(mask.data()));
+    platform::debugLogf("SendButtonSetting information! pBuffer = %x", platform::debugAddress(mask.data()));
     if (driver.IsOpen()) {
         driver.SetKeyInformation(mask);
     }

@@ -1,9 +1,14 @@
+#include "common/settings/settings_store.h"
+#include "lookout/desktop_session_notifications.h"
+#include "lookout/driver_link.h"
 #include "lookout/program_starter_shell.h"
 #include "lookout/services_default.h"
 #include "lookout/settings_source_store.h"
 #include "lookout/stop_signals.h"
 #include "lookout/tarn_mon_app.h"
 #include "platform/bus/bus_socket.h"
+#include "platform/desktop/desktop.h"
+#include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/shell/shell.h"
@@ -51,8 +56,12 @@ int main(int argc, char** argv) {
     vexa::platform::debugLog(shell.statement);
     vexa::ShellProgramStarter starter(*shell.shell);
     vexa::StoreSettingsSource settings;
-    const vexa::LookoutServices services{stubs, stubs, stubs, stubs,   stubs,   stubs,
-                                         stubs, stubs, stubs, starter, settings};
+    const auto devices = vexa::platform::createSocketDeviceProvider();
+    vexa::DriverLink driverLink(bus, *devices, vexa::programSettings());
+    const auto desktop = vexa::platform::createSystemDesktop();
+    vexa::DesktopSessionNotifications session(bus, *desktop);
+    const vexa::LookoutServices services{driverLink, driverLink, stubs,   stubs,   stubs,   stubs,
+                                         stubs,      stubs,      session, starter, settings};
     vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
     vexa::onStopSignal([&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {

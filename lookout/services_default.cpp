@@ -8,37 +8,6 @@ namespace vexa {
 
 using platform::debugLog;
 
-bool DefaultServices::Create(platform::WindowHandle) {
-    debugLog("driver link: created");
-    return true;
-}
-
-bool DefaultServices::Open(const std::string& devicePath) {
-    debugLog("driver link: cannot open " + devicePath);
-    return false;
-}
-
-bool DefaultServices::Close() {
-    debugLog("driver link: closed");
-    return true;
-}
-
-void DefaultServices::StopServiceThread() {
-    debugLog("driver link: service thread stopped");
-}
-
-void DefaultServices::DestroyLinkWindow() {
-    debugLog("driver link: window destroyed");
-}
-
-void DefaultServices::OnSessionChange(platform::WParam event) {
-    debugLog("session change " + std::to_string(event));
-}
-
-void DefaultServices::SendButtonSetting(int argument) {
-    debugLog("SendButtonSetting " + std::to_string(argument));
-}
-
 void DefaultServices::AddTrayIcon() {
     debugLog("tray icon added");
 }
@@ -72,19 +41,11 @@ void DefaultServices::OnMacroTimer(platform::WParam timerId) {
 }
 
 void DefaultServices::ProcessMouseEvent(std::uint32_t eventWord) {
-    debugLog("ProcessMouseEvent GetData:" + std::to_string(eventWord));
+    platform::debugLogf("ProcessMouseEvent GetData:%X\n", eventWord);
 }
 
 void DefaultServices::CloseCompanionWindows(platform::WindowHandle announcedWorkbench) {
     debugLog("close companion windows, announced Workbench " + std::to_string(announcedWorkbench));
-}
-
-void DefaultServices::RegisterSessionNotification(platform::WindowHandle) {
-    debugLog("session notifications registered");
-}
-
-void DefaultServices::UnregisterSessionNotification() {
-    debugLog("session notifications unregistered");
 }
 
 } // namespace vexa

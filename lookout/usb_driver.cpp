@@ -1,9 +1,9 @@
 #include "lookout/usb_driver.h"
 
-#include "lookout/debug_log.h"
 #include "platform/device/device.h"
 #include "platform/device/device_watcher.h"
 #include "platform/device/semaphore.h"
+#include "platform/log/debug_log.h"
 
 #include <cstring>
 
@@ -81,7 +81,7 @@ bool CUSBDriver::Open(const std::string& path) {
         m_device = opened;
     }
     opened->control(IOCTL_START, {}, {});
-    debugLog("open usb driver OK!");
+    platform::debugLog("open usb driver OK!");
     return true;
 }
 
@@ -105,7 +105,7 @@ bool CUSBDriver::Close() {
 }
 
 bool CUSBDriver::SetKeyInformation(const KeyMask& mask) {
-    debugLog("Set Key information! pBuffer = %x", debugAddress(mask.data()));
+    platform::debugLogf("Set Key information! pBuffer = %x", platform::debugAddress(mask.data()));
     const std::shared_ptr<platform::Device> current = device();
     return current && current->control(IOCTL_SET_KEY_INFO, mask, {});
 }
@@ -120,7 +120,7 @@ int CUSBDriver::OsVersionClass() const {
 
 void CUSBDriver::OnDeviceChange() {
     std::shared_ptr<platform::Device> current = device();
-    debugLog("Device Change : %d,%d\n ", current ? static_cast<int>(current->handleValue()) : 0, 0);
+    platform::debugLogf("Device Change : %d,%d\n ", current ? static_cast<int>(current->handleValue()) : 0, 0);
     // A device whose driver went away is as good as closed; without this a restarted driver would never
     // be reopened.
     if (current && !current->connected()) {
@@ -168,7 +168,7 @@ void CUSBDriver::ServiceThread() {
         if (current->control(IOCTL_READ_KEY, input, output, &returned) && returned == output.size()) {
             std::uint32_t word = 0;
             std::memcpy(&word, output.data(), sizeof(word));
-            debugLog("ServiceThread key lDataRead:%x\n", word);
+            platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
             if (m_receiver != nullptr) {
                 m_receiver->postDeviceEvent(word);
             }

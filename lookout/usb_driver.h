@@ -23,8 +23,6 @@ class DeviceWatcher;
 class Semaphore;
 } // namespace platform
 
-inline constexpr std::uint32_t UM_DEVICE_EVENT = 0x7EB;
-
 // Session events of WM_WTSSESSION_CHANGE.
 inline constexpr std::uint32_t WTS_CONSOLE_CONNECT = 1;
 inline constexpr std::uint32_t WTS_CONSOLE_DISCONNECT = 2;

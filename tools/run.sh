@@ -3,6 +3,7 @@
 # user's own settings store. Ctrl+C ends both.
 set -eu
 bin=$(cd "$1" && pwd)
+shift
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=offscreen

@@ -3,8 +3,8 @@
 // What the driver-link tests share: a receiver that stands in for Lookout's main window, and the capture
 // of debug lines.
 
-#include "lookout/debug_log.h"
 #include "lookout/usb_driver.h"
+#include "platform/log/debug_log.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -62,12 +62,12 @@ private:
 class DebugCapture {
 public:
     DebugCapture() {
-        setDebugSink([this](const std::string& line) {
+        platform::setDebugSink([this](const std::string& line) {
             std::lock_guard lock(m_mutex);
             m_lines.push_back(line);
         });
     }
-    ~DebugCapture() { setDebugSink({}); }
+    ~DebugCapture() { platform::setDebugSink({}); }
 
     std::vector<std::string> lines() const {
         std::lock_guard lock(m_mutex);

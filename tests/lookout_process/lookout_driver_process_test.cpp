@@ -1,0 +1,191 @@
+// Lookout and the simulated keyboard driver as two programs: the key mask Lookout downloads, the key
+// events that reach its window, and the control requests the driver receives on start, reload, session
+// change and exit.
+
+#include "common/settings/function_catalogue.h"
+#include "common/settings/settings_store.h"
+#include "driver/driver_client.h"
+#include "platform/bus/bus_socket.h"
+#include "platform/loop/loop_qt.h"
+#include "platform/registry/registry.h"
+#include "tests/bus/peer_process.h"
+#include "tests/device/request_record.h"
+#include "tests/support/temp_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace vexa {
+namespace {
+
+using namespace platform;
+using test::PeerProcess;
+
+constexpr std::uint32_t ID_TRAY_EXIT = 0x6001;
+
+std::vector<std::string> openSequence(int connection) {
+    const std::string id = std::to_string(connection);
+    return {id + " open", id + " IOCTL_SET_SEMAPHORE in=4 out=0 ok", id + " IOCTL_START in=0 out=0 ok"};
+}
+
+std::vector<std::string> closeSequence(int connection) {
+    const std::string id = std::to_string(connection);
+    return {id + " IOCTL_SET_BLOCK in=52 out=0 ok", id + " IOCTL_RELEASE in=0 out=0 ok", id + " close"};
+}
+
+std::vector<std::string> maskDownload(int connection) {
+    return {std::to_string(connection) + " IOCTL_SET_KEY_INFO in=255 out=0 ok"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::string command(const std::string& line) {
+    const auto reply = driver::sendCommand(line);
+    return reply ? reply->text : "(no driver)";
+}
+
+std::string typedTap(int code) {
+    const std::string key = "key " + std::to_string(code);
+    return key + " pressed: typed by the keyboard itself\n" + key + " released: typed by the keyboard itself\n";
+}
+
+// The record without the service thread's reads, which follow the key events.
+std::vector<std::string> requestsBesidesReads() {
+    std::vector<std::string> lines = test::requestRecord();
+    std::erase_if(lines, [](const std::string& line) { return line.find("IOCTL_READ_KEY") != std::string::npos; });
+    return lines;
+}
+
+// The driver acts on Lookout's requests on its own time; this waits until it has.
+bool eventually(const std::function<bool()>& condition) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+class LookoutDriverProcessTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        setenv("VEXA_DEBUG", "1", 1);
+        unsetenv("VEXA_SHELL");
+        m_bus = std::make_unique<SocketBus>(m_loop);
+        // Slot 0 is key 21 on the default keyboard; slot 1 (key 24) stays unassigned.
+        auto settings = std::make_unique<SettingsBlock>();
+        activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
+        const auto registry =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+        SaveSettings(*settings, *registry);
+    }
+    void TearDown() override {
+        m_bus.reset();
+        m_driver.reset();
+        unsetenv("VEXA_DEBUG");
+        TempEnvironment::TearDown();
+    }
+
+    void startDriver() {
+        m_driver = std::make_unique<driver::DriverProcess>(test::binaryDir() / "vexa-driver", true);
+        ASSERT_TRUE(m_driver->serving());
+    }
+
+    WindowHandle startLookout() {
+        m_lookout = std::make_unique<PeerProcess>(QString::fromStdString((test::binaryDir() / "Lookout").string()),
+                                                  QStringList{}, true);
+        EXPECT_FALSE(
+            m_lookout->waitForLine([](const QString& line) { return line == "session notifications registered"; })
+                .isEmpty());
+        return m_bus->findWindow(std::nullopt, "VexaLookout");
+    }
+
+    bool lookoutSaw(const QString& text) {
+        return !m_lookout->waitForLine([&](const QString& line) { return line == text; }).isEmpty();
+    }
+
+    void exitLookout(WindowHandle window) {
+        EXPECT_TRUE(m_bus->postMessage(window, WM_COMMAND, ID_TRAY_EXIT, 0));
+        EXPECT_TRUE(m_lookout->waitForExit());
+        EXPECT_EQ(m_lookout->exitCode(), 0);
+    }
+
+    QtLoop m_loop;
+    std::unique_ptr<SocketBus> m_bus;
+    std::unique_ptr<driver::DriverProcess> m_driver;
+    std::unique_ptr<PeerProcess> m_lookout;
+};
+
+TEST_F(LookoutDriverProcessTest, MaskDownloadedAtStartLetsOnlyMarkedKeysReachTheWindow) {
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(eventually([] { return test::requestRecord().size() == 4; }));
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + maskDownload(1));
+    EXPECT_EQ(command("mask"), "21\n");
+    EXPECT_TRUE(m_lookout->lines().contains("Open usbdriver suc")) << "the tray icon follows this line";
+    EXPECT_NE(m_bus->findWindow(std::nullopt, "ZevededavUdazaZureza"), 0u) << "the link's hidden window";
+
+    EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n");
+    EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:15"));
+    EXPECT_EQ(command("tap 24"), typedTap(24));
+    EXPECT_EQ(command("release 21"), "key 21 released: reported as 0x80000015\n");
+    EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:80000015"));
+    EXPECT_TRUE(m_lookout->lines().filter("GetData:18").isEmpty()) << "the unmarked key came in between";
+
+    exitLookout(window);
+    const auto wholeRun = openSequence(1) + maskDownload(1) + closeSequence(1);
+    EXPECT_TRUE(eventually([&] { return requestsBesidesReads() == wholeRun; }))
+        << ::testing::PrintToString(requestsBesidesReads());
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "ZevededavUdazaZureza"), 0u);
+}
+
+TEST_F(LookoutDriverProcessTest, DriverStartedLaterIsOpenedButGetsTheMaskOnlyAtTheNextReload) {
+    const WindowHandle window = startLookout();
+    ASSERT_NE(window, 0u);
+    startDriver();
+    ASSERT_TRUE(eventually([] { return test::requestRecord().size() == 4; }));
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
+    EXPECT_EQ(command("mask"), "no key is marked\n");
+    EXPECT_EQ(command("tap 21"), typedTap(21));
+    EXPECT_TRUE(lookoutSaw("open usb driver OK!"));
+    EXPECT_FALSE(m_lookout->lines().contains("Open usbdriver suc")) << "no tray icon: the driver's own word adds it";
+
+    m_bus->postMessage(window, UM_RELOAD_SETTINGS, 7, 0);
+    ASSERT_TRUE(eventually([] { return command("mask") == "21\n"; }));
+    EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n");
+    EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:15"));
+    exitLookout(window);
+}
+
+TEST_F(LookoutDriverProcessTest, SessionLockClosesTheDeviceAndUnlockReopensItWithoutSendingTheMaskAgain) {
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return test::requestRecord().size() == 4; }));
+    const auto started = openSequence(1) + maskDownload(1);
+
+    constexpr WParam WTS_SESSION_LOCK = 7;
+    constexpr WParam WTS_SESSION_UNLOCK = 8;
+    constexpr WParam WTS_REMOTE_CONNECT = 3;
+    m_bus->postMessage(window, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+    ASSERT_TRUE(eventually([&] { return test::requestRecord() == started + closeSequence(1); }));
+    EXPECT_EQ(command("tap 21"), typedTap(21));
+
+    m_bus->postMessage(window, WM_WTSSESSION_CHANGE, WTS_REMOTE_CONNECT, 0);
+    m_bus->postMessage(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+    ASSERT_TRUE(eventually([&] { return test::requestRecord() == started + closeSequence(1) + openSequence(2); }));
+    EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n") << "the driver kept the last mask";
+    EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:15"));
+    exitLookout(window);
+}
+
+} // namespace
+} // namespace vexa
