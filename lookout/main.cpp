@@ -1,3 +1,4 @@
+#include "lookout/function_execution.h"
 #include "lookout/program_starter_qt.h"
 #include "lookout/services_default.h"
 #include "lookout/settings_source_store.h"
@@ -44,9 +45,17 @@ int main(int argc, char** argv) {
     vexa::DefaultServices stubs;
     vexa::QtProgramStarter starter;
     vexa::StoreSettingsSource settings;
-    const vexa::LookoutServices services{stubs, stubs, stubs, stubs, stubs, stubs,
-                                         stubs, stubs, stubs, starter, settings};
+    vexa::CTarnMonApp* running = nullptr;
+    vexa::FunctionExecution functions(
+        bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, stubs, stubs, stubs);
+    const vexa::LookoutServices services{stubs, stubs,
+                                         stubs, stubs,
+                                         stubs, functions.macros(),
+                                         functions.dispatcher(), stubs,
+                                         stubs, starter,
+                                         settings};
     vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
+    running = &app;
     vexa::onStopSignal([&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {
             window->DestroyWindow();

@@ -87,4 +87,9 @@ void DefaultServices::UnregisterSessionNotification() {
     debugLog("session notifications unregistered");
 }
 
+void DefaultServices::SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) {
+    debugLog("SwitchProfile " + std::to_string(profile) + " " + std::to_string(layer) + " " +
+             std::to_string(showNotice));
+}
+
 } // namespace vexa

@@ -3,6 +3,7 @@
 // Stand-ins for the parts of Lookout that are not built yet: each call writes a debug line and does
 // nothing else. The driver cannot be opened, so there is no tray icon and no automatic Workbench start.
 
+#include "lookout/profile_switcher.h"
 #include "lookout/services.h"
 
 namespace vexa {
@@ -15,7 +16,8 @@ class DefaultServices : public DeviceLink,
                         public MacroRepeat,
                         public FunctionDispatcher,
                         public CompanionWindows,
-                        public SessionNotifications {
+                        public SessionNotifications,
+                        public ProfileSwitcher {
 public:
     bool Create(platform::WindowHandle receiver) override;
     bool Open(const std::string& devicePath) override;
@@ -36,6 +38,7 @@ public:
     void CloseCompanionWindows(platform::WindowHandle announcedWorkbench) override;
     void RegisterSessionNotification(platform::WindowHandle window) override;
     void UnregisterSessionNotification() override;
+    void SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) override;
 };
 
 } // namespace vexa

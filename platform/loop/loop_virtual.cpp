@@ -50,6 +50,11 @@ void VirtualLoop::runFor(std::uint64_t ms) {
 void VirtualLoop::runUntil(std::uint64_t end) {
     while (!m_quit) {
         if (m_dispatcher.dispatchOne(m_now)) {
+            // A handler that blocked past the end ends the run: a timer whose every tick blocks for
+            // longer than its period is always due, and would otherwise never let the run return.
+            if (m_now > end) {
+                break;
+            }
             continue;
         }
         const std::optional<std::uint64_t> due = m_dispatcher.nextDue();
