@@ -1,5 +1,4 @@
 #include "lookout/foreground_window.h"
-
 #include "platform/log/debug_log.h"
 
 #include <string>

@@ -25,8 +25,8 @@ std::string environmentValue(const char* name) {
 
 } // namespace
 
-FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<MessageTarget*()> mainWindow,
-                                     TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher)
+FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<MessageTarget*()> mainWindow, TrayIcon& tray,
+                                     KeyDownload& keys, ProfileSwitcher& switcher)
     : m_timers(loop, std::move(mainWindow)) {
     const RecordClock clock = [&loop] { return static_cast<std::int64_t>(loop.now()); };
     const LineSink log = [](const std::string& line) { debugLog(line); };
@@ -38,8 +38,8 @@ FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<Message
     m_shell = std::move(shell.shell);
     m_foreground = createNoForegroundWindow("no window manager is asked on this platform yet");
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
-        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, *m_foreground, m_timers,
-        tray, keys, switcher, programSettings(), classifyOsVersion(THIS_PLATFORM_VERSION)});
+        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, *m_foreground, m_timers, tray,
+        keys, switcher, programSettings(), classifyOsVersion(THIS_PLATFORM_VERSION)});
 }
 
 FunctionExecution::~FunctionExecution() = default;

@@ -48,12 +48,8 @@ int main(int argc, char** argv) {
     vexa::CTarnMonApp* running = nullptr;
     vexa::FunctionExecution functions(
         bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, stubs, stubs, stubs);
-    const vexa::LookoutServices services{stubs, stubs,
-                                         stubs, stubs,
-                                         stubs, functions.macros(),
-                                         functions.dispatcher(), stubs,
-                                         stubs, starter,
-                                         settings};
+    const vexa::LookoutServices services{
+        stubs, stubs, stubs, stubs, stubs, functions.macros(), functions.dispatcher(), stubs, stubs, starter, settings};
     vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
     running = &app;
     vexa::onStopSignal([&app] {

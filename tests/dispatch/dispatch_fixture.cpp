@@ -9,8 +9,7 @@ namespace vexa::test {
 
 using namespace platform;
 
-DispatchFixture::DispatchFixture()
-    : machine(Registry::openInMemory()), user(Registry::openInMemory()) {
+DispatchFixture::DispatchFixture() : machine(Registry::openInMemory()), user(Registry::openInMemory()) {
     const RecordClock clock = [this] { return static_cast<std::int64_t>(loop.now()); };
     const LineSink sink = [this](const std::string& line) { lines.push_back(line); };
     m_input = createInputRecorder(clock, sink);
@@ -25,9 +24,9 @@ DispatchFixture::~DispatchFixture() {
 
 CFunctionDispatcher& DispatchFixture::dispatcher() {
     if (!m_dispatcher) {
-        m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
-            *m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this, *this, *this,
-            *settings, osVersionClass});
+        m_dispatcher = std::make_unique<CFunctionDispatcher>(
+            FunctionEnvironment{*m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this,
+                                *this, *this, *settings, osVersionClass});
     }
     return *m_dispatcher;
 }

@@ -70,11 +70,12 @@ TEST_F(DispatcherTest, WindowCommandsNeedTheWindowToAllowThemAndNeverTouchTheDes
         std::optional<ForegroundInfo> window;
         std::vector<std::string> expected; // after MAX_WIN, then MIN_WIN
     } cases[] = {
-        {"a window that allows both", ForegroundInfo{7, both, false},
+        {"a window that allows both",
+         ForegroundInfo{7, both, false},
          {"0 SendSysCommand 7 0xF030", "0 SendSysCommand 7 0xF020"}},
-        {"a dialog without a maximise action", ForegroundInfo{7, WS_MINIMIZEBOX, false},
-         {"0 SendSysCommand 7 0xF020"}},
-        {"a window that can only be maximised", ForegroundInfo{7, WS_MAXIMIZEBOX, false},
+        {"a dialog without a maximise action", ForegroundInfo{7, WS_MINIMIZEBOX, false}, {"0 SendSysCommand 7 0xF020"}},
+        {"a window that can only be maximised",
+         ForegroundInfo{7, WS_MAXIMIZEBOX, false},
          {"0 SendSysCommand 7 0xF030"}},
         {"the desktop", ForegroundInfo{1, both, true}, {}},
         {"no foreground window", std::nullopt, {}},
@@ -89,8 +90,8 @@ TEST_F(DispatcherTest, WindowCommandsNeedTheWindowToAllowThemAndNeverTouchTheDes
 TEST_F(DispatcherTest, SearchDependsOnThePlatformVersion) {
     slot(0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::SEARCH);
     osVersionClass = 7;
-    EXPECT_THAT(play({{0, 21}}), ElementsAreArray({"0 key 0x5B 0x00 1", "0 key 0x46 0x00 1", "0 key 0x46 0x00 3",
-                                                   "0 key 0x5B 0x00 3"}));
+    EXPECT_THAT(play({{0, 21}}),
+                ElementsAreArray({"0 key 0x5B 0x00 1", "0 key 0x46 0x00 1", "0 key 0x46 0x00 3", "0 key 0x5B 0x00 3"}));
 }
 
 TEST_F(DispatcherTest, ProgramPathIsCutAtItsFieldWhenItHasNoTerminatingZero) {
@@ -107,7 +108,8 @@ TEST_F(DispatcherTest, AnEmptyProgramPathIsStillHandedToTheShellWhichRefusesIt) 
 }
 
 TEST_F(DispatcherTest, OfficeFunctionsDoNothingWhenTheProgramIsNotRegistered) {
-    for (FunctionCode code : {FunctionCode::WORD, FunctionCode::EXCEL, FunctionCode::OUTLOOK, FunctionCode::POWERPOINT}) {
+    for (FunctionCode code :
+         {FunctionCode::WORD, FunctionCode::EXCEL, FunctionCode::OUTLOOK, FunctionCode::POWERPOINT}) {
         slot(0).FunctionCode = static_cast<std::uint8_t>(code);
         EXPECT_THAT(playFromNow({{0, 21}}), IsEmpty());
     }

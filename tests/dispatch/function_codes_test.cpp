@@ -1,6 +1,5 @@
-#include "tests/dispatch/dispatch_fixture.h"
-
 #include "common/settings/function_catalogue.h"
+#include "tests/dispatch/dispatch_fixture.h"
 
 #include <gmock/gmock.h>
 

@@ -37,9 +37,9 @@ protected:
         input = createInputRecorder(clock, [this](const std::string& line) { injected.push_back(line); });
         shell = createShellRecorder(clock, [this](const std::string& line) { injected.push_back(line); });
         dispatcher = std::make_unique<CFunctionDispatcher>(
-            FunctionEnvironment{*input, loop, *shell, bus, RegistryRoots{*machine, *user}, foreground, timers,
-                                recorder, recorder, noSwitch, *settings, 6});
-        const LookoutServices services{recorder, recorder, recorder, recorder, recorder, dispatcher->macros(),
+            FunctionEnvironment{*input, loop, *shell, bus, RegistryRoots{*machine, *user}, foreground, timers, recorder,
+                                recorder, noSwitch, *settings, 6});
+        const LookoutServices services{recorder,    recorder, recorder, recorder, recorder, dispatcher->macros(),
                                        *dispatcher, recorder, recorder, recorder, recorder};
         window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{"/opt/vexa", false});
         ASSERT_TRUE(window->Create());

@@ -45,9 +45,8 @@ TEST_F(MacroTest, EveryEntryIsFollowedBy50MsAndAPauseEntryWaitsItsUnitsFirst) {
     assignMacro(0, REPEAT_COUNT, {{DELAY_KEY, 20}, A_DOWN, {DELAY_KEY, 255}, A_UP});
     assignSingleKey(29, 'B');
     // The key B pressed during the play waits for its end.
-    EXPECT_THAT(playFromNow({{0, 21}, {1, 84}}),
-                ElementsAreArray({"1050 key 0x41 0x1E 0", "13900 key 0x41 0x1E 2", "13950 key 0x42 0x30 0",
-                                  "14000 key 0x42 0x30 2"}));
+    EXPECT_THAT(playFromNow({{0, 21}, {1, 84}}), ElementsAreArray({"1050 key 0x41 0x1E 0", "13900 key 0x41 0x1E 2",
+                                                                   "13950 key 0x42 0x30 0", "14000 key 0x42 0x30 2"}));
 }
 
 TEST_F(MacroTest, MouseButtonsAndLeftOrRightModifiersAreSentAsThePlatformKnowsThem) {
@@ -84,9 +83,9 @@ TEST_F(MacroTest, ThePauseAfterAPlayFollowsRepeatDelayIndex) {
         record.RepeatDelayOn = 1;
         record.RepeatDelayIndex = testCase.index;
         const std::string at = std::to_string(2 * testCase.pause);
-        EXPECT_THAT(playFromNow({{0, 21}, {0, 84}}),
-                    ElementsAreArray({at + " key 0x42 0x30 0", std::to_string(2 * testCase.pause + 50) +
-                                                                    " key 0x42 0x30 2"}));
+        EXPECT_THAT(
+            playFromNow({{0, 21}, {0, 84}}),
+            ElementsAreArray({at + " key 0x42 0x30 0", std::to_string(2 * testCase.pause + 50) + " key 0x42 0x30 2"}));
     }
 }
 
@@ -110,8 +109,7 @@ TEST_F(MacroTest, UnknownRepeatModesDoNothing) {
 TEST_F(MacroTest, AHeldKeyPlaysAtOnceAndAgainAfterEachPlayUntilItsRelease) {
     assignMacro(0, REPEAT_WHILE_HELD, {A_DOWN, A_UP});
     // The release at 450 is handled once the play that began at 410 ends.
-    EXPECT_THAT(playFromNow({{0, 21}, {450, released(21)}}, 1000),
-                ElementsAreArray(playsOfA({0, 110, 210, 310, 410})));
+    EXPECT_THAT(playFromNow({{0, 21}, {450, released(21)}}, 1000), ElementsAreArray(playsOfA({0, 110, 210, 310, 410})));
     EXPECT_FALSE(dispatcher().macros().holdRunning());
 }
 
@@ -123,10 +121,11 @@ TEST_F(MacroTest, AShortTapOfAHoldKeyPlaysOnce) {
 TEST_F(MacroTest, AHoldMacroIgnoresTheReleaseOfOtherKeysAndKeepsPlayingWhileOtherKeysRun) {
     assignMacro(0, REPEAT_WHILE_HELD, {A_DOWN, A_UP});
     assignSingleKey(29, 'B');
-    EXPECT_THAT(playFromNow({{0, 21}, {20, released(84)}, {150, 84}, {160, released(84)}, {400, released(21)}}, 1000),
-                ElementsAreArray({"0 key 0x41 0x1E 0", "50 key 0x41 0x1E 2", "110 key 0x41 0x1E 0",
-                                  "160 key 0x41 0x1E 2", "210 key 0x42 0x30 0", "260 key 0x42 0x30 2",
-                                  "310 key 0x41 0x1E 0", "360 key 0x41 0x1E 2"}));
+    // B waits for the play that began at 110; the hold key's release at 400 waits for the play at 310.
+    EXPECT_THAT(
+        playFromNow({{0, 21}, {20, released(84)}, {150, 84}, {160, released(84)}, {400, released(21)}}, 1000),
+        ElementsAreArray({"0 key 0x41 0x1E 0", "50 key 0x41 0x1E 2", "110 key 0x41 0x1E 0", "160 key 0x41 0x1E 2",
+                          "210 key 0x42 0x30 0", "260 key 0x42 0x30 2", "310 key 0x41 0x1E 0", "360 key 0x41 0x1E 2"}));
 }
 
 TEST_F(MacroTest, AToggleMacroStartsAtTheFirstTickAndItsOwnKeyStopsItAfterThePlay) {

@@ -1,6 +1,5 @@
-#include "tests/dispatch/dispatch_fixture.h"
-
 #include "platform/text/code_page.h"
+#include "tests/dispatch/dispatch_fixture.h"
 
 #include <gmock/gmock.h>
 
