@@ -45,8 +45,6 @@ public:
     void ProcessMouseEvent(std::uint32_t eventWord) override;
     // Runs the function of `record`, which came from key slot `slot` (0..109).
     void ExecuteButton(ButtonRecord record, int slot);
-    // SendKeyEvent of one macro event.
-    void SendKeyEvent(std::uint8_t key, std::uint8_t value) { m_keys.SendKeyEvent(key, value); }
 
     // The macro player, which also answers the macro timers of the main window.
     CMacroPlayer& macros() { return m_macros; }
