@@ -25,8 +25,8 @@ DispatchFixture::~DispatchFixture() {
 CFunctionDispatcher& DispatchFixture::dispatcher() {
     if (!m_dispatcher) {
         m_dispatcher = std::make_unique<CFunctionDispatcher>(
-            FunctionEnvironment{*m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this,
-                                *this, *this, *settings, osVersionClass});
+            FunctionEnvironment{*m_input, feedLoop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers,
+                                *this, *this, *this, *settings, osVersionClass});
     }
     return *m_dispatcher;
 }
@@ -84,15 +84,23 @@ void DispatchFixture::registerValue(const std::string& key, const std::string& n
 }
 
 std::vector<std::string> DispatchFixture::play(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {
-    for (const DriverEvent& event : events) {
-        if (event.at > loop.now()) {
-            loop.runFor(event.at - loop.now());
+    m_pending = events;
+    while (!m_pending.empty()) {
+        if (m_pending.front().at > loop.now()) {
+            loop.runFor(m_pending.front().at - loop.now());
         }
-        bus.postMessage(mainWindow, UM_DEVICE_EVENT, event.word, 0);
+        postDue(loop.now());
     }
     loop.runUntilIdle();
     loop.runFor(tailMs);
     return take();
+}
+
+void DispatchFixture::postDue(std::uint64_t until) {
+    while (!m_pending.empty() && m_pending.front().at <= until) {
+        bus.postMessage(mainWindow, UM_DEVICE_EVENT, m_pending.front().word, 0);
+        m_pending.erase(m_pending.begin());
+    }
 }
 
 std::vector<std::string> DispatchFixture::playFromNow(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,33 @@ struct DriverEvent {
 inline std::uint32_t released(std::uint32_t code) {
     return code | 0x80000000u;
 }
+
+// The loop as the key functions see it: while a function waits, the driver's words that fall due are
+// posted, as the driver's thread posts them while Lookout's thread is blocked.
+class DriverFeedLoop : public platform::Loop {
+public:
+    DriverFeedLoop(platform::VirtualLoop& loop, std::function<void(std::uint64_t until)> feed)
+        : m_loop(loop), m_feed(std::move(feed)) {}
+    void post(std::function<void()> task) override { m_loop.post(std::move(task)); }
+    bool SetTimer(platform::MessageTarget* target, platform::WParam id, std::uint32_t intervalMs) override {
+        return m_loop.SetTimer(target, id, intervalMs);
+    }
+    bool KillTimer(platform::MessageTarget* target, platform::WParam id) override {
+        return m_loop.KillTimer(target, id);
+    }
+    void killTimers(platform::MessageTarget* target) override { m_loop.killTimers(target); }
+    void sleep(std::uint32_t ms) override {
+        m_feed(m_loop.now() + ms);
+        m_loop.sleep(ms);
+    }
+    std::uint64_t now() const override { return m_loop.now(); }
+    int run() override { return m_loop.run(); }
+    void quit(int code) override { m_loop.quit(code); }
+
+private:
+    platform::VirtualLoop& m_loop;
+    std::function<void(std::uint64_t)> m_feed;
+};
 
 class DispatchFixture : public ::testing::Test,
                         public platform::MessageTarget,
@@ -74,6 +102,7 @@ protected:
     void note(const std::string& call);
 
     platform::VirtualLoop loop;
+    DriverFeedLoop feedLoop{loop, [this](std::uint64_t until) { postDue(until); }};
     platform::LocalBus bus{loop};
     platform::WindowHandle mainWindow = 0;
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
@@ -84,6 +113,10 @@ protected:
     std::vector<std::string> lines;
 
 private:
+    // Posts the driver words due by `until` to the main window.
+    void postDue(std::uint64_t until);
+
+    std::vector<DriverEvent> m_pending;
     std::unique_ptr<platform::Input> m_input;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<MainWindowTimers> m_timers;

@@ -71,7 +71,7 @@ TEST_F(LookoutWiringTest, AToggleMacroRepeatsOnTheMainWindowsTimerUntilItsKeyCom
     record.EventCount = 1;
     record.Events[0] = {'A', 0};
     post(21);
-    loop.runFor(120);
+    loop.runFor(100); // the play due by then ends at 160, when the key comes again
     post(21);
     loop.runFor(500);
     EXPECT_THAT(injected, ElementsAre("10 key 0x41 0x1E 0", "60 key 0x41 0x1E 0", "110 key 0x41 0x1E 0"));
