@@ -1,6 +1,7 @@
 #include "common/settings/settings_store.h"
 #include "lookout/desktop_session_notifications.h"
 #include "lookout/driver_link.h"
+#include "lookout/function_execution.h"
 #include "lookout/program_starter_shell.h"
 #include "lookout/services_default.h"
 #include "lookout/settings_source_store.h"
@@ -60,9 +61,15 @@ int main(int argc, char** argv) {
     vexa::DriverLink driverLink(bus, *devices, vexa::programSettings());
     const auto desktop = vexa::platform::createSystemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
-    const vexa::LookoutServices services{driverLink, driverLink, stubs,   stubs,   stubs,   stubs,
-                                         stubs,      stubs,      session, starter, settings};
+    vexa::CTarnMonApp* running = nullptr;
+    vexa::FunctionExecution functions(
+        bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, stubs, driverLink,
+        stubs);
+    const vexa::LookoutServices services{
+        driverLink, driverLink, stubs,   stubs,   stubs, functions.macros(), functions.dispatcher(),
+        stubs,      session,    starter, settings};
     vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
+    running = &app;
     vexa::onStopSignal([&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {
             window->DestroyWindow();

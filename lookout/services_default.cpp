@@ -48,4 +48,9 @@ void DefaultServices::CloseCompanionWindows(platform::WindowHandle announcedWork
     debugLog("close companion windows, announced Workbench " + std::to_string(announcedWorkbench));
 }
 
+void DefaultServices::SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) {
+    debugLog("SwitchProfile " + std::to_string(profile) + " " + std::to_string(layer) + " " +
+             std::to_string(showNotice));
+}
+
 } // namespace vexa

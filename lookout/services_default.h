@@ -3,6 +3,7 @@
 // Stand-ins for the parts of Lookout that are not built yet: each call writes a debug line and does
 // nothing else.
 
+#include "lookout/profile_switcher.h"
 #include "lookout/services.h"
 
 namespace vexa {
@@ -12,7 +13,8 @@ class DefaultServices : public TrayIcon,
                         public ProfileSwitching,
                         public MacroRepeat,
                         public FunctionDispatcher,
-                        public CompanionWindows {
+                        public CompanionWindows,
+                        public ProfileSwitcher {
 public:
     void AddTrayIcon() override;
     void DeleteTrayIcon() override;
@@ -24,6 +26,7 @@ public:
     void OnMacroTimer(platform::WParam timerId) override;
     void ProcessMouseEvent(std::uint32_t eventWord) override;
     void CloseCompanionWindows(platform::WindowHandle announcedWorkbench) override;
+    void SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) override;
 };
 
 } // namespace vexa

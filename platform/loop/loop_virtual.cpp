@@ -49,6 +49,15 @@ void VirtualLoop::runFor(std::uint64_t ms) {
 
 void VirtualLoop::runUntil(std::uint64_t end) {
     while (!m_quit) {
+        // Past the end (a handler blocked beyond it) only queued work and timers that fell due by the end
+        // are delivered: a timer whose every tick blocks for longer than its period is always due, and
+        // would otherwise never let the run return.
+        if (m_now > end && !m_dispatcher.hasQueued()) {
+            const std::optional<std::uint64_t> due = m_dispatcher.nextDue();
+            if (!due || *due > end) {
+                break;
+            }
+        }
         if (m_dispatcher.dispatchOne(m_now)) {
             continue;
         }

@@ -23,7 +23,8 @@ public:
 
     // Delivers everything queued and every timer due at the present time, without moving the clock.
     void runUntilIdle();
-    // Lets `ms` of virtual time pass, delivering what falls due on the way (quit() ends it early).
+    // Lets `ms` of virtual time pass, delivering what falls due on the way (quit() ends it early). When a
+    // handler blocks past the end, what was queued meanwhile and the timers due by the end still come.
     void runFor(std::uint64_t ms);
     bool quitRequested() const { return m_quit; }
 

@@ -31,6 +31,16 @@ TEST_F(VirtualLoopTest, TimerThatFellDueDuringABlockingHandlerFiresOnceAfterIt) 
     EXPECT_THAT(window.timesOf(WM_TIMER, 1001), ElementsAre(100, 110, 120));
 }
 
+TEST_F(VirtualLoopTest, ARunEndsWhenATimerThatBlocksLongerThanItsPeriodPassesTheEnd) {
+    window.onMessage = [this](std::uint32_t, WParam) { loop.sleep(100); };
+    loop.SetTimer(&window, 1002, 10);
+    loop.runFor(250); // the tick due at 220 still comes, late, at 310
+    EXPECT_THAT(window.timesOf(WM_TIMER, 1002), ElementsAre(10, 110, 210, 310));
+    EXPECT_EQ(loop.now(), 410u);
+    loop.runUntilIdle();
+    EXPECT_THAT(window.timesOf(WM_TIMER, 1002), ElementsAre(10, 110, 210, 310, 410));
+}
+
 TEST_F(VirtualLoopTest, QueuedWorkComesBeforeADueTimerTick) {
     std::vector<std::string> order;
     window.onMessage = [&](std::uint32_t, WParam) {

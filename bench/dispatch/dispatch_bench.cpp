@@ -1,0 +1,138 @@
+// Time from the handling of UM_DEVICE_EVENT by Lookout's main window to the first injected event, for a
+// key assigned SINGLEKEY, beside the floor of the injection call alone. The waits the function requires
+// pass on a virtual clock and cost nothing here. Goal: median under 50 us.
+
+#include "common/settings/function_catalogue.h"
+#include "lookout/function_dispatcher.h"
+#include "platform/bus/bus_local.h"
+#include "platform/loop/loop_virtual.h"
+#include "platform/registry/registry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vexa;
+using namespace vexa::platform;
+using Clock = std::chrono::steady_clock;
+
+// Notes when the first event of a function arrives.
+class FirstEventInput : public Input {
+public:
+    bool keyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override {
+        if (!m_seen) {
+            m_seen = true;
+            m_first = Clock::now();
+        }
+        return true;
+    }
+    bool mouseEvent(std::uint32_t, std::int32_t, std::uintptr_t) override { return true; }
+
+    void reset() { m_seen = false; }
+    Clock::time_point first() const { return m_first; }
+
+private:
+    bool m_seen = false;
+    Clock::time_point m_first;
+};
+
+class NoForeground : public ForegroundWindow {
+public:
+    std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
+    void SendSysCommand(std::uint64_t, std::uint32_t) override {}
+    void BringToFront(WindowHandle) override {}
+};
+
+class Elsewhere : public TrayIcon, public KeyDownload, public ProfileSwitcher, public Shell {
+public:
+    void AddTrayIcon() override {}
+    void DeleteTrayIcon() override {}
+    void ShowTrayMenu() override {}
+    void SendButtonSetting(int) override {}
+    void SwitchProfile(std::int32_t, std::int32_t, std::uint32_t) override {}
+    bool open(const std::string&) override { return false; }
+    bool start(const std::vector<std::string>&) override { return false; }
+};
+
+// The main window as Lookout's shell has it: the driver's word goes to the dispatcher.
+class MainWindow : public MessageTarget {
+public:
+    explicit MainWindow(CFunctionDispatcher& dispatcher) : m_dispatcher(dispatcher) {}
+    LResult handleMessage(std::uint32_t message, WParam wParam, LParam) override {
+        if (message == UM_DEVICE_EVENT) {
+            m_dispatcher.ProcessMouseEvent(static_cast<std::uint32_t>(wParam));
+        }
+        return 0;
+    }
+
+private:
+    CFunctionDispatcher& m_dispatcher;
+};
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& microseconds) {
+    if (microseconds.empty()) {
+        return;
+    }
+    std::sort(microseconds.begin(), microseconds.end());
+    state.counters["median_us"] = microseconds[microseconds.size() / 2];
+    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
+    state.counters["goal_median_us"] = 50;
+}
+
+void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
+    VirtualLoop loop;
+    LocalBus bus(loop);
+    FirstEventInput input;
+    NoForeground foreground;
+    Elsewhere elsewhere;
+    const auto machine = Registry::openInMemory();
+    const auto user = Registry::openInMemory();
+    const auto settings = std::make_unique<SettingsBlock>();
+    ButtonRecord& record = activeRecord(*settings, 29);
+    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
+    record.Events[0] = {'A', 0};
+    MainWindow* windowPointer = nullptr;
+    MainWindowTimers timers(loop, [&windowPointer] { return windowPointer; });
+    CFunctionDispatcher dispatcher(FunctionEnvironment{input, loop, elsewhere, bus, RegistryRoots{*machine, *user},
+                                                       foreground, timers, elsewhere, elsewhere, elsewhere, *settings,
+                                                       6});
+    MainWindow window(dispatcher);
+    windowPointer = &window;
+
+    std::vector<double> microseconds;
+    for (auto _ : state) {
+        input.reset();
+        const Clock::time_point start = Clock::now();
+        window.handleMessage(UM_DEVICE_EVENT, 84, 0);
+        const double elapsed = std::chrono::duration<double, std::micro>(input.first() - start).count();
+        state.SetIterationTime(elapsed / 1e6);
+        microseconds.push_back(elapsed);
+    }
+    reportPercentiles(state, microseconds);
+}
+BENCHMARK(BM_DeviceEventToFirstInjectedEvent)->UseManualTime();
+
+// The floor: the injection call on its own, timed the same way.
+void BM_InjectionCallFloor(benchmark::State& state) {
+    FirstEventInput input;
+    std::vector<double> microseconds;
+    for (auto _ : state) {
+        input.reset();
+        const Clock::time_point start = Clock::now();
+        input.keyEvent('A', 0x1E, 0, 0);
+        const double elapsed = std::chrono::duration<double, std::micro>(input.first() - start).count();
+        state.SetIterationTime(elapsed / 1e6);
+        microseconds.push_back(elapsed);
+    }
+    reportPercentiles(state, microseconds);
+}
+BENCHMARK(BM_InjectionCallFloor)->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

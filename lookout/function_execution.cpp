@@ -1,0 +1,47 @@
+#include "lookout/function_execution.h"
+
+#include "common/settings/settings_store.h"
+#include "lookout/usb_driver.h"
+#include "platform/log/debug_log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace vexa {
+
+using namespace platform;
+
+namespace {
+
+void tellUser(const std::string& statement) {
+    std::fprintf(stderr, "Lookout: %s\n", statement.c_str());
+}
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
+
+FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<MessageTarget*()> mainWindow, TrayIcon& tray,
+                                     KeyDownload& keys, ProfileSwitcher& switcher)
+    : m_timers(loop, std::move(mainWindow)) {
+    const RecordClock clock = [&loop] { return static_cast<std::int64_t>(loop.now()); };
+    const LineSink log = [](const std::string& line) { debugLog(line); };
+    InputChoice input = createInput(inputEnvironmentFromProcess(), clock, log);
+    tellUser(input.statement);
+    m_input = std::move(input.input);
+    ShellChoice shell = createShell(environmentValue("VEXA_SHELL"), clock, log);
+    tellUser(shell.statement);
+    m_shell = std::move(shell.shell);
+    m_foreground = createNoForegroundWindow("no window manager is asked on this platform yet");
+    m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
+        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, *m_foreground, m_timers, tray,
+        keys, switcher, programSettings(), classifyOsVersion(THIS_PLATFORM_VERSION)});
+}
+
+FunctionExecution::~FunctionExecution() = default;
+
+} // namespace vexa

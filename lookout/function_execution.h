@@ -1,0 +1,33 @@
+#pragma once
+
+// The function dispatcher and macro player of a running Lookout, built on the real adapters: input
+// injection and the shell as the environment chooses them (each says once on standard error which it
+// is), the registry stores and the bus.
+
+#include "lookout/function_dispatcher.h"
+
+#include <functional>
+#include <memory>
+
+namespace vexa {
+
+class FunctionExecution {
+public:
+    // `mainWindow` names Lookout's main window while it exists: its timers carry the macro repeats and
+    // the automatic switch.
+    FunctionExecution(platform::Bus& bus, platform::Loop& loop, std::function<platform::MessageTarget*()> mainWindow,
+                      TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher);
+    ~FunctionExecution();
+
+    FunctionDispatcher& dispatcher() { return *m_dispatcher; }
+    MacroRepeat& macros() { return m_dispatcher->macros(); }
+
+private:
+    std::unique_ptr<platform::Input> m_input;
+    std::unique_ptr<platform::Shell> m_shell;
+    std::unique_ptr<ForegroundWindow> m_foreground;
+    MainWindowTimers m_timers;
+    std::unique_ptr<CFunctionDispatcher> m_dispatcher;
+};
+
+} // namespace vexa

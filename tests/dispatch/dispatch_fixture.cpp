@@ -1,0 +1,142 @@
+#include "tests/dispatch/dispatch_fixture.h"
+
+#include "platform/registry/registry.h"
+#include "platform/text/code_page.h"
+
+#include <cstdio>
+
+namespace vexa::test {
+
+using namespace platform;
+
+DispatchFixture::DispatchFixture() : machine(Registry::openInMemory()), user(Registry::openInMemory()) {
+    const RecordClock clock = [this] { return static_cast<std::int64_t>(loop.now()); };
+    const LineSink sink = [this](const std::string& line) { lines.push_back(line); };
+    m_input = createInputRecorder(clock, sink);
+    m_shell = createShellRecorder(clock, sink);
+    m_timers = std::make_unique<MainWindowTimers>(loop, [this] { return this; });
+    mainWindow = bus.createWindow(*this, LOOKOUT_WINDOW_CLASS, LOOKOUT_WINDOW_TITLE);
+}
+
+DispatchFixture::~DispatchFixture() {
+    bus.destroyWindow(mainWindow);
+}
+
+CFunctionDispatcher& DispatchFixture::dispatcher() {
+    if (!m_dispatcher) {
+        m_dispatcher = std::make_unique<CFunctionDispatcher>(
+            FunctionEnvironment{*m_input, feedLoop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers,
+                                *this, *this, *this, *settings, osVersionClass});
+    }
+    return *m_dispatcher;
+}
+
+LResult DispatchFixture::handleMessage(std::uint32_t message, WParam wParam, LParam) {
+    if (message == UM_DEVICE_EVENT) {
+        dispatcher().ProcessMouseEvent(static_cast<std::uint32_t>(wParam));
+    } else if (message == WM_TIMER && (wParam == TIMER_MACRO_HOLD || wParam == TIMER_MACRO_TOGGLE)) {
+        dispatcher().macros().OnMacroTimer(wParam);
+    } else if (message == WM_TIMER) {
+        note("timer " + std::to_string(wParam));
+    }
+    return 0;
+}
+
+void DispatchFixture::SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) {
+    note("SwitchProfile " + std::to_string(profile) + " " + std::to_string(layer) + " " + std::to_string(showNotice));
+}
+
+void DispatchFixture::SendSysCommand(std::uint64_t window, std::uint32_t command) {
+    char text[64];
+    std::snprintf(text, sizeof text, "SendSysCommand %llu 0x%X", static_cast<unsigned long long>(window), command);
+    note(text);
+}
+
+void DispatchFixture::BringToFront(WindowHandle window) {
+    note("BringToFront " + std::to_string(window));
+}
+
+ButtonRecord& DispatchFixture::assignSingleKey(int index, std::uint8_t vk) {
+    ButtonRecord& record = slot(index);
+    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
+    record.Events[0] = {vk, 0};
+    return record;
+}
+
+ButtonRecord& DispatchFixture::assignMacro(int index, std::uint32_t repeatMode, std::vector<MacroEvent> events) {
+    ButtonRecord& record = slot(index);
+    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
+    record.RepeatMode = repeatMode;
+    record.EventCount = static_cast<std::uint16_t>(events.size());
+    std::copy(events.begin(), events.end(), record.Events);
+    return record;
+}
+
+void DispatchFixture::registerValue(const std::string& key, const std::string& name, const std::string& text) {
+    std::u16string units = utf8ToUtf16(text);
+    units.push_back(u'\0');
+    std::vector<std::uint8_t> bytes;
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    ASSERT_TRUE(machine->openKey(key, OpenMode::Create)->writeValue(name, REG_SZ, bytes));
+}
+
+std::vector<std::string> DispatchFixture::play(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {
+    m_pending = events;
+    while (!m_pending.empty()) {
+        if (m_pending.front().at > loop.now()) {
+            loop.runFor(m_pending.front().at - loop.now());
+        }
+        postDue(loop.now());
+    }
+    loop.runUntilIdle();
+    loop.runFor(tailMs);
+    return take();
+}
+
+void DispatchFixture::postDue(std::uint64_t until) {
+    while (!m_pending.empty() && m_pending.front().at <= until) {
+        bus.postMessage(mainWindow, UM_DEVICE_EVENT, m_pending.front().word, 0);
+        m_pending.erase(m_pending.begin());
+    }
+}
+
+std::vector<std::string> DispatchFixture::playFromNow(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {
+    const std::uint64_t start = loop.now();
+    std::vector<DriverEvent> shifted = events;
+    for (DriverEvent& event : shifted) {
+        event.at += start;
+    }
+    std::vector<std::string> result = play(shifted, tailMs);
+    for (std::string& line : result) {
+        line = std::to_string(std::stoull(line) - start) + line.substr(line.find(' '));
+    }
+    return result;
+}
+
+std::vector<std::string> DispatchFixture::take() {
+    return std::exchange(lines, {});
+}
+
+void DispatchFixture::note(const std::string& call) {
+    lines.push_back(std::to_string(loop.now()) + " " + call);
+}
+
+PlayerWindow::PlayerWindow(Bus& bus, const std::string& className, const std::string& title)
+    : m_bus(bus), m_handle(bus.createWindow(*this, className, title)) {}
+
+PlayerWindow::~PlayerWindow() {
+    m_bus.destroyWindow(m_handle);
+}
+
+LResult PlayerWindow::handleMessage(std::uint32_t message, WParam wParam, LParam lParam) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%X 0x%llX 0x%llX", message, static_cast<unsigned long long>(wParam),
+                  static_cast<unsigned long long>(lParam));
+    received.push_back(text);
+    return 0;
+}
+
+} // namespace vexa::test
