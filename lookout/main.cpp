@@ -1,0 +1,56 @@
+#include "lookout/program_starter_qt.h"
+#include "lookout/services_default.h"
+#include "lookout/settings_source_store.h"
+#include "lookout/stop_signals.h"
+#include "lookout/tarn_mon_app.h"
+#include "platform/bus/bus_socket.h"
+#include "platform/loop/loop_qt.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Without a display Lookout still serves the bus and the driver; what needs a desktop is said once.
+void useOffscreenWithoutDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::fputs("Lookout: no display; the tray icon, the hot key, foreground detection and XTest injection are "
+                   "unavailable\n",
+                   stderr);
+    }
+}
+
+std::string commandLineOf(int argc, char** argv) {
+    std::string line;
+    for (int index = 1; index < argc; ++index) {
+        line += (index > 1 ? " " : "") + std::string(argv[index]);
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    useOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    vexa::platform::QtLoop loop;
+    vexa::platform::SocketBus bus(loop);
+    vexa::DefaultServices stubs;
+    vexa::QtProgramStarter starter;
+    vexa::StoreSettingsSource settings;
+    const vexa::LookoutServices services{stubs, stubs, stubs, stubs, stubs, stubs,
+                                         stubs, stubs, stubs, starter, settings};
+    vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
+    vexa::onStopSignal([&app] {
+        if (vexa::CCorvidMon* window = app.mainWindow()) {
+            window->DestroyWindow();
+        }
+    });
+    return app.Run(commandLineOf(argc, argv));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The message loop of a window thread: queued work, window timers and blocking waits. Programs run on
+// Qt's event loop; tests run on a virtual clock. Both keep the rules the handlers rely on:
+// - queued work runs before timer ticks;
+// - a timer that fell due while a handler blocked fires once afterwards, never in a burst.
+
+#include "platform/bus/messages.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vexa::platform {
+
+// A window procedure: everything delivered to a window arrives here, on the window's thread.
+class MessageTarget {
+public:
+    virtual ~MessageTarget() = default;
+    virtual LResult handleMessage(std::uint32_t message, WParam wParam, LParam lParam) = 0;
+};
+
+class Loop {
+public:
+    virtual ~Loop() = default;
+
+    // Queues work for the loop's thread. Safe to call from any thread.
+    virtual void post(std::function<void()> task) = 0;
+
+    // Starts or restarts timer `id` of `target`: WM_TIMER with wParam `id` every `intervalMs`
+    // (at least 10 ms). Returns false when `target` is null.
+    virtual bool SetTimer(MessageTarget* target, WParam id, std::uint32_t intervalMs) = 0;
+    // Stops the timer; reports whether it existed.
+    virtual bool KillTimer(MessageTarget* target, WParam id) = 0;
+    // Stops every timer of a window that goes away.
+    virtual void killTimers(MessageTarget* target) = 0;
+
+    // Blocks the loop's thread; nothing is delivered meanwhile.
+    virtual void sleep(std::uint32_t ms) = 0;
+    // Milliseconds of a monotonic clock.
+    virtual std::uint64_t now() const = 0;
+
+    // Runs until quit() and returns its code.
+    virtual int run() = 0;
+    virtual void quit(int code) = 0;
+};
+
+} // namespace vexa::platform

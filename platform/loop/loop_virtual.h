@@ -1,0 +1,39 @@
+#pragma once
+
+// A loop on a virtual clock for tests: waits advance the clock at once, and timers fire exactly when
+// the clock reaches them, so a test of timed behaviour is deterministic and takes no real time.
+
+#include "platform/loop/dispatcher.h"
+#include "platform/loop/loop.h"
+
+#include <atomic>
+
+namespace vexa::platform {
+
+class VirtualLoop : public Loop {
+public:
+    void post(std::function<void()> task) override;
+    bool SetTimer(MessageTarget* target, WParam id, std::uint32_t intervalMs) override;
+    bool KillTimer(MessageTarget* target, WParam id) override;
+    void killTimers(MessageTarget* target) override;
+    void sleep(std::uint32_t ms) override;
+    std::uint64_t now() const override;
+    int run() override;
+    void quit(int code) override;
+
+    // Delivers everything queued and every timer due at the present time, without moving the clock.
+    void runUntilIdle();
+    // Lets `ms` of virtual time pass, delivering what falls due on the way (quit() ends it early).
+    void runFor(std::uint64_t ms);
+    bool quitRequested() const { return m_quit; }
+
+private:
+    void runUntil(std::uint64_t end);
+
+    Dispatcher m_dispatcher;
+    std::atomic<std::uint64_t> m_now{0};
+    bool m_quit = false;
+    int m_exitCode = 0;
+};
+
+} // namespace vexa::platform

@@ -1,0 +1,237 @@
+#include "platform/bus/bus_socket.h"
+#include "platform/bus/frame.h"
+#include "platform/loop/loop_qt.h"
+#include "tests/bus/bus_peer.h"
+#include "tests/bus/peer_process.h"
+#include "tests/support/temp_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vexa::platform {
+namespace {
+
+using test::PeerProcess;
+
+class AddingWindow : public MessageTarget {
+public:
+    LResult handleMessage(std::uint32_t message, WParam wParam, LParam lParam) override {
+        ++received;
+        return message == test::PEER_ADD ? static_cast<LResult>(wParam) + lParam : 0;
+    }
+    int received = 0;
+};
+
+class SocketBusTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        m_bus = std::make_unique<SocketBus>(m_loop);
+    }
+    void TearDown() override {
+        m_bus.reset();
+        TempEnvironment::TearDown();
+    }
+
+    std::unique_ptr<PeerProcess> startPeer(const QString& title) {
+        auto peer = std::make_unique<PeerProcess>(BUS_PEER_PATH, QStringList{title});
+        EXPECT_NE(peer->waitForReady(), 0u);
+        return peer;
+    }
+    std::filesystem::path socketOf(const PeerProcess& peer) const {
+        return runtimeDir() / "vexa" / ("bus-" + std::to_string(peer.pid()) + ".sock");
+    }
+    static QString lineFor(std::uint32_t message, WParam wParam, LParam lParam) {
+        return QString("msg %1 %2 %3").arg("0x" + QString::number(message, 16)).arg(wParam).arg(lParam);
+    }
+
+    QtLoop m_loop;
+    std::unique_ptr<SocketBus> m_bus;
+};
+
+// A raw connection to a peer's socket, for what a well-behaved bus never sends.
+int connectRaw(const std::filesystem::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the peer closes the connection (rather than leaving it open) within a few seconds.
+bool closedByPeer(int fd) {
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char byte = 0;
+    return recv(fd, &byte, 1, 0) == 0;
+}
+
+TEST_F(SocketBusTest, FindsAWindowOfAnotherProgramByTitleClassOrBoth) {
+    auto peer = startPeer("Peer One");
+    const WindowHandle handle = peer->waitForReady();
+    EXPECT_EQ(windowProcess(handle), static_cast<std::uint32_t>(peer->pid()));
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Peer One"), handle);
+    EXPECT_EQ(m_bus->findWindow(test::PEER_CLASS, std::nullopt), handle);
+    EXPECT_EQ(m_bus->findWindow(test::PEER_CLASS, "Peer One"), handle);
+    EXPECT_EQ(m_bus->findWindow(test::PEER_CLASS, "Peer Two"), 0u);
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Peer"), 0u);
+}
+
+TEST_F(SocketBusTest, SendReturnsTheHandlersResultWithFullWidthParameters) {
+    auto peer = startPeer("Adder");
+    const WindowHandle handle = peer->waitForReady();
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 40, 2), 42);
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 0x1'0000'0000ULL, -1), 0xFFFF'FFFFLL);
+    EXPECT_EQ(m_bus->sendMessage(handle + 1, test::PEER_ADD, 40, 2), 0) << "no such window in that program";
+}
+
+TEST_F(SocketBusTest, PostsOfOneSenderArriveInOrder) {
+    auto peer = startPeer("Ordered");
+    const WindowHandle handle = peer->waitForReady();
+    constexpr int COUNT = 300;
+    for (int index = 0; index < COUNT; ++index) {
+        ASSERT_TRUE(m_bus->postMessage(handle, WM_USER + 1, static_cast<WParam>(index), -index));
+    }
+    ASSERT_FALSE(peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 1, COUNT - 1, 1 - COUNT); })
+                     .isEmpty());
+    QStringList expected;
+    for (int index = 0; index < COUNT; ++index) {
+        expected << lineFor(WM_USER + 1, static_cast<WParam>(index), -index);
+    }
+    EXPECT_EQ(peer->lines().mid(1), expected);
+}
+
+TEST_F(SocketBusTest, CopyDataCarriesUpTo64KiB) {
+    auto peer = startPeer("OSDMain");
+    const WindowHandle handle = peer->waitForReady();
+    std::vector<std::byte> block(COPYDATA_MAX_BYTES, std::byte{1});
+    EXPECT_EQ(m_bus->sendCopyData(handle, 5, 0x10, block), static_cast<LResult>(COPYDATA_MAX_BYTES));
+    EXPECT_FALSE(peer->waitForLine([](const QString& line) { return line == "copydata 16 65536 65536"; }).isEmpty());
+    block.push_back(std::byte{1});
+    EXPECT_EQ(m_bus->sendCopyData(handle, 5, 0x11, block), 0);
+    EXPECT_EQ(m_bus->sendCopyData(handle, 5, 0x12, {}), 0) << "an empty block is delivered and its size is 0";
+    EXPECT_FALSE(peer->waitForLine([](const QString& line) { return line == "copydata 18 0 0"; }).isEmpty());
+    EXPECT_TRUE(peer->waitForLine([](const QString& line) { return line.startsWith("copydata 17"); }, 200).isEmpty());
+}
+
+TEST_F(SocketBusTest, TwoProgramsSendingToEachOtherDoNotLockUp) {
+    AddingWindow window;
+    const WindowHandle own = m_bus->createWindow(window, "Test", "Caller");
+    auto peer = startPeer("Callee");
+    const WindowHandle handle = peer->waitForReady();
+    // The peer's handler sends back to this window while this thread waits for the peer's answer.
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_CALL_BACK, own, 0), 1042);
+    EXPECT_EQ(window.received, 1);
+    m_bus->destroyWindow(own);
+}
+
+TEST_F(SocketBusTest, APeerThatDoesNotAnswerIsGivenUpAfterFiveSeconds) {
+    auto peer = startPeer("Sleeper");
+    const WindowHandle handle = peer->waitForReady();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_SLEEP, 7000, 0), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(SEND_TIMEOUT_MS - 100));
+    EXPECT_LT(waited, std::chrono::milliseconds(SEND_TIMEOUT_MS + 1500));
+}
+
+TEST_F(SocketBusTest, WindowsOfADeadProgramAreNotFoundAndItsSocketIsCleared) {
+    auto peer = startPeer("Doomed");
+    const WindowHandle handle = peer->waitForReady();
+    const std::filesystem::path socket = socketOf(*peer);
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    peer->kill();
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Doomed"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(m_bus->postMessage(handle, WM_USER, 0, 0));
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 1, 1), 0);
+}
+
+TEST_F(SocketBusTest, MalformedFramesCloseTheirConnectionOnlyAndAreLoggedOnce) {
+    auto peer = startPeer("Sturdy");
+    const WindowHandle handle = peer->waitForReady();
+    Frame post;
+    post.type = FrameType::Post;
+    post.target = handle;
+    post.message = WM_USER + 9;
+    std::vector<std::byte> oversize(FRAME_HEADER_BYTES);
+    const std::uint32_t copyDataType = 5;
+    const std::uint32_t oversizeLength = 40 + COPYDATA_MAX_BYTES + 1;
+    std::memcpy(oversize.data(), &copyDataType, 4);
+    std::memcpy(oversize.data() + 4, &oversizeLength, 4);
+    Frame reply;
+    reply.type = FrameType::Reply; // only ever an answer, never a request
+    const std::vector<std::vector<std::byte>> attacks{
+        std::vector<std::byte>(64, std::byte{0xEE}),
+        oversize,
+        encodeFrame(reply),
+    };
+    for (const std::vector<std::byte>& attack : attacks) {
+        const int fd = connectRaw(socketOf(*peer));
+        ASSERT_GE(fd, 0);
+        std::vector<std::byte> bytes = attack;
+        const std::vector<std::byte> after = encodeFrame(post);
+        bytes.insert(bytes.end(), after.begin(), after.end());
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        EXPECT_TRUE(closedByPeer(fd));
+        close(fd);
+    }
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 1, 2), 3) << "the peer keeps serving";
+    EXPECT_FALSE(peer->lines().contains(lineFor(WM_USER + 9, 0, 0))) << "nothing after a bad frame is delivered";
+    m_bus->postMessage(handle, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(peer->waitForExit());
+    EXPECT_EQ(peer->standardError().count("connection closed"), 3);
+}
+
+TEST_F(SocketBusTest, ConnectionsFromAnotherUserAreRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    auto peer = startPeer("Guarded");
+    const WindowHandle handle = peer->waitForReady();
+    const std::filesystem::path socket = socketOf(*peer);
+    // Let the stranger reach the socket at all, so that the check of the peer's uid is what stops it.
+    chmod(socketOf(*peer).parent_path().c_str(), 0711);
+    chmod(socket.c_str(), 0777);
+    chmod(root().c_str(), 0711);
+    chmod(runtimeDir().c_str(), 0711);
+    Frame post;
+    post.type = FrameType::Post;
+    post.target = handle;
+    post.message = WM_USER + 7;
+    const std::vector<std::byte> bytes = encodeFrame(post);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(3);
+        }
+        const int fd = connectRaw(socket);
+        if (fd < 0) {
+            _exit(4);
+        }
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        _exit(closedByPeer(fd) ? 0 : 5);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: cannot change user, 4: cannot connect, 5: connection kept open";
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 1, 2), 3);
+    EXPECT_FALSE(peer->lines().contains(lineFor(WM_USER + 7, 0, 0)));
+    m_bus->postMessage(handle, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(peer->waitForExit());
+    EXPECT_TRUE(peer->standardError().contains("refused a connection from uid 65534"));
+}
+
+} // namespace
+} // namespace vexa::platform

@@ -1,0 +1,77 @@
+#include "platform/loop/loop_qt.h"
+#include "tests/loop/recording_target.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vexa::platform {
+namespace {
+
+using test::RecordingTarget;
+
+TEST(QtLoopTest, WorkPostedFromAnotherThreadRunsOnTheLoopThreadInOrder) {
+    QtLoop loop;
+    const std::thread::id loopThread = std::this_thread::get_id();
+    std::vector<int> received;
+    bool allOnLoopThread = true;
+    std::thread poster([&] {
+        for (int index = 0; index < 100; ++index) {
+            loop.post([&, index] {
+                allOnLoopThread = allOnLoopThread && std::this_thread::get_id() == loopThread;
+                received.push_back(index);
+                if (index == 99) {
+                    loop.quit(0);
+                }
+            });
+        }
+    });
+    EXPECT_EQ(loop.run(), 0);
+    poster.join();
+    ASSERT_EQ(received.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+    EXPECT_TRUE(allOnLoopThread);
+}
+
+// The same rules as on the virtual clock, on real time: after a handler that blocked for many
+// intervals, queued work runs first and then the timer ticks once, not once per missed interval.
+TEST(QtLoopTest, BlockedTimerFiresOnceAfterQueuedWork) {
+    QtLoop loop;
+    RecordingTarget window(loop);
+    std::vector<std::string> order;
+    std::uint64_t blockEnd = 0;
+    window.onMessage = [&](std::uint32_t, WParam) {
+        order.push_back("tick");
+        if (order.size() == 1) {
+            loop.post([&] {
+                loop.sleep(100);
+                blockEnd = loop.now();
+                loop.post([&] { order.push_back("queued"); });
+            });
+        }
+        if (loop.now() > blockEnd + 60 && blockEnd != 0) {
+            loop.quit(0);
+        }
+    };
+    loop.SetTimer(&window, 1, 10);
+    loop.run();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], "tick");
+    EXPECT_EQ(order[1], "queued");
+    const auto ticks = window.timesOf(WM_TIMER, 1);
+    const auto burst = std::count_if(ticks.begin(), ticks.end(), [&](auto time) { return time < blockEnd + 5; });
+    EXPECT_EQ(burst, 2) << "the tick before the block and one right after it";
+}
+
+TEST(QtLoopTest, KillTimerReportsWhetherTheTimerExisted) {
+    QtLoop loop;
+    RecordingTarget window(loop);
+    EXPECT_FALSE(loop.KillTimer(&window, 1));
+    EXPECT_TRUE(loop.SetTimer(&window, 1, 1000));
+    EXPECT_TRUE(loop.KillTimer(&window, 1));
+    EXPECT_FALSE(loop.KillTimer(&window, 1));
+}
+
+} // namespace
+} // namespace vexa::platform

@@ -1,0 +1,115 @@
+#include "platform/loop/loop_virtual.h"
+#include "tests/loop/recording_target.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vexa::platform {
+namespace {
+
+using test::RecordingTarget;
+using ::testing::ElementsAre;
+
+class VirtualLoopTest : public ::testing::Test {
+protected:
+    VirtualLoop loop;
+    RecordingTarget window{loop};
+};
+
+TEST_F(VirtualLoopTest, TimerTicksAtItsIntervalOnTheVirtualClock) {
+    loop.SetTimer(&window, 500, 2000);
+    loop.runFor(6500);
+    EXPECT_THAT(window.timesOf(WM_TIMER, 500), ElementsAre(2000, 4000, 6000));
+    EXPECT_EQ(loop.now(), 6500u);
+}
+
+TEST_F(VirtualLoopTest, TimerThatFellDueDuringABlockingHandlerFiresOnceAfterIt) {
+    loop.SetTimer(&window, 1001, 10);
+    loop.runFor(5);
+    loop.post([this] { loop.sleep(95); }); // blocks from 5 to 100: nine ticks were missed
+    loop.runFor(120);
+    EXPECT_THAT(window.timesOf(WM_TIMER, 1001), ElementsAre(100, 110, 120));
+}
+
+TEST_F(VirtualLoopTest, QueuedWorkComesBeforeADueTimerTick) {
+    std::vector<std::string> order;
+    window.onMessage = [&](std::uint32_t, WParam) {
+        order.push_back("tick");
+        if (std::count(order.begin(), order.end(), "tick") == 1) {
+            loop.post([&] { order.push_back("posted by the first tick"); });
+        }
+    };
+    loop.SetTimer(&window, 1, 10);
+    loop.post([&] {
+        order.push_back("first");
+        loop.sleep(25);
+        loop.post([&] { order.push_back("posted while blocked"); });
+    });
+    loop.runFor(40); // the block ends at 25, the ticks come at 25 and 35
+    EXPECT_THAT(order, ElementsAre("first", "posted while blocked", "tick", "posted by the first tick", "tick"));
+}
+
+TEST_F(VirtualLoopTest, KillTimerReportsWhetherTheTimerExisted) {
+    RecordingTarget other(loop);
+    loop.SetTimer(&window, 7, 100);
+    loop.SetTimer(&other, 7, 100);
+    EXPECT_FALSE(loop.KillTimer(&window, 8)) << "never set";
+    EXPECT_TRUE(loop.KillTimer(&window, 7));
+    EXPECT_FALSE(loop.KillTimer(&window, 7)) << "already killed";
+    loop.runFor(100);
+    EXPECT_TRUE(window.entries.empty());
+    EXPECT_THAT(other.timesOf(WM_TIMER, 7), ElementsAre(100)) << "the same id of another window is its own timer";
+}
+
+TEST_F(VirtualLoopTest, SettingARunningTimerAgainRestartsIt) {
+    loop.SetTimer(&window, 3, 100);
+    loop.runFor(60);
+    loop.SetTimer(&window, 3, 100);
+    loop.runFor(200);
+    EXPECT_THAT(window.timesOf(WM_TIMER, 3), ElementsAre(160, 260));
+}
+
+TEST_F(VirtualLoopTest, TimerKilledInItsOwnTickStops) {
+    window.onMessage = [&](std::uint32_t, WParam id) { EXPECT_TRUE(loop.KillTimer(&window, id)); };
+    loop.SetTimer(&window, 9, 50);
+    loop.runFor(500);
+    EXPECT_THAT(window.timesOf(WM_TIMER, 9), ElementsAre(50));
+}
+
+TEST_F(VirtualLoopTest, IntervalsBelowTheMinimumRunAtTheMinimum) {
+    loop.SetTimer(&window, 1, 0);
+    loop.runFor(30);
+    EXPECT_THAT(window.timesOf(WM_TIMER, 1), ElementsAre(10, 20, 30));
+    EXPECT_FALSE(loop.SetTimer(nullptr, 1, 10));
+}
+
+TEST_F(VirtualLoopTest, TimersDueTogetherFireInTheOrderTheyWereSet) {
+    loop.SetTimer(&window, 2, 100);
+    loop.SetTimer(&window, 1, 100);
+    loop.runFor(100);
+    ASSERT_EQ(window.entries.size(), 2u);
+    EXPECT_EQ(window.entries[0].wParam, 2u);
+    EXPECT_EQ(window.entries[1].wParam, 1u);
+}
+
+TEST_F(VirtualLoopTest, KillTimersStopsEveryTimerOfAWindow) {
+    loop.SetTimer(&window, 1, 10);
+    loop.SetTimer(&window, 2, 10);
+    loop.killTimers(&window);
+    loop.runFor(100);
+    EXPECT_TRUE(window.entries.empty());
+}
+
+TEST_F(VirtualLoopTest, RunEndsWithTheCodeGivenToQuit) {
+    loop.SetTimer(&window, 1, 1000);
+    window.onMessage = [&](std::uint32_t, WParam) {
+        if (loop.now() == 3000) {
+            loop.quit(4);
+        }
+    };
+    EXPECT_EQ(loop.run(), 4);
+    EXPECT_EQ(loop.now(), 3000u);
+}
+
+} // namespace
+} // namespace vexa::platform
