@@ -3,7 +3,7 @@
 set -eu
 build=$1
 found=0
-for program in "$build"/bench/bench_*; do
+for program in "$build"/bench/bench_* "$build"/bench/*/bench_*; do
     [ -x "$program" ] || continue
     found=1
     echo "== $(basename "$program")"

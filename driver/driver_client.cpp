@@ -1,0 +1,86 @@
+#include "driver/driver_client.h"
+
+#include "driver/driver_commands.h"
+#include "platform/device/owned_fd.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace vexa::driver {
+
+std::optional<CommandReply> sendCommand(const std::string& line) {
+    const std::string path = controlSocketPath().string();
+    platform::OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (!fd.valid() || connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        return std::nullopt;
+    }
+    const std::string request = line + "\n";
+    if (send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        return std::nullopt;
+    }
+    std::string reply;
+    char chunk[4096];
+    ssize_t received;
+    while ((received = recv(fd.get(), chunk, sizeof(chunk), 0)) > 0) {
+        reply.append(chunk, static_cast<std::size_t>(received));
+    }
+    const std::size_t end = reply.find('\n');
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    return CommandReply{reply.substr(0, end) == "ok", reply.substr(end + 1)};
+}
+
+DriverProcess::DriverProcess(const std::filesystem::path& program, bool quiet) {
+    const std::string programText = program.string();
+    char* arguments[] = {const_cast<char*>(programText.c_str()), const_cast<char*>("serve"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    const int spawned = posix_spawn(&m_pid, programText.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_pid = -1;
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto reply = sendCommand("status");
+        if (reply && reply->ok) {
+            m_serving = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+DriverProcess::~DriverProcess() {
+    stop();
+}
+
+void DriverProcess::stop(bool abruptly) {
+    if (m_pid > 0) {
+        kill(m_pid, abruptly ? SIGKILL : SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        m_serving = false;
+    }
+}
+
+} // namespace vexa::driver

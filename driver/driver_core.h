@@ -1,0 +1,101 @@
+#pragma once
+
+// The keyboard driver's state, apart from any socket: the key mask, the opener of the device with its
+// semaphore, the queue of event words not read yet, and the record of every request received.
+//
+// Event words are queued, and the opener's semaphore is released once per queued word, but never past the
+// semaphore's maximum: a burst longer than the maximum waits in the queue, and each read releases the next
+// word. So every word the driver accepted is read, in order, however long the burst.
+
+#include "platform/device/owned_fd.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vexa::platform {
+class Semaphore;
+}
+
+namespace vexa::driver {
+
+constexpr std::uint32_t RELEASE_BIT = 0x80000000;
+constexpr std::uint32_t LOWEST_KEY_CODE = 1;
+constexpr std::uint32_t HIGHEST_KEY_CODE = 254; // the key mask's last entry
+// Words accepted beyond this are refused at the source, so a runaway sender cannot exhaust memory.
+constexpr std::size_t MAX_PENDING_WORDS = 1u << 20;
+// Oldest records are dropped beyond this, so a long-running driver keeps a bounded record.
+constexpr std::size_t MAX_RECORD_LINES = 200000;
+
+// Where a key event went.
+enum class Route {
+    Reported, // queued as an event word for the opener of the device
+    Typed,    // left to the keyboard: it types its own keystroke
+    Refused,  // not a key code, or the queue is full
+};
+
+struct Reply {
+    bool ok = false;
+    std::vector<std::uint8_t> output;
+};
+
+class DriverCore {
+public:
+    using LogSink = std::function<void(const std::string&)>;
+
+    explicit DriverCore(LogSink log);
+    ~DriverCore();
+
+    // A new connection asks to open the device; refused while another connection holds it.
+    bool open(int connection);
+    // The connection ended; if it held the device, its semaphore and unread words are dropped.
+    void close(int connection);
+
+    // One control request of `connection`; `passed` is a descriptor that came with it, if any.
+    Reply request(int connection, std::uint32_t code, std::span<const std::uint8_t> input, std::uint32_t outputLength,
+                  platform::OwnedFd passed);
+
+    Route press(std::uint32_t code);
+    Route release(std::uint32_t code);
+    // A raw word (a control word such as 0xBD, or any other) for the opener; false when nobody listens or
+    // the queue is full.
+    bool word(std::uint32_t eventWord);
+
+    std::vector<std::uint32_t> markedCodes() const;
+    const std::deque<std::string>& record() const { return m_record; }
+    std::size_t pendingWords() const { return m_words.size(); }
+
+private:
+    enum class KeyState : std::uint8_t { Up, DownReported, DownTyped };
+
+    Reply setSemaphore(std::span<const std::uint8_t> input, std::uint32_t outputLength, platform::OwnedFd passed);
+    Reply readKey(std::span<const std::uint8_t> input, std::uint32_t outputLength);
+    Reply dispatch(std::uint32_t code, std::span<const std::uint8_t> input, std::uint32_t outputLength,
+                   platform::OwnedFd passed);
+    bool listening() const;
+    bool enqueue(std::uint32_t eventWord);
+    void signalPending();
+    void dropListener(const char* reason);
+    void addRecord(std::string line);
+
+    LogSink m_log;
+    int m_holder = 0; // connection holding the device, 0 for none
+    bool m_started = false;
+    std::shared_ptr<platform::Semaphore> m_semaphore;
+    std::deque<std::uint32_t> m_words;
+    std::size_t m_signalled = 0; // releases of the semaphore not matched by a read yet
+    std::array<std::uint8_t, 255> m_mask{};
+    std::array<std::uint8_t, 52> m_block{};
+    std::array<KeyState, 255> m_keys{};
+    std::deque<std::string> m_record;
+};
+
+// The name of a control request in the record ("IOCTL_READ_KEY"), or its code in hex.
+std::string requestName(std::uint32_t code);
+
+} // namespace vexa::driver

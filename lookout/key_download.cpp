@@ -1,0 +1,33 @@
+#include "lookout/key_download.h"
+
+#include "common/settings/function_catalogue.h"
+#include "lookout/debug_log.h"
+#include "lookout/key_code_tables.h"
+
+namespace vexa {
+
+KeyMask buildKeyMask(const SettingsBlock& settings, std::uint32_t flag) {
+    KeyMask mask{};
+    const KeyCodeTable& table = keyCodeTableFor(settings.Language);
+    for (int slot = 0; slot < KEY_COUNT; ++slot) {
+        if (marksKey(activeRecord(settings, slot).FunctionCode)) {
+            mask[table[slot]] = 1;
+        }
+    }
+    if (flag != 0) {
+        for (std::uint8_t code : LOCK_PC_KEY_CODES) {
+            mask[code] = 1;
+        }
+    }
+    return mask;
+}
+
+void SendButtonSetting(const SettingsBlock& settings, CUSBDriver& driver, std::uint32_t flag) {
+    const KeyMask mask = buildKeyMask(settings, flag);
+    debugLog("SendButtonSetting information! pBuffer = %x", debugAddress(mask.data()));
+    if (driver.IsOpen()) {
+        driver.SetKeyInformation(mask);
+    }
+}
+
+} // namespace vexa

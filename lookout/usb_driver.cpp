@@ -1,0 +1,179 @@
+#include "lookout/usb_driver.h"
+
+#include "lookout/debug_log.h"
+#include "platform/device/device.h"
+#include "platform/device/device_watcher.h"
+#include "platform/device/semaphore.h"
+
+#include <cstring>
+
+namespace vexa {
+
+int classifyOsVersion(const PlatformVersion& version) {
+    if (version.platformId == VER_PLATFORM_WIN32_WINDOWS && version.major == 4) {
+        return version.minor < 90 ? 1 : 2;
+    }
+    if (version.platformId != VER_PLATFORM_WIN32_NT) {
+        return 0;
+    }
+    if (version.major == 5) {
+        return version.minor == 0 ? 3 : 4;
+    }
+    if (version.major < 6) {
+        return 0;
+    }
+    if (version.minor == 1) {
+        return 6;
+    }
+    if (version.minor == 0) {
+        return version.major == 6 ? 5 : 7;
+    }
+    return 7;
+}
+
+CUSBDriver::CUSBDriver(platform::DeviceProvider& devices) : m_devices(devices) {}
+
+CUSBDriver::~CUSBDriver() {
+    Shutdown();
+}
+
+bool CUSBDriver::Create(DeviceEventReceiver* receiver) {
+    if (m_thread.joinable()) {
+        return false;
+    }
+    m_receiver = receiver;
+    m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM);
+    if (!m_semaphore) {
+        return false;
+    }
+    m_thread = std::thread([this] { ServiceThread(); });
+    m_watcher = std::make_unique<platform::DeviceWatcher>([this] {
+        if (m_receiver != nullptr) {
+            m_receiver->postDeviceChange();
+        }
+    });
+    return true;
+}
+
+std::shared_ptr<platform::Device> CUSBDriver::device() const {
+    std::lock_guard lock(m_deviceMutex);
+    return m_device;
+}
+
+bool CUSBDriver::Open(const std::string& path) {
+    if (IsOpen()) {
+        Close();
+    }
+    m_path = path;
+    std::shared_ptr<platform::Device> opened = m_devices.open(path);
+    if (!opened || !m_semaphore) {
+        return false;
+    }
+    std::array<std::uint8_t, SEMAPHORE_HANDLE_SIZE> handle{};
+    const std::uint32_t handleValue = m_semaphore->handleValue();
+    std::memcpy(handle.data(), &handleValue, handle.size());
+    if (!opened->control(IOCTL_SET_SEMAPHORE, handle, {})) {
+        opened->close();
+        return false;
+    }
+    {
+        std::lock_guard lock(m_deviceMutex);
+        m_device = opened;
+    }
+    opened->control(IOCTL_START, {}, {});
+    debugLog("open usb driver OK!");
+    return true;
+}
+
+bool CUSBDriver::sendBlock(platform::Device& device) {
+    return device.control(IOCTL_SET_BLOCK, m_block, {});
+}
+
+bool CUSBDriver::Close() {
+    m_block.fill(0);
+    std::shared_ptr<platform::Device> closing;
+    {
+        std::lock_guard lock(m_deviceMutex);
+        closing = std::move(m_device);
+    }
+    if (closing) {
+        sendBlock(*closing);
+        closing->control(IOCTL_RELEASE, {}, {});
+        closing->close();
+    }
+    return true;
+}
+
+bool CUSBDriver::SetKeyInformation(const KeyMask& mask) {
+    debugLog("Set Key information! pBuffer = %x", debugAddress(mask.data()));
+    const std::shared_ptr<platform::Device> current = device();
+    return current && current->control(IOCTL_SET_KEY_INFO, mask, {});
+}
+
+bool CUSBDriver::IsOpen() const {
+    return device() != nullptr;
+}
+
+int CUSBDriver::OsVersionClass() const {
+    return classifyOsVersion(THIS_PLATFORM_VERSION);
+}
+
+void CUSBDriver::OnDeviceChange() {
+    std::shared_ptr<platform::Device> current = device();
+    debugLog("Device Change : %d,%d\n ", current ? static_cast<int>(current->handleValue()) : 0, 0);
+    // A device whose driver went away is as good as closed; without this a restarted driver would never
+    // be reopened.
+    if (current && !current->connected()) {
+        Close();
+        current.reset();
+    }
+    if (!current && Open(m_path)) {
+        if (const auto opened = device()) {
+            sendBlock(*opened);
+        }
+    }
+}
+
+void CUSBDriver::OnSessionChange(std::uint32_t event) {
+    const bool locksCount = OsVersionClass() >= 5;
+    if (event == WTS_CONSOLE_CONNECT || (locksCount && event == WTS_SESSION_UNLOCK)) {
+        Open(VEXA_DEVICE_PATH);
+    } else if (event == WTS_CONSOLE_DISCONNECT || (locksCount && event == WTS_SESSION_LOCK)) {
+        Close();
+    }
+}
+
+void CUSBDriver::Shutdown() {
+    Close();
+    if (m_thread.joinable()) {
+        m_stop.store(1);
+        // A refused release means the count is at its maximum: the thread is not waiting then and finds
+        // the stop flag on its next turn.
+        m_semaphore->release();
+        m_thread.join();
+    }
+    m_watcher.reset();
+}
+
+void CUSBDriver::ServiceThread() {
+    while (m_stop.load() == 0) {
+        m_semaphore->wait();
+        const std::shared_ptr<platform::Device> current = device();
+        if (!current) {
+            continue;
+        }
+        const std::array<std::uint8_t, EVENT_WORD_SIZE> input{};
+        std::array<std::uint8_t, EVENT_WORD_SIZE> output{};
+        std::uint32_t returned = 0;
+        if (current->control(IOCTL_READ_KEY, input, output, &returned) && returned == output.size()) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, output.data(), sizeof(word));
+            debugLog("ServiceThread key lDataRead:%x\n", word);
+            if (m_receiver != nullptr) {
+                m_receiver->postDeviceEvent(word);
+            }
+        }
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,147 @@
+#include "driver/driver_client.h"
+#include "platform/device/control_codes.h"
+#include "platform/device/device.h"
+#include "tests/support/temp_environment.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+namespace vexa {
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+// Runs `vexa-driver ARGUMENTS` and collects what it prints on standard output.
+RunResult runDriver(const std::string& arguments) {
+    const std::string command = (test::binaryDir() / "vexa-driver").string() + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char chunk[512];
+    while (std::fgets(chunk, sizeof(chunk), pipe) != nullptr) {
+        output += chunk;
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::vector<std::string> requestRecord() {
+    const auto reply = driver::sendCommand("requests");
+    std::vector<std::string> lines;
+    std::istringstream text(reply ? reply->text : std::string{});
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class DriverProcessTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        m_driver = std::make_unique<driver::DriverProcess>(test::binaryDir() / "vexa-driver");
+        ASSERT_TRUE(m_driver->serving());
+    }
+
+    std::unique_ptr<driver::DriverProcess> m_driver;
+    std::unique_ptr<platform::DeviceProvider> m_devices = platform::createSocketDeviceProvider();
+};
+
+TEST_F(DriverProcessTest, StatusTellsWhetherADriverServesAndASecondDriverIsRefused) {
+    EXPECT_EQ(runDriver("status").exitCode, 0);
+    EXPECT_EQ(runDriver("serve").exitCode, 1);
+    m_driver->stop();
+    EXPECT_EQ(runDriver("status").exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(runtimeDir() / "vexa" / "devices" / "StandardVexa.sock"));
+}
+
+TEST_F(DriverProcessTest, CommandLineRefusesBadKeyCodesAndWords) {
+    for (const char* arguments : {"press 0", "press 255", "press x", "tap -1", "word 1ffffffff", "word", "bogus"}) {
+        EXPECT_NE(runDriver(arguments).exitCode, 0) << arguments;
+    }
+    const RunResult typed = runDriver("tap 30");
+    EXPECT_EQ(typed.exitCode, 0);
+    EXPECT_EQ(typed.output,
+              "key 30 pressed: typed by the keyboard itself\nkey 30 released: typed by the keyboard itself\n");
+    EXPECT_EQ(runDriver("mask").output, "no key is marked\n");
+}
+
+TEST_F(DriverProcessTest, RefusesRequestsOfUnknownCodesOrWrongSizes) {
+    auto device = m_devices->open(VEXA_DEVICE_PATH);
+    ASSERT_NE(device, nullptr);
+    struct Row {
+        std::uint32_t code;
+        std::size_t input;
+        std::size_t output;
+        bool ok;
+    };
+    const Row rows[] = {
+        {IOCTL_SET_KEY_INFO, 255, 0, true},
+        {IOCTL_SET_KEY_INFO, 254, 0, false},
+        {IOCTL_SET_BLOCK, 52, 0, true},
+        {IOCTL_SET_BLOCK, 4096, 0, false},
+        {IOCTL_READ_KEY, 4, 4, false},
+        {IOCTL_SET_SEMAPHORE, 4, 0, false},
+        {0x222444, 0, 0, false},
+        {IOCTL_START, 0, 0, false},
+    };
+    std::vector<std::string> expected = {"1 open"};
+    for (const Row& row : rows) {
+        std::vector<std::uint8_t> input(row.input, 1);
+        std::vector<std::uint8_t> output(row.output);
+        EXPECT_EQ(device->control(row.code, input, output), row.ok) << std::hex << row.code << " in=" << row.input;
+        expected.push_back("1 " + (row.code == 0x222444 ? std::string("0x222444") : "") +
+                           (row.code == IOCTL_SET_KEY_INFO    ? "IOCTL_SET_KEY_INFO"
+                            : row.code == IOCTL_SET_BLOCK     ? "IOCTL_SET_BLOCK"
+                            : row.code == IOCTL_READ_KEY      ? "IOCTL_READ_KEY"
+                            : row.code == IOCTL_SET_SEMAPHORE ? "IOCTL_SET_SEMAPHORE"
+                            : row.code == IOCTL_START         ? "IOCTL_START"
+                                                              : "") +
+                           " in=" + std::to_string(row.input) + " out=" + std::to_string(row.output) +
+                           (row.ok ? " ok" : " refused"));
+    }
+    EXPECT_EQ(requestRecord(), expected);
+    EXPECT_EQ(runDriver("mask").output.substr(0, 7), "0 1 2 3") << "a mask of all ones marks every entry";
+    EXPECT_TRUE(device->connected()) << "refused requests do not end the connection";
+}
+
+TEST_F(DriverProcessTest, ASecondOpenerIsRefusedWhileTheFirstHoldsTheDevice) {
+    auto first = m_devices->open(VEXA_DEVICE_PATH);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_devices->open(VEXA_DEVICE_PATH), nullptr);
+    std::vector<std::uint8_t> block(52);
+    EXPECT_TRUE(first->control(IOCTL_SET_BLOCK, block, {}));
+    first.reset();
+    auto third = m_devices->open(VEXA_DEVICE_PATH);
+    ASSERT_NE(third, nullptr) << "a reopen right after a close is not taken for a second opener";
+    EXPECT_EQ(requestRecord(), (std::vector<std::string>{"1 open", "2 open refused: in use by 1",
+                                                         "1 IOCTL_SET_BLOCK in=52 out=0 ok", "1 close", "3 open"}));
+}
+
+TEST_F(DriverProcessTest, ADriverThatDiesFailsRequestsAtOnceWithoutHanging) {
+    auto device = m_devices->open(VEXA_DEVICE_PATH);
+    ASSERT_NE(device, nullptr);
+    m_driver->stop(true);
+    EXPECT_FALSE(device->connected());
+    std::vector<std::uint8_t> word(4);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(device->control(IOCTL_READ_KEY, word, word));
+    EXPECT_FALSE(device->control(IOCTL_SET_BLOCK, std::vector<std::uint8_t>(52), {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(m_devices->open(VEXA_DEVICE_PATH), nullptr);
+}
+
+TEST_F(DriverProcessTest, PathsOtherThanDeviceNamesOpenNothing) {
+    for (const char* path : {"\\\\.\\Missing", "\\\\.\\..\\vexa-driver", "StandardVexa", ""}) {
+        EXPECT_EQ(m_devices->open(path), nullptr) << path;
+    }
+}
+
+} // namespace
+} // namespace vexa

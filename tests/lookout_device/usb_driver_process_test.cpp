@@ -1,0 +1,209 @@
+// The driver link against the real driver program: what Lookout sends, as the driver recorded it, and
+// the key events it gets back.
+
+#include "common/settings/function_catalogue.h"
+#include "driver/driver_client.h"
+#include "lookout/key_download.h"
+#include "lookout/usb_driver.h"
+#include "platform/device/device.h"
+#include "tests/lookout_device/device_test_support.h"
+#include "tests/support/temp_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vexa {
+namespace {
+
+std::vector<std::string> requestRecord() {
+    const auto reply = driver::sendCommand("requests");
+    std::vector<std::string> lines;
+    std::istringstream text(reply ? reply->text : std::string{});
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string command(const std::string& line) {
+    const auto reply = driver::sendCommand(line);
+    return reply ? reply->text : "(no driver)";
+}
+
+std::vector<std::string> openSequence(int connection) {
+    const std::string id = std::to_string(connection);
+    return {id + " open", id + " IOCTL_SET_SEMAPHORE in=4 out=0 ok", id + " IOCTL_START in=0 out=0 ok"};
+}
+
+std::vector<std::string> closeSequence(int connection) {
+    const std::string id = std::to_string(connection);
+    return {id + " IOCTL_SET_BLOCK in=52 out=0 ok", id + " IOCTL_RELEASE in=0 out=0 ok", id + " close"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+class UsbDriverProcessTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        m_link = std::make_unique<CUSBDriver>(*m_devices);
+        ASSERT_TRUE(m_link->Create(&m_receiver));
+    }
+
+    void TearDown() override {
+        m_link.reset();
+        m_driver.reset();
+        TempEnvironment::TearDown();
+    }
+
+    void startDriver() {
+        m_driver = std::make_unique<driver::DriverProcess>(test::binaryDir() / "vexa-driver");
+        ASSERT_TRUE(m_driver->serving());
+    }
+
+    // The main window's part: each reported device change is acted on, on this thread, until the link
+    // has the device open.
+    bool actOnDeviceChanges() {
+        for (int seen = 1; seen <= 10; ++seen) {
+            if (!m_receiver.waitForDeviceChanges(seen)) {
+                return false;
+            }
+            m_link->OnDeviceChange();
+            if (m_link->IsOpen()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void assignSlot(int slot, FunctionCode code) {
+        activeRecord(*m_settings, slot).FunctionCode = static_cast<std::uint8_t>(code);
+    }
+
+    std::unique_ptr<platform::DeviceProvider> m_devices = platform::createSocketDeviceProvider();
+    test::RecordingReceiver m_receiver;
+    std::unique_ptr<CUSBDriver> m_link;
+    std::unique_ptr<driver::DriverProcess> m_driver;
+    std::unique_ptr<SettingsBlock> m_settings = std::make_unique<SettingsBlock>();
+};
+
+TEST_F(UsbDriverProcessTest, OpenCloseLockUnlockAndDeviceChangeSendExactlyTheirRequests) {
+    startDriver();
+    ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
+    EXPECT_EQ(requestRecord(), openSequence(1));
+
+    m_link->OnSessionChange(WTS_SESSION_LOCK);
+    EXPECT_FALSE(m_link->IsOpen());
+    EXPECT_EQ(requestRecord(), openSequence(1) + closeSequence(1));
+
+    m_link->OnSessionChange(WTS_SESSION_UNLOCK);
+    m_link->OnDeviceChange();
+    m_link->OnDeviceChange();
+    EXPECT_EQ(requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2))
+        << "device changes while open send nothing, and a reopen sends no mask";
+
+    m_link->Close();
+    EXPECT_EQ(requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2) + closeSequence(2));
+}
+
+TEST_F(UsbDriverProcessTest, DriverStartedLaterIsOpenedOnItsDeviceChangeButGetsNoMaskUntilTheNextDownload) {
+    EXPECT_FALSE(m_link->Open(VEXA_DEVICE_PATH));
+    assignSlot(0, FunctionCode::SINGLEKEY);
+    SendButtonSetting(*m_settings, *m_link, 0);
+
+    startDriver();
+    ASSERT_TRUE(actOnDeviceChanges());
+    EXPECT_EQ(requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
+    EXPECT_EQ(command("mask"), "no key is marked\n");
+    EXPECT_EQ(command("press 21"), "key 21 pressed: typed by the keyboard itself\n");
+
+    SendButtonSetting(*m_settings, *m_link, 0);
+    EXPECT_EQ(command("mask"), "21\n");
+    EXPECT_EQ(command("release 21"), "key 21 released: typed by the keyboard itself\n")
+        << "the release goes where its press went";
+    EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n");
+    ASSERT_TRUE(m_receiver.waitForWords(1));
+    EXPECT_EQ(m_receiver.words(), std::vector<std::uint32_t>{21});
+}
+
+TEST_F(UsbDriverProcessTest, MarkedKeysReachTheReceiverAndUnmarkedKeysDoNot) {
+    startDriver();
+    ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
+    assignSlot(0, FunctionCode::DISABLE);
+    assignSlot(29, FunctionCode::LOCK_PC);
+    SendButtonSetting(*m_settings, *m_link, 1);
+    EXPECT_EQ(command("mask"), "21 36 84 158\n");
+
+    EXPECT_EQ(command("tap 22"), "key 22 pressed: typed by the keyboard itself\n"
+                                 "key 22 released: typed by the keyboard itself\n");
+    command("tap 21");
+    command("press 158");
+    command("word 0xBD");
+    ASSERT_TRUE(m_receiver.waitForWords(4));
+    EXPECT_EQ(m_receiver.words(), (std::vector<std::uint32_t>{21, 0x80000015, 158, 0xBD}));
+}
+
+TEST_F(UsbDriverProcessTest, BurstOfTenThousandEventsArrivesWholeAndInOrder) {
+    startDriver();
+    ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
+    // The main window is busy: the service thread is held at the first word while the burst goes in.
+    m_receiver.setGateOpen(false);
+    constexpr std::uint32_t BURST = 10000;
+    for (std::uint32_t i = 0; i < BURST; ++i) {
+        std::ostringstream word;
+        word << "word 0x" << std::hex << 0x10000 + i;
+        ASSERT_EQ(command(word.str()).substr(0, 4), "word") << i;
+    }
+    const std::string status = command("status");
+    const std::size_t count = status.find("; ");
+    ASSERT_NE(count, std::string::npos) << status;
+    EXPECT_GT(std::stoul(status.substr(count + 2)), 100u) << "the backlog exceeds the semaphore's maximum";
+    m_receiver.setGateOpen(true);
+    ASSERT_TRUE(m_receiver.waitForWords(BURST, std::chrono::seconds(60)));
+    const auto words = m_receiver.words();
+    ASSERT_EQ(words.size(), BURST);
+    for (std::uint32_t i = 0; i < BURST; ++i) {
+        ASSERT_EQ(words[i], 0x10000 + i) << "at " << i;
+    }
+}
+
+TEST_F(UsbDriverProcessTest, DriverThatDiesIsReopenedWhenItComesBack) {
+    startDriver();
+    ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
+    m_driver->stop(true);
+    EXPECT_FALSE(m_link->SetKeyInformation(KeyMask{}));
+    SendButtonSetting(*m_settings, *m_link, 0);
+
+    startDriver();
+    ASSERT_TRUE(actOnDeviceChanges());
+    EXPECT_EQ(requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
+    assignSlot(0, FunctionCode::SINGLEKEY);
+    SendButtonSetting(*m_settings, *m_link, 0);
+    command("press 21");
+    ASSERT_TRUE(m_receiver.waitForWords(1));
+    EXPECT_EQ(m_receiver.words(), std::vector<std::uint32_t>{21});
+}
+
+TEST_F(UsbDriverProcessTest, SecondLinkCannotOpenTheDeviceTheFirstHolds) {
+    startDriver();
+    ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
+    test::RecordingReceiver otherReceiver;
+    CUSBDriver other(*m_devices);
+    ASSERT_TRUE(other.Create(&otherReceiver));
+    EXPECT_FALSE(other.Open(VEXA_DEVICE_PATH));
+    EXPECT_FALSE(other.IsOpen());
+    assignSlot(0, FunctionCode::SINGLEKEY);
+    SendButtonSetting(*m_settings, *m_link, 0);
+    command("press 21");
+    ASSERT_TRUE(m_receiver.waitForWords(1));
+    const std::vector<std::string> afterOpen = {"2 open refused: in use by 1", "1 IOCTL_SET_KEY_INFO in=255 out=0 ok",
+                                                "1 IOCTL_READ_KEY in=4 out=4 ok"};
+    EXPECT_EQ(requestRecord(), openSequence(1) + afterOpen);
+}
+
+} // namespace
+} // namespace vexa
