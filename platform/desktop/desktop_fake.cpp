@@ -1,0 +1,51 @@
+#include "platform/desktop/desktop_fake.h"
+
+#include <algorithm>
+
+namespace vexa::platform {
+
+std::vector<ProcessEntry> FakeDesktop::processSnapshot() {
+    ++m_snapshotCount;
+    return m_processes;
+}
+
+std::optional<std::string> FakeDesktop::executableName(ProcessId processId) {
+    const auto found = std::find_if(m_processes.begin(), m_processes.end(),
+                                    [&](const ProcessEntry& entry) { return entry.processId == processId; });
+    if (found == m_processes.end()) {
+        return std::nullopt;
+    }
+    return found->exeFile;
+}
+
+bool FakeDesktop::RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modifiers, unsigned virtualKey) {
+    if (m_claimedElsewhere.contains({modifiers, virtualKey})) {
+        return false;
+    }
+    return m_hotKeys.add({receiver, id, modifiers, virtualKey});
+}
+
+bool FakeDesktop::UnregisterHotKey(HotKeyReceiver receiver, int id) {
+    return m_hotKeys.remove(receiver, id).has_value();
+}
+
+bool FakeDesktop::pressHotKey(unsigned modifiers, unsigned virtualKey) {
+    const auto registration = m_hotKeys.find(modifiers, virtualKey);
+    if (!registration) {
+        return false;
+    }
+    if (m_hotKeyHandler) {
+        m_hotKeyHandler(*registration);
+    }
+    return true;
+}
+
+bool FakeDesktop::sendSessionEvent(int event) {
+    if (!m_sessionHandler) {
+        return false;
+    }
+    m_sessionHandler(event);
+    return true;
+}
+
+} // namespace vexa::platform

@@ -1,0 +1,58 @@
+#pragma once
+
+// A desktop that tests set up and drive by hand: the foreground window, the process list and the session
+// are whatever the test says, hot keys are recorded and pressed on request, and everything is delivered at
+// once on the caller's thread.
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/hot_key_table.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexa::platform {
+
+class FakeDesktop final : public Desktop {
+public:
+    std::optional<ForegroundWindow> foregroundWindow() override { return m_foreground; }
+    std::vector<ProcessEntry> processSnapshot() override;
+    std::optional<std::string> executableName(ProcessId processId) override;
+    bool RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modifiers, unsigned virtualKey) override;
+    bool UnregisterHotKey(HotKeyReceiver receiver, int id) override;
+    void setHotKeyHandler(HotKeyHandler handler) override { m_hotKeyHandler = std::move(handler); }
+    void setSessionHandler(SessionHandler handler) override { m_sessionHandler = std::move(handler); }
+    std::optional<std::string> unavailableReason() override { return m_unavailableReason; }
+
+    void setForegroundWindow(std::optional<ForegroundWindow> window) { m_foreground = window; }
+    void setProcesses(std::vector<ProcessEntry> processes) { m_processes = std::move(processes); }
+    void setUnavailableReason(std::optional<std::string> reason) { m_unavailableReason = std::move(reason); }
+
+    // Another program owns this combination: registering it fails.
+    void claimElsewhere(unsigned modifiers, unsigned virtualKey) { m_claimedElsewhere.emplace(modifiers, virtualKey); }
+
+    const std::vector<HotKeyEvent>& hotKeys() const { return m_hotKeys.registrations(); }
+
+    // The user presses the combination; returns whether a registration took it.
+    bool pressHotKey(unsigned modifiers, unsigned virtualKey);
+
+    // The session changes; returns whether anyone was listening.
+    bool sendSessionEvent(int event);
+
+    bool sessionWatched() const { return static_cast<bool>(m_sessionHandler); }
+    int snapshotCount() const { return m_snapshotCount; }
+
+private:
+    std::optional<ForegroundWindow> m_foreground;
+    std::vector<ProcessEntry> m_processes;
+    std::optional<std::string> m_unavailableReason;
+    std::set<std::pair<unsigned, unsigned>> m_claimedElsewhere;
+    HotKeyTable m_hotKeys;
+    HotKeyHandler m_hotKeyHandler;
+    SessionHandler m_sessionHandler;
+    int m_snapshotCount = 0;
+};
+
+} // namespace vexa::platform
