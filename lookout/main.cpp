@@ -2,7 +2,10 @@
 #include "lookout/services_default.h"
 #include "lookout/settings_source_store.h"
 #include "lookout/stop_signals.h"
+#include "lookout/switching_parts.h"
 #include "lookout/tarn_mon_app.h"
+#include "lookout/usb_driver.h"
+#include "platform/device/device.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 
@@ -20,9 +23,7 @@ void useOffscreenWithoutDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::fputs("Lookout: no display; the tray icon, the hot key, foreground detection and XTest injection are "
-                   "unavailable\n",
-                   stderr);
+        std::fputs("Lookout: no display; XTest injection is unavailable\n", stderr);
     }
 }
 
@@ -44,9 +45,28 @@ int main(int argc, char** argv) {
     vexa::DefaultServices stubs;
     vexa::QtProgramStarter starter;
     vexa::StoreSettingsSource settings;
-    const vexa::LookoutServices services{stubs, stubs, stubs, stubs, stubs, stubs,
-                                         stubs, stubs, stubs, starter, settings};
-    vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
+    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+    const std::unique_ptr<vexa::platform::DeviceProvider> devices = vexa::platform::createSocketDeviceProvider();
+    vexa::CUSBDriver driver(*devices);
+    vexa::CTarnMonApp* running = nullptr;
+    const vexa::MainWindowLookup mainWindow = [&running]() -> vexa::MainWindowRef {
+        vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
+        return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
+    };
+    vexa::SwitchingParts switching(bus, loop, starter, stubs, driver, programFolder, mainWindow);
+    const vexa::LookoutServices services{stubs,
+                                         stubs,
+                                         switching.tray(),
+                                         switching.hotKey(),
+                                         switching.switching(),
+                                         stubs,
+                                         stubs,
+                                         switching.companions(),
+                                         switching.session(),
+                                         starter,
+                                         settings};
+    vexa::CTarnMonApp app(bus, loop, services, programFolder);
+    running = &app;
     vexa::onStopSignal([&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {
             window->DestroyWindow();
