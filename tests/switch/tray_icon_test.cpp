@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         TempEnvironment::SetUp();
         languageFile = test::writeLanguageFile(root() / "bin").string();
-        mainHandle = bus.createWindow(mainWindow, "CCorvidMon", "VexaLookout");
+        mainHandle = bus.createWindow(mainWindow, "Main", "Main");
     }
 
     LookoutTrayIcon makeIcon() {

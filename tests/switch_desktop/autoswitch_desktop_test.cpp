@@ -28,8 +28,9 @@ using namespace platform;
 
 constexpr int BOUND_PROFILE = 3;
 constexpr int AUTOSWITCH_PERIOD_MS = 2000;
-// Lookout's tick, then the notice handed over, the save and the store read back, on a busy machine.
-constexpr int SLACK_MS = 2000;
+// After the tick: the notice handed over, the 5 MB image saved and read back, under the sanitizers on a
+// busy machine.
+constexpr int SLACK_MS = 4000;
 
 // Lookout on a private X server: a window of a program bound to a profile comes to the front.
 class AutoSwitchOnDesktopTest : public test::TempEnvironment {
