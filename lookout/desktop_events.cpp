@@ -17,9 +17,8 @@ DesktopEvents::~DesktopEvents() {
 }
 
 void DesktopEvents::RegisterSessionNotification(WindowHandle window) {
-    m_desktop.setSessionHandler([this, window](int event) {
-        m_bus.postMessage(window, WM_WTSSESSION_CHANGE, static_cast<WParam>(event), 0);
-    });
+    m_desktop.setSessionHandler(
+        [this, window](int event) { m_bus.postMessage(window, WM_WTSSESSION_CHANGE, static_cast<WParam>(event), 0); });
 }
 
 void DesktopEvents::UnregisterSessionNotification() {

@@ -5,8 +5,8 @@
 #include "lookout/switching_parts.h"
 #include "lookout/tarn_mon_app.h"
 #include "lookout/usb_driver.h"
-#include "platform/device/device.h"
 #include "platform/bus/bus_socket.h"
+#include "platform/device/device.h"
 #include "platform/loop/loop_qt.h"
 
 #include <QApplication>
@@ -54,17 +54,10 @@ int main(int argc, char** argv) {
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
     vexa::SwitchingParts switching(bus, loop, starter, stubs, driver, programFolder, mainWindow);
-    const vexa::LookoutServices services{stubs,
-                                         stubs,
-                                         switching.tray(),
-                                         switching.hotKey(),
-                                         switching.switching(),
-                                         stubs,
-                                         stubs,
-                                         switching.companions(),
-                                         switching.session(),
-                                         starter,
-                                         settings};
+    const vexa::LookoutServices services{
+        stubs,   stubs, switching.tray(),       switching.hotKey(),  switching.switching(),
+        stubs,   stubs, switching.companions(), switching.session(), starter,
+        settings};
     vexa::CTarnMonApp app(bus, loop, services, programFolder);
     running = &app;
     vexa::onStopSignal([&app] {

@@ -12,8 +12,7 @@ namespace {
 std::unique_ptr<platform::Desktop> systemDesktop() {
     std::unique_ptr<platform::Desktop> desktop = platform::createSystemDesktop();
     if (const std::optional<std::string> reason = desktop->unavailableReason()) {
-        std::fprintf(stderr,
-                     "Lookout: automatic profile switching and the quick-switch hot key are unavailable: %s\n",
+        std::fprintf(stderr, "Lookout: automatic profile switching and the quick-switch hot key are unavailable: %s\n",
                      reason->c_str());
     }
     return desktop;

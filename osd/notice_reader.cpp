@@ -36,10 +36,10 @@ std::optional<Notice> readNotice(std::uintptr_t identifier, std::span<const std:
     if (!text || !fontName) {
         return std::nullopt;
     }
-    return Notice{*text, static_cast<int>(std::min<std::uint32_t>(block.ShowMs, NOTICE_MAX_SHOW_MS)),
-                  colourOf(block.Colour),
-                  static_cast<int>(std::clamp<std::uint32_t>(block.FontSize, NOTICE_MIN_FONT_SIZE, NOTICE_MAX_FONT_SIZE)),
-                  *fontName};
+    return Notice{
+        *text, static_cast<int>(std::min<std::uint32_t>(block.ShowMs, NOTICE_MAX_SHOW_MS)), colourOf(block.Colour),
+        static_cast<int>(std::clamp<std::uint32_t>(block.FontSize, NOTICE_MIN_FONT_SIZE, NOTICE_MAX_FONT_SIZE)),
+        *fontName};
 }
 
 } // namespace vexa::osd

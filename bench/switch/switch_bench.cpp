@@ -37,8 +37,8 @@ struct Scene {
         desktop.setProcesses(processes);
         desktop.setForegroundWindow(ForegroundWindow{1, processes.back().processId});
         for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
-            const std::string exe = profile == PROFILE_COUNT - 1 ? processes.back().exeFile
-                                                                 : "bound-" + std::to_string(profile) + ".exe";
+            const std::string exe =
+                profile == PROFILE_COUNT - 1 ? processes.back().exeFile : "bound-" + std::to_string(profile) + ".exe";
             std::copy(exe.begin(), exe.end(), settings->Profiles[profile].Exe);
             settings->Profiles[profile].AutoSwitch = 1;
         }

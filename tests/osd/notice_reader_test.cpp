@@ -46,7 +46,8 @@ TEST(NoticeReader, RefusesWhatIsNotANotice) {
     } cases[] = {
         {"identifier 1", 1, good},
         {"one byte short", 0, {good.begin(), good.end() - 1}},
-        {"one byte long", 0, [&] {
+        {"one byte long", 0,
+         [&] {
              auto longer = good;
              longer.push_back(std::byte{0});
              return longer;

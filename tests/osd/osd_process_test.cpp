@@ -28,7 +28,8 @@ class ChildStarter : public ProgramStarter {
 public:
     void StartProgram(const std::filesystem::path& program) override {
         ++starts;
-        children.push_back(std::make_unique<test::PeerProcess>(QString::fromStdString(program.string()), QStringList{}));
+        children.push_back(
+            std::make_unique<test::PeerProcess>(QString::fromStdString(program.string()), QStringList{}));
     }
     int starts = 0;
     std::vector<std::unique_ptr<test::PeerProcess>> children;

@@ -29,8 +29,10 @@ protected:
         TempEnvironment::SetUp();
         languageFile = test::writeLanguageFile(root() / "bin").string();
         profileSwitch = std::make_unique<ProfileSwitch>(*settings, keys, saver, display, bus, languageFile);
-        service = std::make_unique<ProfileSwitchingService>(*settings, desktop, *profileSwitch, keys, driver, loop,
-                                                            [this] { return MainWindowRef{&mainWindow, 7}; });
+        service =
+            std::make_unique<ProfileSwitchingService>(*settings, desktop, *profileSwitch, keys, driver, loop, [this] {
+                return MainWindowRef{&mainWindow, 7};
+            });
         desktop.setProcesses({{1, "init"}, {GAME, "game.exe"}, {EDITOR, "editor"}, {DISPLAY, "osd.EXE"}});
         ASSERT_TRUE(driver.Create(nullptr));
     }
@@ -73,11 +75,10 @@ TEST(AutoSwitchTarget, FirstBoundProfileWithAutoSwitchWinsRegardlessOfCase) {
         const char* exe;
         std::optional<int> expected;
     } cases[] = {
-        {"game.exe", 5},     // the lower of two bound profiles
-        {"GAME.exe", 5},     // names compare without regard to case
-        {"editor", 9},       // profile 2 does not switch automatically
-        {"game", std::nullopt},
-        {"", std::nullopt},  // unbound profiles hold an empty name, which no process has
+        {"game.exe", 5},                            // the lower of two bound profiles
+        {"GAME.exe", 5},                            // names compare without regard to case
+        {"editor", 9},                              // profile 2 does not switch automatically
+        {"game", std::nullopt}, {"", std::nullopt}, // unbound profiles hold an empty name, which no process has
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(autoSwitchTarget(*settings, testCase.exe), testCase.expected) << testCase.exe;

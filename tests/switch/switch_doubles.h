@@ -46,7 +46,9 @@ private:
 class LoggingDisplay : public NoticeDisplay {
 public:
     explicit LoggingDisplay(CallLog& log) : m_log(log) {}
-    void ShowOsdText(const std::u16string& text) override { m_log.push_back("ShowOsdText " + platform::utf16ToUtf8(text)); }
+    void ShowOsdText(const std::u16string& text) override {
+        m_log.push_back("ShowOsdText " + platform::utf16ToUtf8(text));
+    }
 
 private:
     CallLog& m_log;

@@ -70,8 +70,8 @@ protected:
 
     LookoutServices services() {
         LookoutServices all = recorder.services();
-        return {all.device, recorder,  all.tray,       hotKey, switching, all.macros,
-                all.dispatcher, all.companions, events, all.starter, all.settings};
+        return {all.device,     recorder,       all.tray, hotKey,      switching,   all.macros,
+                all.dispatcher, all.companions, events,   all.starter, all.settings};
     }
 
     MainWindowRef mainWindow() { return window ? MainWindowRef{window.get(), window->handle()} : MainWindowRef{}; }
@@ -98,8 +98,8 @@ protected:
     test::LoggingSaver saver{log, *recorder.settings};
     test::LoggingDisplay display{log};
     ProfileSwitch profileSwitch{*recorder.settings, recorder, saver, display, bus, languageFile};
-    ProfileSwitchingService switching{*recorder.settings, desktop, profileSwitch, recorder,
-                                      driver,             loop,    [this] { return mainWindow(); }};
+    ProfileSwitchingService switching{
+        *recorder.settings, desktop, profileSwitch, recorder, driver, loop, [this] { return mainWindow(); }};
     DesktopSwitchHotKey hotKey{desktop, [this] { return mainWindow(); }};
     DesktopEvents events{desktop, bus};
     std::unique_ptr<CCorvidMon> window;

@@ -5,8 +5,8 @@
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"
 #include "platform/tray/tray_recorder.h"
-#include "tests/loop/recording_target.h"
 #include "tests/lookout/recording_services.h"
+#include "tests/loop/recording_target.h"
 #include "tests/support/temp_environment.h"
 #include "tests/switch/message_log.h"
 #include "tests/switch/switch_doubles.h"
@@ -104,17 +104,20 @@ TEST_F(TrayIconTest, WithoutATraySaysOnceHowToOpenWorkbench) {
     icon.DeleteTrayIcon();
     icon.AddTrayIcon();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said,
-              "Lookout: no system tray is available; open Workbench with "
-              "`vexa-msg post VexaLookout 0x111 0x6000 0` or by starting `Lookout 1`\n");
+    EXPECT_EQ(said, "Lookout: no system tray is available; open Workbench with "
+                    "`vexa-msg post VexaLookout 0x111 0x6000 0` or by starting `Lookout 1`\n");
 }
 
 TEST_F(TrayIconTest, CompanionsCloseInOrderAndAnEmptyTitleIsNotLookedUp) {
     test::RecordingTarget announced{loop}, display{loop}, workbench{loop}, untitled{loop};
     std::vector<std::string> order;
-    announced.onMessage = [&](std::uint32_t message, WParam) { order.push_back("announced " + std::to_string(message)); };
+    announced.onMessage = [&](std::uint32_t message, WParam) {
+        order.push_back("announced " + std::to_string(message));
+    };
     display.onMessage = [&](std::uint32_t message, WParam) { order.push_back("display " + std::to_string(message)); };
-    workbench.onMessage = [&](std::uint32_t message, WParam) { order.push_back("by title " + std::to_string(message)); };
+    workbench.onMessage = [&](std::uint32_t message, WParam) {
+        order.push_back("by title " + std::to_string(message));
+    };
     untitled.onMessage = [&](std::uint32_t message, WParam) { order.push_back("untitled " + std::to_string(message)); };
     const WindowHandle announcedHandle = bus.createWindow(announced, "CTarnSettingDlg", "Announced");
     bus.createWindow(display, "OSD", "OSDMain");

@@ -95,8 +95,8 @@ protected:
         const Window root = DefaultRootWindow(m_client);
         const Window window = XCreateSimpleWindow(m_client, root, 0, 0, 50, 50, 0, 0, 0);
         const unsigned long pidValue = static_cast<unsigned long>(pid);
-        XChangeProperty(m_client, window, XInternAtom(m_client, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pidValue), 1);
+        XChangeProperty(m_client, window, XInternAtom(m_client, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pidValue), 1);
         XMapWindow(m_client, window);
         XChangeProperty(m_client, root, XInternAtom(m_client, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&window), 1);
