@@ -31,6 +31,9 @@ public:
     void OnSessionChange(platform::WParam event) override;
     void SendButtonSetting(int argument) override;
 
+    // The link itself, for the parts that ask whether the device is open or download a mask of their own.
+    CUSBDriver& driver() { return m_driver; }
+
 private:
     void postDeviceEvent(std::uint32_t word) override;
     void postDeviceChange() override;

@@ -3,9 +3,9 @@
 #include "lookout/driver_link.h"
 #include "lookout/function_execution.h"
 #include "lookout/program_starter_shell.h"
-#include "lookout/services_default.h"
 #include "lookout/settings_source_store.h"
 #include "lookout/stop_signals.h"
+#include "lookout/switching_parts.h"
 #include "lookout/tarn_mon_app.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/desktop/desktop.h"
@@ -28,9 +28,7 @@ void useOffscreenWithoutDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::fputs("Lookout: no display; the tray icon, the hot key, foreground detection and XTest injection are "
-                   "unavailable\n",
-                   stderr);
+        std::fputs("Lookout: no display; XTest injection is unavailable\n", stderr);
     }
 }
 
@@ -49,7 +47,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     vexa::platform::QtLoop loop;
     vexa::platform::SocketBus bus(loop);
-    vexa::DefaultServices stubs;
     const char* shellSetting = std::getenv("VEXA_SHELL");
     vexa::platform::ShellChoice shell = vexa::platform::createShell(
         shellSetting != nullptr ? shellSetting : "", [&loop] { return static_cast<std::int64_t>(loop.now()); },
@@ -57,18 +54,32 @@ int main(int argc, char** argv) {
     vexa::platform::debugLog(shell.statement);
     vexa::ShellProgramStarter starter(*shell.shell);
     vexa::StoreSettingsSource settings;
+    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::DriverLink driverLink(bus, *devices, vexa::programSettings());
     const auto desktop = vexa::platform::createSystemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
     vexa::CTarnMonApp* running = nullptr;
+    const vexa::MainWindowLookup mainWindow = [&running]() -> vexa::MainWindowRef {
+        vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
+        return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
+    };
+    vexa::SwitchingParts switching(bus, loop, starter, driverLink, driverLink.driver(), programFolder, mainWindow);
     vexa::FunctionExecution functions(
-        bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, stubs, driverLink,
-        stubs);
-    const vexa::LookoutServices services{
-        driverLink, driverLink, stubs,   stubs,   stubs, functions.macros(), functions.dispatcher(),
-        stubs,      session,    starter, settings};
-    vexa::CTarnMonApp app(bus, loop, services, QCoreApplication::applicationDirPath().toStdString());
+        bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(),
+        driverLink, switching.switcher());
+    const vexa::LookoutServices services{driverLink,
+                                         driverLink,
+                                         switching.tray(),
+                                         switching.hotKey(),
+                                         switching.switching(),
+                                         functions.macros(),
+                                         functions.dispatcher(),
+                                         switching.companions(),
+                                         session,
+                                         starter,
+                                         settings};
+    vexa::CTarnMonApp app(bus, loop, services, programFolder);
     running = &app;
     vexa::onStopSignal([&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {

@@ -1,0 +1,28 @@
+#include "lookout/desktop_events.h"
+
+namespace vexa {
+
+using namespace platform;
+
+DesktopEvents::DesktopEvents(Desktop& desktop, Bus& bus) : m_desktop(desktop), m_bus(bus) {
+    m_desktop.setHotKeyHandler([this](const HotKeyEvent& event) {
+        m_bus.postMessage(event.receiver, WM_HOTKEY, static_cast<WParam>(event.id),
+                          hotKeyLParam(event.modifiers, event.virtualKey));
+    });
+}
+
+DesktopEvents::~DesktopEvents() {
+    m_desktop.setHotKeyHandler({});
+    m_desktop.setSessionHandler({});
+}
+
+void DesktopEvents::RegisterSessionNotification(WindowHandle window) {
+    m_desktop.setSessionHandler(
+        [this, window](int event) { m_bus.postMessage(window, WM_WTSSESSION_CHANGE, static_cast<WParam>(event), 0); });
+}
+
+void DesktopEvents::UnregisterSessionNotification() {
+    m_desktop.setSessionHandler({});
+}
+
+} // namespace vexa

@@ -1,0 +1,42 @@
+#pragma once
+
+// The switch notice on screen, through the display program "OSD" beside Lookout (window "OSDMain"). The
+// program is started on demand: up to five attempts, 500 ms apart, each of which blocks the main window's
+// thread through the loop.
+
+#include "lookout/services.h"
+#include "platform/bus/bus.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vexa {
+
+inline constexpr char OSD_WINDOW_TITLE[] = "OSDMain";
+inline constexpr char OSD_PROGRAM[] = "OSD";
+inline constexpr int OSD_START_ATTEMPTS = 5;
+inline constexpr std::uint32_t OSD_START_WAIT_MS = 500;
+
+class NoticeDisplay {
+public:
+    virtual ~NoticeDisplay() = default;
+    virtual void ShowOsdText(const std::u16string& text) = 0;
+};
+
+class OsdNotice : public NoticeDisplay {
+public:
+    OsdNotice(platform::Bus& bus, platform::Loop& loop, ProgramStarter& starter, std::filesystem::path programFolder);
+
+    // Gives up silently when the display program's window does not appear.
+    void ShowOsdText(const std::u16string& text) override;
+
+private:
+    platform::WindowHandle findOrStartDisplay();
+
+    platform::Bus& m_bus;
+    platform::Loop& m_loop;
+    ProgramStarter& m_starter;
+    std::filesystem::path m_programFolder;
+};
+
+} // namespace vexa

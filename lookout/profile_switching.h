@@ -1,0 +1,47 @@
+#pragma once
+
+// The automatic switch by foreground program (every TIMER_AUTOSWITCH tick) and the quick-switch hot key,
+// which clears the driver's key mask so the keyboard types only its own keystrokes, and marks the keys
+// again at the next press.
+
+#include "common/settings/settings_block.h"
+#include "lookout/main_window_ref.h"
+#include "lookout/profile_switcher.h"
+#include "lookout/services.h"
+#include "lookout/usb_driver.h"
+#include "platform/desktop/desktop.h"
+
+#include <optional>
+#include <string_view>
+
+namespace vexa {
+
+inline constexpr char OSD_EXE_NAME[] = "OSD.exe";
+
+// The first profile whose Exe equals `exeName` (without regard to case) and that switches automatically.
+std::optional<int> autoSwitchTarget(const SettingsBlock& settings, std::string_view exeName);
+
+class ProfileSwitchingService : public ProfileSwitching {
+public:
+    ProfileSwitchingService(const SettingsBlock& settings, platform::Desktop& desktop, ProfileSwitcher& switcher,
+                            KeyDownload& keys, CUSBDriver& driver, platform::Loop& loop, MainWindowLookup mainWindow);
+
+    void CheckAutoSwitch() override;
+    void OnHotKey(platform::WParam id, platform::LParam keys) override;
+
+    bool SwitchModeActive() const { return m_switchModeActive; }
+
+private:
+    std::optional<int> foregroundTarget();
+
+    const SettingsBlock& m_settings;
+    platform::Desktop& m_desktop;
+    ProfileSwitcher& m_switcher;
+    KeyDownload& m_keys;
+    CUSBDriver& m_driver;
+    platform::Loop& m_loop;
+    MainWindowLookup m_mainWindow;
+    bool m_switchModeActive = false;
+};
+
+} // namespace vexa

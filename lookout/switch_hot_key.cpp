@@ -1,0 +1,50 @@
+#include "lookout/switch_hot_key.h"
+
+#include "lookout/lookout_ids.h"
+
+namespace vexa {
+
+using namespace platform;
+
+namespace {
+
+constexpr unsigned VK_ESCAPE = 0x1B;
+
+bool names(const std::uint8_t (&code)[3], std::uint8_t modifier) {
+    return code[0] == modifier || code[1] == modifier;
+}
+
+} // namespace
+
+HotKeyCombination switchHotKeyCombination(const SettingsBlock& settings) {
+    if (settings.bCustomSwitch == 0) {
+        return {MOD_SHIFT, VK_ESCAPE};
+    }
+    const auto& code = settings.SwitchCode;
+    HotKeyCombination combination{0, code[2]};
+    if (names(code, 1)) {
+        combination.modifiers |= MOD_CONTROL;
+    }
+    if (names(code, 2)) {
+        combination.modifiers |= MOD_SHIFT;
+    }
+    if (names(code, 3)) {
+        combination.modifiers |= MOD_ALT;
+    }
+    return combination;
+}
+
+DesktopSwitchHotKey::DesktopSwitchHotKey(Desktop& desktop, MainWindowLookup mainWindow)
+    : m_desktop(desktop), m_mainWindow(std::move(mainWindow)) {}
+
+void DesktopSwitchHotKey::UnregisterSwitchHotKey() {
+    m_desktop.UnregisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH));
+}
+
+void DesktopSwitchHotKey::RegisterSwitchHotKey(const SettingsBlock& settings) {
+    const HotKeyCombination combination = switchHotKeyCombination(settings);
+    m_desktop.RegisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH), combination.modifiers,
+                             combination.virtualKey);
+}
+
+} // namespace vexa

@@ -1,0 +1,46 @@
+#pragma once
+
+// Profile switching, the notice, the hot key, the tray icon and the companion windows as Lookout runs
+// them on this machine's desktop, built in one place for the program's main.
+
+#include "lookout/companion_windows.h"
+#include "lookout/desktop_events.h"
+#include "lookout/osd_notice.h"
+#include "lookout/profile_switch.h"
+#include "lookout/profile_switching.h"
+#include "lookout/settings_saver_store.h"
+#include "lookout/switch_hot_key.h"
+#include "lookout/tray_icon.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace vexa {
+
+class SwitchingParts {
+public:
+    // Says once on standard error when the desktop cannot report the foreground program or hot keys.
+    SwitchingParts(platform::Bus& bus, platform::Loop& loop, ProgramStarter& starter, KeyDownload& keys,
+                   CUSBDriver& driver, const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow);
+
+    ProfileSwitcher& switcher() { return m_switch; }
+    TrayIcon& tray() { return m_trayIcon; }
+    SwitchHotKey& hotKey() { return m_hotKey; }
+    ProfileSwitching& switching() { return m_switching; }
+    CompanionWindows& companions() { return m_companions; }
+    SessionNotifications& session() { return m_events; }
+
+private:
+    std::unique_ptr<platform::Desktop> m_desktop;
+    std::unique_ptr<platform::Tray> m_tray;
+    StoreSettingsSaver m_saver;
+    OsdNotice m_notice;
+    ProfileSwitch m_switch;
+    ProfileSwitchingService m_switching;
+    DesktopSwitchHotKey m_hotKey;
+    DesktopEvents m_events;
+    LookoutTrayIcon m_trayIcon;
+    BusCompanionWindows m_companions;
+};
+
+} // namespace vexa

@@ -1,0 +1,38 @@
+#pragma once
+
+// Lookout's notification-area icon (identifier 129) with the tip ("TRAYICON", "NAME") and its menu:
+// ("TRAYICON", "CONFIG"), a separator, ("TRAYICON", "EXIT"). Clicks and chosen entries reach the main
+// window as UM_TRAY_NOTIFY and WM_COMMAND.
+
+#include "lookout/main_window_ref.h"
+#include "lookout/services.h"
+#include "platform/bus/bus.h"
+#include "platform/tray/tray.h"
+
+#include <string>
+
+namespace vexa {
+
+inline constexpr platform::WParam TRAY_ICON_ID = 129;
+inline constexpr std::size_t TRAY_TIP_MAX_CHARS = 127;
+
+class LookoutTrayIcon : public TrayIcon {
+public:
+    LookoutTrayIcon(platform::Tray& tray, platform::Bus& bus, std::string languageFile, MainWindowLookup mainWindow);
+
+    // Where the desktop has no tray, says once how to open Workbench without it.
+    void AddTrayIcon() override;
+    void DeleteTrayIcon() override;
+    void ShowTrayMenu() override;
+
+private:
+    std::u16string text(const char16_t* key) const;
+
+    platform::Tray& m_tray;
+    platform::Bus& m_bus;
+    std::string m_languageFile;
+    MainWindowLookup m_mainWindow;
+    bool m_absenceReported = false;
+};
+
+} // namespace vexa

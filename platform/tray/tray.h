@@ -1,0 +1,51 @@
+#pragma once
+
+// The notification-area icon and its pop-up menu. Clicks on the icon are reported with the mouse-message
+// numbers the system uses (0x203 left double click, 0x204 right button down); a menu reports the command
+// of the chosen entry.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexa::platform {
+
+inline constexpr std::uint32_t TRAY_MOUSE_LEFT_DOWN = 0x201;
+inline constexpr std::uint32_t TRAY_MOUSE_LEFT_DOUBLE_CLICK = 0x203;
+inline constexpr std::uint32_t TRAY_MOUSE_RIGHT_DOWN = 0x204;
+inline constexpr std::uint32_t TRAY_MOUSE_MIDDLE_DOWN = 0x207;
+
+// An entry of a pop-up menu; command 0 with an empty text is a separator.
+struct TrayMenuEntry {
+    std::u16string text;
+    std::uint32_t command = 0;
+
+    bool isSeparator() const { return command == 0 && text.empty(); }
+    bool operator==(const TrayMenuEntry&) const = default;
+};
+
+using TrayClickHandler = std::function<void(std::uint32_t mouseMessage)>;
+
+class Tray {
+public:
+    virtual ~Tray() = default;
+
+    // Whether the desktop shows notification-area icons at all.
+    virtual bool isAvailable() const = 0;
+
+    // Shows the icon (or updates the shown one) with its tip. Clicks go to `handler`.
+    virtual void addIcon(const std::u16string& tip, TrayClickHandler handler) = 0;
+    virtual void deleteIcon() = 0;
+
+    // Shows the menu at the mouse cursor and waits until it closes; returns the chosen command, 0 when
+    // the menu was closed without a choice.
+    virtual std::uint32_t popUpMenu(const std::vector<TrayMenuEntry>& entries) = 0;
+};
+
+// Qt's system tray icon and QMenu; needs a QApplication. The icon is the program's, drawn at the usual
+// sizes from the files "Icons/Lookout-<size>.png" in `iconFolder`.
+std::unique_ptr<Tray> createQtTray(const std::string& iconFolder);
+
+} // namespace vexa::platform

@@ -1,0 +1,140 @@
+#include "common/settings/settings_block.h"
+#include "common/settings/settings_store.h"
+#include "platform/bus/bus_socket.h"
+#include "platform/loop/loop_qt.h"
+#include "platform/registry/registry.h"
+#include "tests/bus/peer_process.h"
+#include "tests/input/xvfb_server.h"
+#include "tests/support/temp_environment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+// Xlib's macros clash with names of Qt and GoogleTest: it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace vexa {
+namespace {
+
+using namespace platform;
+
+constexpr int BOUND_PROFILE = 3;
+constexpr int AUTOSWITCH_PERIOD_MS = 2000;
+// After the tick: the notice handed over, the 5 MB image saved and read back, under the sanitizers on a
+// busy machine.
+constexpr int SLACK_MS = 4000;
+
+// Lookout on a private X server: a window of a program bound to a profile comes to the front.
+class AutoSwitchOnDesktopTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        if (!test::XvfbServer::installed()) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        const std::string failure = m_xvfb.start();
+        ASSERT_EQ(failure, "");
+        setenv("DISPLAY", m_xvfb.displayName().c_str(), 1);
+        setenv("VEXA_DEBUG", "1", 1);
+        m_client = XOpenDisplay(m_xvfb.displayName().c_str());
+        ASSERT_NE(m_client, nullptr);
+        m_loop = std::make_unique<QtLoop>();
+        m_bus = std::make_unique<SocketBus>(*m_loop);
+    }
+
+    void TearDown() override {
+        if (m_client != nullptr) {
+            XCloseDisplay(m_client);
+        }
+        m_bus.reset();
+        m_loop.reset();
+        unsetenv("DISPLAY");
+        unsetenv("VEXA_DEBUG");
+        TempEnvironment::TearDown();
+    }
+
+    std::unique_ptr<Registry> store() {
+        return Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+    }
+
+    void bind(const std::u16string& exe) {
+        auto settings = std::make_unique<SettingsBlock>();
+        std::copy(exe.begin(), exe.end(), settings->Profiles[BOUND_PROFILE].Exe);
+        settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
+        SaveSettings(*settings, *store());
+    }
+
+    std::uint32_t storedProfile() {
+        auto settings = std::make_unique<SettingsBlock>();
+        LoadSettings(*settings, *store());
+        return settings->ProfileCurrent;
+    }
+
+    WindowHandle waitForWindow(const std::string& title) {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (const WindowHandle window = m_bus->findWindow(std::nullopt, title)) {
+                return window;
+            }
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return 0;
+    }
+
+    // A window of `pid`, made the active one the way a window manager announces it.
+    void activateWindowOf(qint64 pid) {
+        const Window root = DefaultRootWindow(m_client);
+        const Window window = XCreateSimpleWindow(m_client, root, 0, 0, 50, 50, 0, 0, 0);
+        const unsigned long pidValue = static_cast<unsigned long>(pid);
+        XChangeProperty(m_client, window, XInternAtom(m_client, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pidValue), 1);
+        XMapWindow(m_client, window);
+        XChangeProperty(m_client, root, XInternAtom(m_client, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&window), 1);
+        XSync(m_client, False);
+    }
+
+    test::XvfbServer m_xvfb;
+    Display* m_client = nullptr;
+    std::unique_ptr<QtLoop> m_loop;
+    std::unique_ptr<SocketBus> m_bus;
+};
+
+TEST_F(AutoSwitchOnDesktopTest, ABoundProgramInFrontSwitchesWithinOneTimerPeriod) {
+    bind(u"SLEEP");
+    test::PeerProcess display(QString::fromStdString((test::binaryDir() / "OSD").string()), {});
+    ASSERT_NE(waitForWindow("OSDMain"), 0u) << display.standardError().toStdString();
+    test::PeerProcess lookout(QString::fromStdString((test::binaryDir() / "Lookout").string()), {});
+    const WindowHandle lookoutWindow = waitForWindow("VexaLookout");
+    ASSERT_NE(lookoutWindow, 0u) << lookout.standardError().toStdString();
+
+    test::PeerProcess bound("sleep", {"60"});
+    activateWindowOf(bound.pid());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QDeadlineTimer deadline(AUTOSWITCH_PERIOD_MS + SLACK_MS);
+    while (storedProfile() != BOUND_PROFILE && !deadline.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(storedProfile(), static_cast<std::uint32_t>(BOUND_PROFILE)) << lookout.standardError().toStdString();
+    EXPECT_LE(elapsed.elapsed(), AUTOSWITCH_PERIOD_MS + SLACK_MS);
+
+    // The exit entry ends Lookout, which closes the display program on its way out.
+    m_bus->postMessage(lookoutWindow, 0x0111, 0x6001, 0);
+    EXPECT_TRUE(lookout.waitForExit(15000));
+    EXPECT_TRUE(display.waitForExit(15000));
+    EXPECT_EQ(display.standardError().count("OSD notice: Profile 04  Layer1"), 1)
+        << display.standardError().toStdString();
+}
+
+} // namespace
+} // namespace vexa
