@@ -2,6 +2,7 @@
 
 #include "common/text/lang_text.h"
 #include "lookout/osd_notice.h"
+#include "platform/log/debug_log.h"
 #include "platform/text/code_page.h"
 
 namespace vexa {
@@ -12,6 +13,7 @@ BusCompanionWindows::BusCompanionWindows(Bus& bus, std::string languageFile)
     : m_bus(bus), m_languageFile(std::move(languageFile)) {}
 
 void BusCompanionWindows::CloseCompanionWindows(WindowHandle announcedWorkbench) {
+    debugLog("close companion windows, announced Workbench " + std::to_string(announcedWorkbench));
     if (announcedWorkbench != 0) {
         m_bus.postMessage(announcedWorkbench, WM_CLOSE, 0, 0);
     }

@@ -1,6 +1,9 @@
 #include "lookout/switch_hot_key.h"
 
 #include "lookout/lookout_ids.h"
+#include "platform/log/debug_log.h"
+
+#include <string>
 
 namespace vexa {
 
@@ -43,6 +46,9 @@ void DesktopSwitchHotKey::UnregisterSwitchHotKey() {
 
 void DesktopSwitchHotKey::RegisterSwitchHotKey(const SettingsBlock& settings) {
     const HotKeyCombination combination = switchHotKeyCombination(settings);
+    debugLog("hot key registered: custom " + std::to_string(settings.bCustomSwitch) + ", code " +
+             std::to_string(settings.SwitchCode[0]) + " " + std::to_string(settings.SwitchCode[1]) + " " +
+             std::to_string(settings.SwitchCode[2]));
     m_desktop.RegisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH), combination.modifiers,
                              combination.virtualKey);
 }

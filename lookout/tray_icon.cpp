@@ -3,6 +3,7 @@
 #include "common/text/lang_text.h"
 #include "lookout/lookout_ids.h"
 #include "lookout/text_cut.h"
+#include "platform/log/debug_log.h"
 
 #include <cstdio>
 
@@ -34,6 +35,7 @@ void LookoutTrayIcon::AddTrayIcon() {
 
 void LookoutTrayIcon::DeleteTrayIcon() {
     m_tray.deleteIcon();
+    debugLog("tray icon deleted");
 }
 
 void LookoutTrayIcon::ShowTrayMenu() {
