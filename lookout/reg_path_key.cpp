@@ -13,19 +13,6 @@ namespace {
 
 inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
 
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string joined(std::string_view folder, std::string_view rest) {
     return rest.empty() ? std::string(folder) : std::string(folder) + "\\" + std::string(rest);
 }

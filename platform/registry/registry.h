@@ -21,6 +21,20 @@
 
 namespace vexa::platform {
 
+// Key and value names, and the root names of a key path, compare without regard to ASCII case.
+constexpr bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Value types, with the platform's numbers.
 inline constexpr std::uint32_t REG_SZ = 1; // UTF-16LE text with its terminating zero unit
 inline constexpr std::uint32_t REG_BINARY = 3;
