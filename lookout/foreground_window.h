@@ -33,4 +33,8 @@ public:
 // first call says once on standard error why the window commands do nothing.
 std::unique_ptr<ForegroundWindow> createNoForegroundWindow(const char* reason);
 
+// The focused window of the X display in DISPLAY, as its window manager announces it (EWMH); the stand-in
+// above when DISPLAY is not set.
+std::unique_ptr<ForegroundWindow> createDesktopForegroundWindow();
+
 } // namespace vexa

@@ -36,7 +36,7 @@ FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<Message
     ShellChoice shell = createShell(environmentValue("VEXA_SHELL"), clock, log);
     tellUser(shell.statement);
     m_shell = std::move(shell.shell);
-    m_foreground = createNoForegroundWindow("no window manager is asked on this platform yet");
+    m_foreground = createDesktopForegroundWindow();
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
         *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, *m_foreground, m_timers, tray,
         keys, switcher, programSettings(), classifyOsVersion(THIS_PLATFORM_VERSION)});

@@ -1,6 +1,7 @@
 // Lookout and the simulated keyboard driver as two programs: the key mask Lookout downloads, the key
-// events that reach its window, and the control requests the driver receives on start, reload, session
-// change and exit.
+// events that reach its window, the control requests the driver receives on start, reload, session
+// change and exit, and what a key's function does: the input it injects (recorded to a file) and the
+// profile switch with its notice to the display program.
 
 #include "common/settings/function_catalogue.h"
 #include "common/settings/settings_store.h"
@@ -12,9 +13,12 @@
 #include "tests/device/request_record.h"
 #include "tests/support/temp_environment.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -62,6 +66,25 @@ std::vector<std::string> requestsBesidesReads() {
     return lines;
 }
 
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What `vexa-reg` prints for one value of the user's settings.
+std::string storedValue(const std::string& key, const std::string& name) {
+    QProcess query;
+    query.start(QString::fromStdString((test::binaryDir() / "vexa-reg").string()),
+                {"query", QString::fromStdString("HKCU\\Software\\Ravezidurir\\Setting" + key), "/v",
+                 QString::fromStdString(name)});
+    query.waitForFinished(10000);
+    return query.readAllStandardOutput().toStdString();
+}
+
 // The driver acts on Lookout's requests on its own time; this waits until it has.
 bool eventually(const std::function<bool()>& condition) {
     for (int attempt = 0; attempt < 250; ++attempt) {
@@ -79,19 +102,38 @@ protected:
         TempEnvironment::SetUp();
         setenv("VEXA_DEBUG", "1", 1);
         unsetenv("VEXA_SHELL");
+        setenv("VEXA_INPUT", ("record:" + injected().string()).c_str(), 1);
         m_bus = std::make_unique<SocketBus>(m_loop);
-        // Slot 0 is key 21 on the default keyboard; slot 1 (key 24) stays unassigned.
-        auto settings = std::make_unique<SettingsBlock>();
-        activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
-        const auto registry =
-            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
-        SaveSettings(*settings, *registry);
+        // Slot 0 is key 21 on the default keyboard: the single key left Shift. Slot 1 (key 24) stays
+        // unassigned unless a test gives it a function.
+        saveSettings([](SettingsBlock& settings) {
+            ButtonRecord& record = activeRecord(settings, 0);
+            record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
+            record.Events[0] = {0xA0, 0};
+        });
     }
     void TearDown() override {
+        // A display program that Lookout started outlives a Lookout that did not get to close it.
+        if (const WindowHandle display = m_bus->findWindow(std::nullopt, "OSDMain")) {
+            m_bus->postMessage(display, WM_CLOSE, 0, 0);
+        }
+        m_lookout.reset();
         m_bus.reset();
         m_driver.reset();
         unsetenv("VEXA_DEBUG");
+        unsetenv("VEXA_INPUT");
         TempEnvironment::TearDown();
+    }
+
+    std::filesystem::path injected() const { return root() / "injected.log"; }
+
+    void saveSettings(const std::function<void(SettingsBlock&)>& change) {
+        const auto registry =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+        auto settings = std::make_unique<SettingsBlock>();
+        LoadSettings(*settings, *registry);
+        change(*settings);
+        SaveSettings(*settings, *registry);
     }
 
     void startDriver() {
@@ -185,6 +227,91 @@ TEST_F(LookoutDriverProcessTest, SessionLockClosesTheDeviceAndUnlockReopensItWit
     EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n") << "the driver kept the last mask";
     EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:15"));
     exitLookout(window);
+}
+
+// "<ms> key <vk> <scan> <flags>" without the time, and the time.
+std::pair<std::string, long> withoutTime(const std::string& line) {
+    const std::size_t blank = line.find(' ');
+    return {blank == std::string::npos ? line : line.substr(blank + 1), std::stol("0" + line.substr(0, blank))};
+}
+
+TEST_F(LookoutDriverProcessTest, SingleKeyOfATappedKeyIsInjectedAsPressAndReleaseOfShift) {
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(eventually([] { return command("mask") == "21\n"; }));
+
+    command("tap 21");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() >= 2; }));
+    const std::vector<std::string> lines = linesOf(injected());
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    const auto [press, pressedAt] = withoutTime(lines[0]);
+    const auto [release, releasedAt] = withoutTime(lines[1]);
+    // The left Shift of the record is injected as the plain Shift key, with its scan code.
+    EXPECT_EQ(press, "key 0x10 0x2A 0");
+    EXPECT_EQ(release, "key 0x10 0x2A 2");
+    EXPECT_GE(releasedAt - pressedAt, 50);
+    EXPECT_TRUE(lookoutSaw("GetButton:0"));
+    exitLookout(window);
+}
+
+// The block the display program must receive for `text`: the text and the font name in UTF-16 within
+// 256 units each, between them 0, 3000 ms, 0, the colour 0x00FFA000 and the size 30, all little-endian.
+std::string expectedNoticeHex(const std::u16string& text) {
+    std::string bytes;
+    const auto units = [&bytes](const std::u16string& field) {
+        for (std::size_t index = 0; index < 256; ++index) {
+            const char16_t unit = index < field.size() ? field[index] : u'\0';
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+    };
+    units(text);
+    for (const std::uint32_t value : {0u, 3000u, 0u, 0x00FFA000u, 30u}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    }
+    units(u"Arial");
+    std::string hex;
+    for (const char byte : bytes) {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        hex += DIGITS[(static_cast<unsigned char>(byte) >> 4) & 0xF];
+        hex += DIGITS[static_cast<unsigned char>(byte) & 0xF];
+    }
+    return hex;
+}
+
+TEST_F(LookoutDriverProcessTest, ProfileKeySavesTheSwitchAndStartsTheDisplayProgramWithTheNotice) {
+    saveSettings([](SettingsBlock& settings) {
+        ButtonRecord& record = activeRecord(settings, 1);
+        record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::PROFILE);
+        record.TargetProfile = 4;
+        record.TargetLayer = 2;
+        record.ShowNotice = 1;
+    });
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 24\n"; }));
+    ASSERT_EQ(m_bus->findWindow(std::nullopt, "OSDMain"), 0u);
+
+    command("tap 24");
+    const QString received =
+        m_lookout->waitForLine([](const QString& line) { return line.startsWith("OSD received identifier"); }, 20000);
+    EXPECT_EQ(received.toStdString(),
+              "OSD received identifier 0, 1044 bytes: " + expectedNoticeHex(u"Profile 05  Layer3"))
+        << m_lookout->lines().join("\n").toStdString();
+    // The new layer has no assigned key, so its mask marks none.
+    EXPECT_TRUE(eventually([] { return command("mask") == "no key is marked\n"; }));
+    EXPECT_NE(storedValue("", "ProfileCurrent").find("ProfileCurrent    REG_BINARY    04\n"), std::string::npos)
+        << storedValue("", "ProfileCurrent");
+    EXPECT_NE(storedValue("\\Profile4", "Keymap").find("Keymap    REG_BINARY    02\n"), std::string::npos)
+        << storedValue("\\Profile4", "Keymap");
+
+    exitLookout(window);
+    EXPECT_TRUE(eventually([&] { return m_bus->findWindow(std::nullopt, "OSDMain") == 0; }))
+        << "Lookout closes the display program on its way out";
 }
 
 } // namespace
