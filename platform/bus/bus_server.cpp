@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace vexa::platform {
 
@@ -32,6 +33,10 @@ void signalEvent(int fd) {
     [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
 }
 
+bool isMessage(FrameType type) {
+    return type == FrameType::Post || type == FrameType::Send || type == FrameType::CopyData;
+}
+
 } // namespace
 
 bool BusConnection::write(const Frame& frame) {
@@ -45,39 +50,60 @@ void BusConnection::close() {
     m_fd.reset();
 }
 
-BusInbox::BusInbox() : m_event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+bool BusPeer::receive() {
+    std::array<std::byte, 16 * 1024> buffer; // only the bytes received are read
+    const ssize_t received = recv(connection->fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (received < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+    if (received == 0) {
+        return false;
+    }
+    if (reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) != FrameReader::Status::Ok) {
+        warningLog("bus: malformed frame from process " + std::to_string(pid) + "; connection closed");
+        return false;
+    }
+    return true;
+}
 
-void BusInbox::push(Item item) {
+void BusPeer::logUnexpected() const {
+    warningLog("bus: unexpected frame from process " + std::to_string(pid) + "; connection closed");
+}
+
+bool answerFind(BusConnection& connection, LocalBus& local, const Frame& query) {
+    Frame found;
+    found.type = FrameType::Found;
+    found.target = local.findWindow(query.className, query.title);
+    return connection.write(found);
+}
+
+BusHandover::BusHandover() : m_event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void BusHandover::push(Item item) {
     std::lock_guard lock(m_mutex);
     m_items.push_back(std::move(item));
     signalEvent(m_event.get());
 }
 
-std::optional<BusInbox::Item> BusInbox::pop() {
+std::vector<BusHandover::Item> BusHandover::take() {
     std::lock_guard lock(m_mutex);
-    if (m_items.empty()) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(m_event.get(), &count, sizeof count);
-        return std::nullopt;
-    }
-    Item item = std::move(m_items.front());
-    m_items.pop_front();
-    return item;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(m_event.get(), &count, sizeof count);
+    return std::exchange(m_items, {});
 }
 
-BusServer::BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusInbox& inbox)
+BusServer::BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusHandover& handover)
     : m_socketPath(std::move(socketPath)), m_listener(std::move(listener)),
-      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_local(local), m_inbox(inbox) {}
+      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_local(local), m_handover(handover) {}
 
-std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local, BusInbox& inbox,
-                                            std::function<void()> drain) {
+std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local,
+                                            BusHandover& handover) {
     UniqueFd listener = listenSocket(socketPath);
     if (!listener.valid()) {
         warningLog("bus: cannot listen on " + socketPath.string() + "; other programs cannot reach this one");
         return nullptr;
     }
-    auto server = std::make_unique<BusServer>(socketPath, std::move(listener), local, inbox);
-    server->m_drain = std::move(drain);
+    auto server = std::make_unique<BusServer>(socketPath, std::move(listener), local, handover);
     server->m_thread = std::thread([raw = server.get()] { raw->serve(); });
     return server;
 }
@@ -87,7 +113,7 @@ BusServer::~BusServer() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    for (Peer& peer : m_peers) {
+    for (BusPeer& peer : m_peers) {
         peer.connection->close();
     }
     unlink(m_socketPath.c_str());
@@ -97,7 +123,7 @@ void BusServer::serve() {
     std::vector<pollfd> fds;
     for (;;) {
         fds.assign({{m_stop.get(), POLLIN, 0}, {m_listener.get(), POLLIN, 0}});
-        for (const Peer& peer : m_peers) {
+        for (const BusPeer& peer : m_peers) {
             fds.push_back({peer.connection->fd(), POLLIN, 0});
         }
         if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -112,8 +138,14 @@ void BusServer::serve() {
         }
         // Peers first: accepting may grow m_peers, which the indices below follow.
         for (std::size_t index = m_peers.size(); index-- > 0;) {
-            if (fds[index + 2].revents != 0 && !readFrom(m_peers[index])) {
+            if (fds[index + 2].revents == 0) {
+                continue;
+            }
+            const Outcome outcome = readFrom(m_peers[index]);
+            if (outcome == Outcome::Drop) {
                 m_peers[index].connection->close();
+            }
+            if (outcome != Outcome::Keep) {
                 m_peers.erase(m_peers.begin() + static_cast<std::ptrdiff_t>(index));
             }
         }
@@ -133,61 +165,31 @@ void BusServer::accept() {
         warningLog("bus: refused a connection from uid " + (uid ? std::to_string(*uid) : std::string("unknown")));
         return;
     }
-    Peer peer;
+    BusPeer peer;
     peer.pid = peerPid(fd.get()).value_or(0);
     peer.connection = std::make_shared<BusConnection>(std::move(fd));
     m_peers.push_back(std::move(peer));
 }
 
-bool BusServer::readFrom(Peer& peer) {
-    std::array<std::byte, 16 * 1024> buffer{};
-    const ssize_t received = recv(peer.connection->fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (received < 0) {
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-    }
-    if (received == 0) {
-        return false;
-    }
-    if (peer.reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) != FrameReader::Status::Ok) {
-        warningLog("bus: malformed frame from process " + std::to_string(peer.pid) + "; connection closed");
-        return false;
+BusServer::Outcome BusServer::readFrom(BusPeer& peer) {
+    if (!peer.receive()) {
+        return Outcome::Drop;
     }
     while (std::optional<Frame> frame = peer.reader.next()) {
-        if (!handle(peer, std::move(*frame))) {
-            warningLog("bus: unexpected frame from process " + std::to_string(peer.pid) + "; connection closed");
-            return false;
+        if (isMessage(frame->type)) {
+            // The frames read after this one go along in the reader, so the window thread keeps their order.
+            m_handover.push({std::move(peer), std::move(*frame)});
+            return Outcome::HandedOver;
+        }
+        if (frame->type != FrameType::Find) {
+            peer.logUnexpected();
+            return Outcome::Drop;
+        }
+        if (!answerFind(*peer.connection, m_local, *frame)) {
+            return Outcome::Drop;
         }
     }
-    return true;
-}
-
-bool BusServer::handle(Peer& peer, Frame frame) {
-    switch (frame.type) {
-    case FrameType::Find: {
-        Frame found;
-        found.type = FrameType::Found;
-        found.target = m_local.findWindow(frame.className, frame.title);
-        return peer.connection->write(found);
-    }
-    case FrameType::Post:
-        m_local.postMessage(frame.target, frame.message, frame.wParam, frame.lParam);
-        return true;
-    case FrameType::Send:
-    case FrameType::CopyData:
-        if (!m_local.isWindow(frame.target)) {
-            Frame reply;
-            reply.type = FrameType::Reply;
-            reply.sequence = frame.sequence;
-            return peer.connection->write(reply);
-        }
-        m_inbox.push({peer.connection, std::move(frame)});
-        m_drain();
-        return true;
-    case FrameType::Found:
-    case FrameType::Reply:
-        break;
-    }
-    return false;
+    return Outcome::Keep;
 }
 
 } // namespace vexa::platform

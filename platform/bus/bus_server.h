@@ -1,17 +1,16 @@
 #pragma once
 
-// The listening side of a program on the bus: one I/O thread accepts connections from programs of the
-// same user, reads their frames and answers what it can answer alone (finding a window). Posts go to
-// the window thread's loop; sent messages go to the inbox, which the window thread empties either from
-// its loop or while it waits for the answer to a send of its own.
+// The listening side of a program on the bus. One I/O thread accepts connections from programs of the
+// same user and answers what it can answer alone: finding a window, so that a program busy in a long
+// handler can still be found. A connection that carries messages is handed over with its first message
+// to the window thread, which reads it itself from then on (IncomingConnections), so that a message
+// wakes only the thread that handles it.
 
 #include "platform/bus/bus_local.h"
 #include "platform/bus/frame.h"
 #include "platform/bus/socket_util.h"
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,57 +33,65 @@ private:
     UniqueFd m_fd;
 };
 
-// Messages sent to this program's windows by other programs, waiting for the window thread.
-class BusInbox {
+// An accepted connection and the frames read from it so far.
+struct BusPeer {
+    std::shared_ptr<BusConnection> connection;
+    FrameReader reader;
+    pid_t pid = 0;
+
+    // Reads what has arrived; false when the connection has ended or sent a malformed frame (logged).
+    bool receive();
+    // Logs a frame that has no place on a connection to this program.
+    void logUnexpected() const;
+};
+
+// Answers a Find with the first matching window of this program.
+bool answerFind(BusConnection& connection, LocalBus& local, const Frame& query);
+
+// Connections on their way from the I/O thread to the window thread, each with the message that
+// showed what it is for.
+class BusHandover {
 public:
     struct Item {
-        std::shared_ptr<BusConnection> connection;
-        Frame frame;
+        BusPeer peer;
+        Frame first;
     };
 
-    BusInbox();
+    BusHandover();
     void push(Item item);
-    std::optional<Item> pop();
-    // Readable while items wait, so a thread that waits for its own answer can wake for them.
+    std::vector<Item> take();
+    // Readable while connections wait.
     int eventFd() const { return m_event.get(); }
 
 private:
     std::mutex m_mutex;
-    std::deque<Item> m_items;
+    std::vector<Item> m_items;
     UniqueFd m_event;
 };
 
 class BusServer {
 public:
-    // `drain` is queued on the window thread's loop whenever a sent message arrives.
-    BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusInbox& inbox);
+    BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusHandover& handover);
     ~BusServer();
     BusServer(const BusServer&) = delete;
     BusServer& operator=(const BusServer&) = delete;
 
-    static std::unique_ptr<BusServer> start(const std::filesystem::path& socketPath, LocalBus& local, BusInbox& inbox,
-                                            std::function<void()> drain);
+    static std::unique_ptr<BusServer> start(const std::filesystem::path& socketPath, LocalBus& local,
+                                            BusHandover& handover);
 
 private:
-    struct Peer {
-        std::shared_ptr<BusConnection> connection;
-        FrameReader reader;
-        pid_t pid = 0;
-    };
+    enum class Outcome { Keep, Drop, HandedOver };
 
     void serve();
     void accept();
-    // False when the peer is to be dropped.
-    bool readFrom(Peer& peer);
-    bool handle(Peer& peer, Frame frame);
+    Outcome readFrom(BusPeer& peer);
 
     std::filesystem::path m_socketPath;
     UniqueFd m_listener;
     UniqueFd m_stop;
     LocalBus& m_local;
-    BusInbox& m_inbox;
-    std::function<void()> m_drain;
-    std::vector<Peer> m_peers;
+    BusHandover& m_handover;
+    std::vector<BusPeer> m_peers;
     std::thread m_thread;
 };
 

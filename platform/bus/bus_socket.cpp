@@ -80,7 +80,7 @@ struct SocketBus::Outgoing {
 
 SocketBus::SocketBus(Loop& loop)
     : m_local(loop), m_windowThread(std::this_thread::get_id()), m_pid(static_cast<std::uint32_t>(getpid())),
-      m_folder(runtimeDirectory()) {}
+      m_folder(runtimeDirectory()), m_incoming(m_local, m_handover) {}
 
 SocketBus::~SocketBus() {
     m_server.reset();
@@ -88,8 +88,10 @@ SocketBus::~SocketBus() {
 
 WindowHandle SocketBus::createWindow(MessageTarget& window, std::string_view className, std::string_view title) {
     if (!m_server && m_folder) {
-        m_server = BusServer::start(socketPath(m_pid), m_local, m_inbox,
-                                    [this] { m_local.loop().post([this] { drainInbox(); }); });
+        m_server = BusServer::start(socketPath(m_pid), m_local, m_handover);
+        if (m_server) {
+            m_incoming.start();
+        }
     }
     return m_local.createWindow(window, className, title);
 }
@@ -277,13 +279,17 @@ bool SocketBus::waitForReply(Outgoing& connection, std::uint64_t sequence, LResu
         if (connection.broken || timeout == 0) {
             return false;
         }
-        std::array<pollfd, 2> fds{{{connection.fd.get(), POLLIN, 0}, {m_inbox.eventFd(), POLLIN, 0}}};
-        const int ready = poll(fds.data(), onWindowThread ? 2 : 1, timeout);
+        std::vector<pollfd> fds{{connection.fd.get(), POLLIN, 0}};
+        if (onWindowThread) {
+            m_incoming.addPollFds(fds);
+        }
+        const int ready = poll(fds.data(), fds.size(), timeout);
         if (ready < 0 && errno != EINTR) {
             return false;
         }
-        if (onWindowThread && fds[1].revents != 0) {
-            drainInbox();
+        if (onWindowThread) {
+            m_incoming.readPolled(std::span(fds).subspan(1));
+            m_incoming.deliverSent();
         }
         if (fds[0].revents != 0) {
             if (!receiveInto(connection.fd.get(), connection.reader)) {
@@ -296,19 +302,6 @@ bool SocketBus::waitForReply(Outgoing& connection, std::uint64_t sequence, LResu
                 connection.replies[reply->sequence] = reply->lParam;
             }
         }
-    }
-}
-
-void SocketBus::drainInbox() {
-    while (std::optional<BusInbox::Item> item = m_inbox.pop()) {
-        const Frame& frame = item->frame;
-        Frame reply;
-        reply.type = FrameType::Reply;
-        reply.sequence = frame.sequence;
-        reply.lParam = frame.type == FrameType::CopyData
-                           ? m_local.sendCopyData(frame.target, frame.from, frame.wParam, frame.data)
-                           : m_local.sendMessage(frame.target, frame.message, frame.wParam, frame.lParam);
-        item->connection->write(reply);
     }
 }
 

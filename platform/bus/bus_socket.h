@@ -9,6 +9,7 @@
 // window thread keeps handling the messages other programs send to this one while it waits, so two
 // programs that send to each other do not lock up.
 
+#include "platform/bus/bus_incoming.h"
 #include "platform/bus/bus_local.h"
 #include "platform/bus/bus_server.h"
 
@@ -47,13 +48,13 @@ private:
     LResult exchange(WindowHandle window, Frame frame);
     bool waitForReply(Outgoing& connection, std::uint64_t sequence, LResult& result);
     WindowHandle findIn(std::uint32_t pid, const Frame& query);
-    void drainInbox();
 
     LocalBus m_local;
     const std::thread::id m_windowThread;
     const std::uint32_t m_pid;
     std::optional<std::filesystem::path> m_folder;
-    BusInbox m_inbox;
+    BusHandover m_handover;
+    IncomingConnections m_incoming;
     std::unique_ptr<BusServer> m_server;
     std::mutex m_outgoingMutex;
     std::map<std::uint32_t, std::shared_ptr<Outgoing>> m_outgoing;

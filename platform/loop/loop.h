@@ -4,6 +4,8 @@
 // Qt's event loop; tests run on a virtual clock. Both keep the rules the handlers rely on:
 // - queued work runs before timer ticks;
 // - a timer that fell due while a handler blocked fires once afterwards, never in a burst.
+// A loop also watches descriptors, so that a thread reads its own sockets and a message that arrives
+// costs one wake-up of that thread.
 
 #include "platform/bus/messages.h"
 
@@ -33,6 +35,12 @@ public:
     virtual bool KillTimer(MessageTarget* target, WParam id) = 0;
     // Stops every timer of a window that goes away.
     virtual void killTimers(MessageTarget* target) = 0;
+
+    // Calls `readable` on the loop's thread whenever `fd` has something to read (or has ended), until
+    // unwatch(fd). Both belong to the loop's thread; unwatch() may be called from `readable` itself.
+    // `readable` reads and queues, and does not wait: what it queues is delivered right after it.
+    virtual void watch(int fd, std::function<void()> readable) = 0;
+    virtual void unwatch(int fd) = 0;
 
     // Blocks the loop's thread; nothing is delivered meanwhile.
     virtual void sleep(std::uint32_t ms) = 0;

@@ -41,6 +41,31 @@ void QtLoop::killTimers(MessageTarget* target) {
     m_dispatcher.killTimers(target);
 }
 
+void QtLoop::watch(int fd, std::function<void()> readable) {
+    unwatch(fd);
+    auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, &m_context);
+    // What the watcher queues runs right after it, without a wake-up and another turn of Qt's loop: that
+    // turn costs a message from another program as much again as the socket itself.
+    QObject::connect(notifier, &QSocketNotifier::activated, &m_context, [this, readable = std::move(readable)] {
+        m_watching = true;
+        readable();
+        m_watching = false;
+        pump();
+    });
+    m_watches.emplace(fd, notifier);
+}
+
+void QtLoop::unwatch(int fd) {
+    const auto found = m_watches.find(fd);
+    if (found == m_watches.end()) {
+        return;
+    }
+    // The notifier may be the one whose signal is running now: it is deleted once Qt is done with it.
+    found->second->setEnabled(false);
+    found->second->deleteLater();
+    m_watches.erase(found);
+}
+
 void QtLoop::sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -63,6 +88,10 @@ void QtLoop::quit(int code) {
 }
 
 void QtLoop::wake() {
+    // Only the loop's own thread reads m_watching.
+    if (std::this_thread::get_id() == m_thread && m_watching) {
+        return;
+    }
     if (!m_wakePending.exchange(true)) {
         QMetaObject::invokeMethod(
             &m_context, [this] { pump(); }, Qt::QueuedConnection);

@@ -8,11 +8,14 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
+#include <thread>
 
 namespace vexa::platform {
 
@@ -25,6 +28,8 @@ public:
     bool SetTimer(MessageTarget* target, WParam id, std::uint32_t intervalMs) override;
     bool KillTimer(MessageTarget* target, WParam id) override;
     void killTimers(MessageTarget* target) override;
+    void watch(int fd, std::function<void()> readable) override;
+    void unwatch(int fd) override;
     void sleep(std::uint32_t ms) override;
     std::uint64_t now() const override;
     int run() override;
@@ -39,7 +44,10 @@ private:
     QTimer m_timer;
     QEventLoop m_eventLoop;
     Dispatcher m_dispatcher;
+    std::map<int, QSocketNotifier*> m_watches; // children of m_context
     std::atomic<bool> m_wakePending{false};
+    const std::thread::id m_thread = std::this_thread::get_id();
+    bool m_watching = false; // a watcher runs: the pump that follows it delivers what it queues
     std::optional<int> m_quitCode;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

@@ -1,7 +1,10 @@
 #include "platform/loop/loop_virtual.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace vexa::platform {
 
@@ -19,6 +22,14 @@ bool VirtualLoop::KillTimer(MessageTarget* target, WParam id) {
 
 void VirtualLoop::killTimers(MessageTarget* target) {
     m_dispatcher.killTimers(target);
+}
+
+void VirtualLoop::watch(int fd, std::function<void()> readable) {
+    m_watches[fd] = std::move(readable);
+}
+
+void VirtualLoop::unwatch(int fd) {
+    m_watches.erase(fd);
 }
 
 void VirtualLoop::sleep(std::uint32_t ms) {
@@ -58,7 +69,7 @@ void VirtualLoop::runUntil(std::uint64_t end) {
                 break;
             }
         }
-        if (m_dispatcher.dispatchOne(m_now)) {
+        if (m_dispatcher.dispatchOne(m_now) || deliverReadable()) {
             continue;
         }
         const std::optional<std::uint64_t> due = m_dispatcher.nextDue();
@@ -70,6 +81,27 @@ void VirtualLoop::runUntil(std::uint64_t end) {
     if (!m_quit && end != std::numeric_limits<std::uint64_t>::max()) {
         m_now = std::max<std::uint64_t>(m_now, end);
     }
+}
+
+bool VirtualLoop::deliverReadable() {
+    std::vector<pollfd> fds;
+    for (const auto& [fd, readable] : m_watches) {
+        fds.push_back({fd, POLLIN, 0});
+    }
+    if (fds.empty() || poll(fds.data(), fds.size(), 0) <= 0) {
+        return false;
+    }
+    bool delivered = false;
+    for (const pollfd& entry : fds) {
+        const auto found = m_watches.find(entry.fd);
+        // An earlier watcher may have ended this watch; a copy outlives the watcher ending its own.
+        if (entry.revents != 0 && found != m_watches.end()) {
+            const std::function<void()> readable = found->second;
+            readable();
+            delivered = true;
+        }
+    }
+    return delivered;
 }
 
 } // namespace vexa::platform

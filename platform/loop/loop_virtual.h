@@ -1,12 +1,14 @@
 #pragma once
 
 // A loop on a virtual clock for tests: waits advance the clock at once, and timers fire exactly when
-// the clock reaches them, so a test of timed behaviour is deterministic and takes no real time.
+// the clock reaches them, so a test of timed behaviour is deterministic and takes no real time. Watched
+// descriptors are looked at whenever nothing else is to be done, before the clock moves on.
 
 #include "platform/loop/dispatcher.h"
 #include "platform/loop/loop.h"
 
 #include <atomic>
+#include <map>
 
 namespace vexa::platform {
 
@@ -16,6 +18,8 @@ public:
     bool SetTimer(MessageTarget* target, WParam id, std::uint32_t intervalMs) override;
     bool KillTimer(MessageTarget* target, WParam id) override;
     void killTimers(MessageTarget* target) override;
+    void watch(int fd, std::function<void()> readable) override;
+    void unwatch(int fd) override;
     void sleep(std::uint32_t ms) override;
     std::uint64_t now() const override;
     int run() override;
@@ -30,8 +34,11 @@ public:
 
 private:
     void runUntil(std::uint64_t end);
+    // Calls the watchers of descriptors that are readable now, without waiting; false when none was.
+    bool deliverReadable();
 
     Dispatcher m_dispatcher;
+    std::map<int, std::function<void()>> m_watches;
     std::atomic<std::uint64_t> m_now{0};
     bool m_quit = false;
     int m_exitCode = 0;

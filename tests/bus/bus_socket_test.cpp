@@ -115,6 +115,27 @@ TEST_F(SocketBusTest, PostsOfOneSenderArriveInOrder) {
     EXPECT_EQ(peer->lines().mid(1), expected);
 }
 
+TEST_F(SocketBusTest, PostsAndSendsOfOneSenderAreHandledInTheOrderSent) {
+    auto peer = startPeer("Mixed");
+    const WindowHandle handle = peer->waitForReady();
+    ASSERT_TRUE(m_bus->postMessage(handle, WM_USER + 1, 1, 0));
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 2, 0), 2);
+    ASSERT_TRUE(m_bus->postMessage(handle, WM_USER + 1, 3, 0));
+    ASSERT_FALSE(peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 1, 3, 0); }).isEmpty());
+    EXPECT_EQ(peer->lines().mid(1),
+              (QStringList{lineFor(WM_USER + 1, 1, 0), lineFor(test::PEER_ADD, 2, 0), lineFor(WM_USER + 1, 3, 0)}));
+}
+
+// Finding is answered beside the window thread, so a program busy in a long handler is still found.
+TEST_F(SocketBusTest, AProgramBusyInAHandlerIsStillFound) {
+    auto peer = startPeer("Busy");
+    const WindowHandle handle = peer->waitForReady();
+    ASSERT_TRUE(m_bus->postMessage(handle, test::PEER_SLEEP, 3000, 0));
+    ASSERT_FALSE(
+        peer->waitForLine([&](const QString& line) { return line == lineFor(test::PEER_SLEEP, 3000, 0); }).isEmpty());
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Busy"), handle);
+}
+
 TEST_F(SocketBusTest, CopyDataCarriesUpTo64KiB) {
     auto peer = startPeer("OSDMain");
     const WindowHandle handle = peer->waitForReady();

@@ -46,6 +46,8 @@ public:
         return m_loop.KillTimer(target, id);
     }
     void killTimers(platform::MessageTarget* target) override { m_loop.killTimers(target); }
+    void watch(int fd, std::function<void()> readable) override { m_loop.watch(fd, std::move(readable)); }
+    void unwatch(int fd) override { m_loop.unwatch(fd); }
     void sleep(std::uint32_t ms) override {
         m_feed(m_loop.now() + ms);
         m_loop.sleep(ms);

@@ -1,9 +1,14 @@
 #include "platform/loop/loop_qt.h"
 #include "tests/loop/recording_target.h"
 
+#include <QTimer>
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <string>
 #include <thread>
 
 namespace vexa::platform {
@@ -88,6 +93,40 @@ TEST(QtLoopTest, KillTimerReportsWhetherTheTimerExisted) {
     EXPECT_TRUE(loop.SetTimer(&window, 1, 1000));
     EXPECT_TRUE(loop.KillTimer(&window, 1));
     EXPECT_FALSE(loop.KillTimer(&window, 1));
+}
+
+// The watcher ends its own watch after the second byte: the third is never read.
+TEST(QtLoopTest, AWatchedDescriptorIsReadOnTheLoopThreadUntilItIsUnwatched) {
+    QtLoop loop;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::thread::id loopThread = std::this_thread::get_id();
+    std::string read;
+    bool allOnLoopThread = true;
+    loop.watch(ends[0], [&] {
+        allOnLoopThread = allOnLoopThread && std::this_thread::get_id() == loopThread;
+        char byte = 0;
+        while (::read(ends[0], &byte, 1) == 1) {
+            read += byte;
+        }
+        if (read.size() == 2) {
+            loop.unwatch(ends[0]);
+            QTimer::singleShot(50, [&] { loop.quit(0); });
+        }
+    });
+    std::thread writer([&] {
+        for (const char byte : {'a', 'b'}) {
+            EXPECT_EQ(write(ends[1], &byte, 1), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(write(ends[1], "c", 1), 1);
+    });
+    EXPECT_EQ(loop.run(), 0);
+    writer.join();
+    EXPECT_EQ(read, "ab");
+    EXPECT_TRUE(allOnLoopThread);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 } // namespace

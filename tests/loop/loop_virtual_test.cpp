@@ -1,8 +1,13 @@
 #include "platform/loop/loop_virtual.h"
 #include "tests/loop/recording_target.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace vexa::platform {
 namespace {
@@ -119,6 +124,27 @@ TEST_F(VirtualLoopTest, RunEndsWithTheCodeGivenToQuit) {
     };
     EXPECT_EQ(loop.run(), 4);
     EXPECT_EQ(loop.now(), 3000u);
+}
+
+TEST_F(VirtualLoopTest, AWatchedDescriptorIsReadWhenNothingIsQueuedAndNotOnceUnwatched) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    std::vector<std::string> order;
+    loop.watch(ends[0], [&] {
+        char byte = 0;
+        while (read(ends[0], &byte, 1) == 1) {
+            order.push_back(std::string("read ") + byte);
+        }
+    });
+    ASSERT_EQ(write(ends[1], "a", 1), 1);
+    loop.post([&] { order.push_back("queued"); });
+    loop.runUntilIdle();
+    loop.unwatch(ends[0]);
+    ASSERT_EQ(write(ends[1], "b", 1), 1);
+    loop.runFor(100);
+    EXPECT_THAT(order, ElementsAre("queued", "read a"));
+    close(ends[0]);
+    close(ends[1]);
 }
 
 } // namespace
