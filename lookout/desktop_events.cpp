@@ -13,16 +13,6 @@ DesktopEvents::DesktopEvents(Desktop& desktop, Bus& bus) : m_desktop(desktop), m
 
 DesktopEvents::~DesktopEvents() {
     m_desktop.setHotKeyHandler({});
-    m_desktop.setSessionHandler({});
-}
-
-void DesktopEvents::RegisterSessionNotification(WindowHandle window) {
-    m_desktop.setSessionHandler(
-        [this, window](int event) { m_bus.postMessage(window, WM_WTSSESSION_CHANGE, static_cast<WParam>(event), 0); });
-}
-
-void DesktopEvents::UnregisterSessionNotification() {
-    m_desktop.setSessionHandler({});
 }
 
 } // namespace vexa

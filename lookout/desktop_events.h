@@ -1,23 +1,19 @@
 #pragma once
 
-// Hot-key presses and session changes of the desktop arrive at the window that asked for them as the
-// window messages WM_HOTKEY and WM_WTSSESSION_CHANGE, posted through the bus.
+// Hot-key presses of the desktop arrive at the window that registered the hot key as WM_HOTKEY, posted
+// through the bus.
 
-#include "lookout/services.h"
 #include "platform/bus/bus.h"
 #include "platform/desktop/desktop.h"
 
 namespace vexa {
 
-class DesktopEvents : public SessionNotifications {
+class DesktopEvents {
 public:
     DesktopEvents(platform::Desktop& desktop, platform::Bus& bus);
-    ~DesktopEvents() override;
+    ~DesktopEvents();
     DesktopEvents(const DesktopEvents&) = delete;
     DesktopEvents& operator=(const DesktopEvents&) = delete;
-
-    void RegisterSessionNotification(platform::WindowHandle window) override;
-    void UnregisterSessionNotification() override;
 
 private:
     platform::Desktop& m_desktop;

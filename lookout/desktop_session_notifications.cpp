@@ -8,6 +8,10 @@ using namespace platform;
 
 DesktopSessionNotifications::DesktopSessionNotifications(Bus& bus, Desktop& desktop) : m_bus(bus), m_desktop(desktop) {}
 
+DesktopSessionNotifications::~DesktopSessionNotifications() {
+    m_desktop.setSessionHandler({});
+}
+
 void DesktopSessionNotifications::RegisterSessionNotification(WindowHandle window) {
     m_desktop.setSessionHandler(
         [this, window](int event) { m_bus.postMessage(window, WM_WTSSESSION_CHANGE, static_cast<WParam>(event), 0); });

@@ -13,6 +13,9 @@ namespace vexa {
 class DesktopSessionNotifications : public SessionNotifications {
 public:
     DesktopSessionNotifications(platform::Bus& bus, platform::Desktop& desktop);
+    ~DesktopSessionNotifications() override;
+    DesktopSessionNotifications(const DesktopSessionNotifications&) = delete;
+    DesktopSessionNotifications& operator=(const DesktopSessionNotifications&) = delete;
 
     void RegisterSessionNotification(platform::WindowHandle window) override;
     void UnregisterSessionNotification() override;

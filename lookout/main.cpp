@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,6 +32,16 @@ void useOffscreenWithoutDisplay() {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         std::fputs("Lookout: no display; XTest injection is unavailable\n", stderr);
     }
+}
+
+// One desktop serves session changes, the foreground program and the hot key.
+std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
+    std::unique_ptr<vexa::platform::Desktop> desktop = vexa::platform::createSystemDesktop();
+    if (const std::optional<std::string> reason = desktop->unavailableReason()) {
+        std::fprintf(stderr, "Lookout: automatic profile switching and the quick-switch hot key are unavailable: %s\n",
+                     reason->c_str());
+    }
+    return desktop;
 }
 
 std::string commandLineOf(int argc, char** argv) {
@@ -57,14 +69,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::DriverLink driverLink(bus, *devices, vexa::programSettings());
-    const auto desktop = vexa::platform::createSystemDesktop();
+    const auto desktop = systemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
     vexa::CTarnMonApp* running = nullptr;
     const vexa::MainWindowLookup mainWindow = [&running]() -> vexa::MainWindowRef {
         vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
-    vexa::SwitchingParts switching(bus, loop, starter, driverLink, driverLink.driver(), programFolder, mainWindow);
+    vexa::SwitchingParts switching(bus, loop, *desktop, starter, driverLink, driverLink.driver(), programFolder,
+                                   mainWindow);
     vexa::FunctionExecution functions(
         bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(),
         driverLink, switching.switcher());

@@ -19,19 +19,17 @@ namespace vexa {
 
 class SwitchingParts {
 public:
-    // Says once on standard error when the desktop cannot report the foreground program or hot keys.
-    SwitchingParts(platform::Bus& bus, platform::Loop& loop, ProgramStarter& starter, KeyDownload& keys,
-                   CUSBDriver& driver, const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow);
+    SwitchingParts(platform::Bus& bus, platform::Loop& loop, platform::Desktop& desktop, ProgramStarter& starter,
+                   KeyDownload& keys, CUSBDriver& driver, const std::filesystem::path& programFolder,
+                   const MainWindowLookup& mainWindow);
 
     ProfileSwitcher& switcher() { return m_switch; }
     TrayIcon& tray() { return m_trayIcon; }
     SwitchHotKey& hotKey() { return m_hotKey; }
     ProfileSwitching& switching() { return m_switching; }
     CompanionWindows& companions() { return m_companions; }
-    SessionNotifications& session() { return m_events; }
 
 private:
-    std::unique_ptr<platform::Desktop> m_desktop;
     std::unique_ptr<platform::Tray> m_tray;
     StoreSettingsSaver m_saver;
     OsdNotice m_notice;
