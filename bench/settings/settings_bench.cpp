@@ -121,7 +121,9 @@ void BM_SaveSettingsAllChanged(benchmark::State& state) {
     reportRatio(state, seconds, g_safeWriteSeconds);
 }
 
-// The usual save: the image was loaded, then one key's record changed.
+// The usual save: the image was loaded, then one key's record changed. Such a save adds one page to the
+// WAL, which is copied back with two syncs after 256 pages; a fixed count of 600 saves holds two of
+// those checkpoints, so that their cost is in the mean.
 void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
     auto store = openStore("one-changed.sqlite3");
     auto image = randomImage(4);
@@ -160,7 +162,7 @@ void BM_LoadSettings(benchmark::State& state) {
 
 BENCHMARK(BM_FloorSafeFileWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettingsAllChanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveSettingsOneKeyChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSettingsOneKeyChanged)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 

@@ -85,11 +85,25 @@ SettingsLayout::SettingsLayout() {
                 base + offsetof(ProfileRecord, Buttons) + button * sizeof(ButtonRecord), sizeof(ButtonRecord), true);
         }
     }
+    std::vector<StoredField> byOffset;
     for (StoredKey& key : m_keys) {
+        byOffset.insert(byOffset.end(), key.fields.begin(), key.fields.end());
         key.byName = key.fields;
         std::sort(key.byName.begin(), key.byName.end(), [](const StoredField& a, const StoredField& b) {
             return platform::compareIgnoreAsciiCase(a.name, b.name) < 0;
         });
+    }
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const StoredField& a, const StoredField& b) { return a.offset < b.offset; });
+    std::size_t covered = 0;
+    for (const StoredField& field : byOffset) {
+        if (field.offset > covered) {
+            m_gaps.emplace_back(covered, field.offset - covered);
+        }
+        covered = field.offset + field.width;
+    }
+    if (covered < sizeof(SettingsBlock)) {
+        m_gaps.emplace_back(covered, sizeof(SettingsBlock) - covered);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -30,10 +31,13 @@ public:
     // The settings key, then "Profile0".."Profile9".
     std::span<const StoredKey> keys() const { return m_keys; }
     std::size_t fieldCount() const { return m_fieldCount; }
+    // The bytes of the SettingsBlock that no value is stored in, as (offset, length).
+    std::span<const std::pair<std::size_t, std::size_t>> gaps() const { return m_gaps; }
 
 private:
     std::vector<StoredKey> m_keys;
     std::size_t m_fieldCount = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> m_gaps;
 };
 
 const SettingsLayout& settingsLayout();

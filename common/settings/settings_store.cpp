@@ -36,13 +36,21 @@ public:
     void forget() {
         m_stamp = 0;
         if (!m_bytes) {
-            m_bytes = std::make_unique<std::array<std::uint8_t, sizeof(SettingsBlock)>>();
+            m_bytes = std::make_unique_for_overwrite<std::array<std::uint8_t, sizeof(SettingsBlock)>>();
         }
         m_known.assign(settingsLayout().fieldCount(), false);
     }
     // The store holds `field` as a binary value of exactly these bytes.
     void remember(const StoredField& field, Image image) {
         std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
+        m_known[field.index] = true;
+    }
+    // The same for a field just read. Mostly its bytes are those of the last load already: comparing
+    // only reads memory, which for 5 MB is much cheaper than writing it.
+    void refresh(const StoredField& field, Image image) {
+        if (std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) != 0) {
+            std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
+        }
         m_known[field.index] = true;
     }
     bool holds(const StoredField& field, Image image) const {
@@ -86,8 +94,12 @@ StoredImages& storedImages() {
     return images;
 }
 
-// Reads a key's values in one pass. A value that is missing, unreadable or longer than its field leaves
-// the field zero, which it already is.
+void zero(std::span<std::uint8_t> image, std::size_t offset, std::size_t length) {
+    std::memset(image.data() + offset, 0, length);
+}
+
+// Reads a key's values in one pass. A value fills the leading bytes of its field and the rest is zero; a
+// value that is missing, unreadable or longer than its field leaves the whole field zero.
 void readKey(const platform::RegistryKey& key, const StoredKey& layout, std::span<std::uint8_t> image,
              StoredImage& stored) {
     std::vector<platform::ValueRead> reads;
@@ -99,29 +111,38 @@ void readKey(const platform::RegistryKey& key, const StoredKey& layout, std::spa
     for (std::size_t i = 0; i < reads.size(); ++i) {
         const platform::ReadResult& result = reads[i].result;
         const StoredField& field = layout.byName[i];
-        if (result.status == platform::ReadStatus::Ok && result.type == platform::REG_BINARY &&
-            result.size == field.width) {
-            stored.remember(field, image);
+        const std::size_t filled = result.status == platform::ReadStatus::Ok ? result.size : 0;
+        zero(image, field.offset + filled, field.width - filled);
+        if (filled == field.width && result.type == platform::REG_BINARY) {
+            stored.refresh(field, image);
         }
     }
 }
 
 // Reads every value in one snapshot, so that a save by the other program lands wholly before or after
-// this load. Returns false when a key of the layout is missing; the keys that exist are read anyway.
+// this load, and sets every byte of the image: what no value fills is zero. Returns false when a key of
+// the layout is missing; the keys that exist are read anyway.
 bool readImage(platform::Registry& registry, std::span<std::uint8_t> image) {
     platform::Registry::Transaction snapshot = registry.beginRead();
     // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
     if (!snapshot.active()) {
+        zero(image, 0, image.size());
         return true;
     }
     StoredImage& stored = storedImages().imageFor(registry.changeStamp());
     stored.forget();
+    for (const auto& [offset, length] : settingsLayout().gaps()) {
+        zero(image, offset, length);
+    }
     bool complete = true;
     for (const StoredKey& layout : settingsLayout().keys()) {
         if (const auto key = registry.openKey(layout.path)) {
             readKey(*key, layout, image, stored);
-        } else {
-            complete = false;
+            continue;
+        }
+        complete = false;
+        for (const StoredField& field : layout.fields) {
+            zero(image, field.offset, field.width);
         }
     }
     snapshot.commit();
@@ -172,11 +193,9 @@ SettingsBlock& programSettings() {
 void LoadSettings(SettingsBlock& block, platform::Registry& registry) {
     const std::span<std::uint8_t> image(reinterpret_cast<std::uint8_t*>(&block), sizeof block);
     const std::lock_guard lock(storedImages().mutex());
-    std::memset(&block, 0, sizeof block);
     // The first load makes the keys of the layout, so that they exist from then on.
     if (!readImage(registry, image)) {
         createKeys(registry);
-        std::memset(&block, 0, sizeof block);
         readImage(registry, image);
     }
     clampIndexes(block);

@@ -31,7 +31,7 @@ constexpr bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
+        if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i])) {
             return false;
         }
     }
@@ -43,6 +43,9 @@ constexpr bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
 constexpr int compareIgnoreAsciiCase(std::string_view a, std::string_view b) {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
         const auto x = static_cast<unsigned char>(asciiLower(a[i]));
         const auto y = static_cast<unsigned char>(asciiLower(b[i]));
         if (x != y) {

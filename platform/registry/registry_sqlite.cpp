@@ -522,37 +522,56 @@ ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::s
 
 void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads) {
     Database& d = *m_database;
-    const auto before = [&reads](std::size_t a, std::size_t b) {
-        return compareIgnoreAsciiCase(reads[a].name, reads[b].name) < 0;
+    const auto compare = [&reads](std::size_t a, std::size_t b) {
+        return compareIgnoreAsciiCase(reads[a].name, reads[b].name);
     };
+    // The reads in name order, and for each whether the next one asks for the same value.
     std::vector<std::size_t> order(reads.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    if (!std::is_sorted(order.begin(), order.end(), before)) {
-        std::stable_sort(order.begin(), order.end(), before);
+    std::vector<char> sameAsNext(reads.size(), 0);
+    bool sorted = true;
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        const int comparison = compare(order[i], order[i + 1]);
+        sorted = sorted && comparison <= 0;
+        sameAsNext[i] = comparison == 0;
+    }
+    if (!sorted) {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+        for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+            sameAsNext[i] = compare(order[i], order[i + 1]) == 0;
+        }
     }
     for (ValueRead& read : reads) {
         read.result = {ReadStatus::Missing, 0, 0};
     }
     Use use(*d.scanValues);
     use.bind(1, key);
-    // Rows come in name order too, so the reads of a row usually begin where the last row's ended.
+    // Rows come in name order too, so a row's reads usually begin where the last row's ended.
     std::size_t next = 0;
     int code = SQLITE_ROW;
     while ((code = use.step()) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(d.scanValues->get(), 0));
         const std::string_view name(text != nullptr ? text : "",
                                     static_cast<std::size_t>(sqlite3_column_bytes(d.scanValues->get(), 0)));
-        const auto compare = [&](std::size_t index) { return compareIgnoreAsciiCase(reads[index].name, name); };
-        if (next == order.size() || compare(order[next]) != 0) {
+        // Names are mostly asked for as they were written, and bytewise equality is much cheaper.
+        const auto asks = [&](std::size_t index) {
+            return reads[index].name == name || equalsIgnoreAsciiCase(reads[index].name, name);
+        };
+        if (next == order.size() || !asks(order[next])) {
+            const auto comesBefore = [&](std::size_t index) {
+                return compareIgnoreAsciiCase(reads[index].name, name) < 0;
+            };
             next =
-                static_cast<std::size_t>(std::partition_point(order.begin(), order.end(),
-                                                              [&](std::size_t index) { return compare(index) < 0; }) -
-                                         order.begin());
+                static_cast<std::size_t>(std::partition_point(order.begin(), order.end(), comesBefore) - order.begin());
+            if (next == order.size() || !asks(order[next])) {
+                continue;
+            }
         }
         const auto type = static_cast<std::uint32_t>(use.integer(1));
         const std::span<const std::uint8_t> data = use.blob(2);
-        for (; next < order.size() && compare(order[next]) == 0; ++next) {
+        for (bool more = true; more; ++next) {
             ValueRead& read = reads[order[next]];
+            more = sameAsNext[next] != 0;
             if (data.size() > read.buffer.size()) {
                 read.result = {ReadStatus::TooLong, type, data.size()};
                 continue;
