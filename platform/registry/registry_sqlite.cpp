@@ -117,6 +117,97 @@ std::uint64_t nextStamp() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// One readMany: the reads in name order, each with whether the next one asks for the same value, and
+// where the next row's reads probably begin, since rows come in name order too.
+class BatchRead {
+public:
+    explicit BatchRead(std::span<ValueRead> reads)
+        : m_reads(reads), m_order(reads.size()), m_sameAsNext(reads.size(), 0) {
+        std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+        bool sorted = true;
+        for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
+            const int comparison = compare(m_order[i], m_order[i + 1]);
+            sorted = sorted && comparison <= 0;
+            m_sameAsNext[i] = comparison == 0;
+        }
+        if (!sorted) {
+            std::stable_sort(m_order.begin(), m_order.end(),
+                             [this](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+            for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
+                m_sameAsNext[i] = compare(m_order[i], m_order[i + 1]) == 0;
+            }
+        }
+        for (ValueRead& read : m_reads) {
+            read.result = {ReadStatus::Missing, 0, 0};
+        }
+    }
+
+    void take(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
+        if (!seek(name)) {
+            return;
+        }
+        for (bool more = true; more; ++m_next) {
+            ValueRead& read = m_reads[m_order[m_next]];
+            more = m_sameAsNext[m_next] != 0;
+            if (data.size() > read.buffer.size()) {
+                read.result = {ReadStatus::TooLong, type, data.size()};
+                continue;
+            }
+            std::copy(data.begin(), data.end(), read.buffer.begin());
+            read.result = {ReadStatus::Ok, type, data.size()};
+        }
+    }
+
+    void fail() {
+        for (ValueRead& read : m_reads) {
+            read.result = {ReadStatus::Failed, 0, 0};
+        }
+    }
+
+private:
+    int compare(std::size_t a, std::size_t b) const { return compareIgnoreAsciiCase(m_reads[a].name, m_reads[b].name); }
+
+    // Moves to the first read of `name`; returns whether there is one.
+    bool seek(std::string_view name) {
+        // Names are mostly asked for as they were written, and bytewise equality is much cheaper.
+        const auto asks = [&](std::size_t index) {
+            return m_reads[index].name == name || equalsIgnoreAsciiCase(m_reads[index].name, name);
+        };
+        if (m_next < m_order.size() && asks(m_order[m_next])) {
+            return true;
+        }
+        const auto comesBefore = [&](std::size_t index) {
+            return compareIgnoreAsciiCase(m_reads[index].name, name) < 0;
+        };
+        m_next = static_cast<std::size_t>(std::partition_point(m_order.begin(), m_order.end(), comesBefore) -
+                                          m_order.begin());
+        return m_next < m_order.size() && asks(m_order[m_next]);
+    }
+
+    std::span<ValueRead> m_reads;
+    std::vector<std::size_t> m_order;
+    std::vector<char> m_sameAsNext;
+    std::size_t m_next = 0;
+};
+
+// The rows of a key's scan go straight from SQLite's page into the readers' buffers, through a function
+// the scan calls for each row. Stepping through the rows one by one and fetching their columns, with
+// the copy SQLite makes of every value it hands out as a result, cost a tenth of a whole load more.
+void takeValue(sqlite3_context* context, int, sqlite3_value** arguments) {
+    auto* batch = *static_cast<BatchRead**>(sqlite3_user_data(context));
+    if (batch == nullptr) {
+        return;
+    }
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string_view nameView(name != nullptr ? name : "",
+                                    static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])));
+    const auto type = static_cast<std::uint32_t>(sqlite3_value_int64(arguments[1]));
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_value_blob(arguments[2]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(arguments[2]));
+    batch->take(nameView, type,
+                data != nullptr ? std::span<const std::uint8_t>(data, size) : std::span<const std::uint8_t>());
+}
+
 enum class OpenOutcome { Ok, Damaged, Failed };
 
 bool isDamage(int code) {
@@ -222,6 +313,7 @@ struct RegistryBackend::Database {
                 &deleteKey, &listSubkeys,    &selectValue, &listValues, &scanValues,  &upsertValue, &deleteValue};
     }
 
+    BatchRead* batch = nullptr; // the readMany whose scan runs
     int depth = 0;
     bool writing = false;
     bool doomed = false;
@@ -238,6 +330,9 @@ struct RegistryBackend::Database {
     }
 
     void prepare() {
+        // SQLITE_DIRECTONLY: only our own statements may call it, never a view or trigger in the file.
+        prepared = sqlite3_create_function_v2(db, "vexa_take_value", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, &batch,
+                                              takeValue, nullptr, nullptr, nullptr) == SQLITE_OK;
         auto make = [this](const char* sql) { return std::make_unique<Statement>(db, sql); };
         begin = make("BEGIN");
         beginImmediate = make("BEGIN IMMEDIATE");
@@ -253,12 +348,11 @@ struct RegistryBackend::Database {
         selectValue = make("SELECT name, type, data FROM key_values WHERE key = ?1 AND name = ?2");
         listValues = make("SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY seq");
         // The primary key's order: no sorting, one pass over the key's pages.
-        scanValues = make("SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY name");
+        scanValues = make("SELECT count(vexa_take_value(name, type, data)) FROM key_values WHERE key = ?1");
         upsertValue = make("INSERT INTO key_values(key, name, seq, type, data) VALUES(?1, ?2, "
                            "(SELECT ifnull(max(seq), 0) + 1 FROM key_values WHERE key = ?1), ?3, ?4) "
                            "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
         deleteValue = make("DELETE FROM key_values WHERE key = ?1 AND name = ?2");
-        prepared = true;
         for (auto* statement : statements()) {
             prepared = prepared && (*statement)->ok();
         }
@@ -522,68 +616,14 @@ ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::s
 
 void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads) {
     Database& d = *m_database;
-    const auto compare = [&reads](std::size_t a, std::size_t b) {
-        return compareIgnoreAsciiCase(reads[a].name, reads[b].name);
-    };
-    // The reads in name order, and for each whether the next one asks for the same value.
-    std::vector<std::size_t> order(reads.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::vector<char> sameAsNext(reads.size(), 0);
-    bool sorted = true;
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-        const int comparison = compare(order[i], order[i + 1]);
-        sorted = sorted && comparison <= 0;
-        sameAsNext[i] = comparison == 0;
-    }
-    if (!sorted) {
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
-        for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-            sameAsNext[i] = compare(order[i], order[i + 1]) == 0;
-        }
-    }
-    for (ValueRead& read : reads) {
-        read.result = {ReadStatus::Missing, 0, 0};
-    }
+    BatchRead batch(reads);
+    d.batch = &batch;
     Use use(*d.scanValues);
     use.bind(1, key);
-    // Rows come in name order too, so a row's reads usually begin where the last row's ended.
-    std::size_t next = 0;
-    int code = SQLITE_ROW;
-    while ((code = use.step()) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(d.scanValues->get(), 0));
-        const std::string_view name(text != nullptr ? text : "",
-                                    static_cast<std::size_t>(sqlite3_column_bytes(d.scanValues->get(), 0)));
-        // Names are mostly asked for as they were written, and bytewise equality is much cheaper.
-        const auto asks = [&](std::size_t index) {
-            return reads[index].name == name || equalsIgnoreAsciiCase(reads[index].name, name);
-        };
-        if (next == order.size() || !asks(order[next])) {
-            const auto comesBefore = [&](std::size_t index) {
-                return compareIgnoreAsciiCase(reads[index].name, name) < 0;
-            };
-            next =
-                static_cast<std::size_t>(std::partition_point(order.begin(), order.end(), comesBefore) - order.begin());
-            if (next == order.size() || !asks(order[next])) {
-                continue;
-            }
-        }
-        const auto type = static_cast<std::uint32_t>(use.integer(1));
-        const std::span<const std::uint8_t> data = use.blob(2);
-        for (bool more = true; more; ++next) {
-            ValueRead& read = reads[order[next]];
-            more = sameAsNext[next] != 0;
-            if (data.size() > read.buffer.size()) {
-                read.result = {ReadStatus::TooLong, type, data.size()};
-                continue;
-            }
-            std::copy(data.begin(), data.end(), read.buffer.begin());
-            read.result = {ReadStatus::Ok, type, data.size()};
-        }
-    }
-    if (code != SQLITE_DONE) {
-        for (ValueRead& read : reads) {
-            read.result = {ReadStatus::Failed, 0, 0};
-        }
+    const bool scanned = use.step() == SQLITE_ROW;
+    d.batch = nullptr;
+    if (!scanned) {
+        batch.fail();
     }
 }
 
