@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -263,11 +264,17 @@ TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes
     SaveSettings(*image, *registry);
     LoadSettings(*image, *registry);
 
-    // Written through the same connection, outside the settings store.
-    ASSERT_TRUE(registry->openKey(profileKey(2))->writeValue("Name", REG_BINARY, Bytes(520, 0x11)));
-    ASSERT_TRUE(registry->openKey(SETTINGS)->deleteValue("TrayIcon"));
-    SaveSettings(*image, *registry);
-    EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0);
+    // Written or deleted through the same connection, outside the settings store.
+    const std::function<bool()> changes[] = {
+        [&] { return registry->openKey(profileKey(2))->writeValue("Name", REG_BINARY, Bytes(520, 0x11)); },
+        [&] { return registry->openKey(SETTINGS)->deleteValue("TrayIcon"); },
+        [&] { return registry->deleteKey(profileKey(7)); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(change());
+        SaveSettings(*image, *registry);
+        EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0);
+    }
 
     // A save inside a transaction that is then rolled back has stored nothing.
     const auto saved = std::make_unique<SettingsBlock>(*image);
