@@ -124,18 +124,10 @@ public:
     explicit BatchRead(std::span<ValueRead> reads)
         : m_reads(reads), m_order(reads.size()), m_sameAsNext(reads.size(), 0) {
         std::iota(m_order.begin(), m_order.end(), std::size_t{0});
-        bool sorted = true;
-        for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
-            const int comparison = compare(m_order[i], m_order[i + 1]);
-            sorted = sorted && comparison <= 0;
-            m_sameAsNext[i] = comparison == 0;
-        }
-        if (!sorted) {
+        if (!markSameNames()) {
             std::stable_sort(m_order.begin(), m_order.end(),
                              [this](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
-            for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
-                m_sameAsNext[i] = compare(m_order[i], m_order[i + 1]) == 0;
-            }
+            markSameNames();
         }
         for (ValueRead& read : m_reads) {
             read.result = {ReadStatus::Missing, 0, 0};
@@ -166,6 +158,18 @@ public:
 
 private:
     int compare(std::size_t a, std::size_t b) const { return compareIgnoreAsciiCase(m_reads[a].name, m_reads[b].name); }
+
+    // Marks the reads that ask for the same value as the next one; returns whether `m_order` is in name
+    // order. Both in one pass, since the callers mostly give their reads in name order already.
+    bool markSameNames() {
+        bool sorted = true;
+        for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
+            const int comparison = compare(m_order[i], m_order[i + 1]);
+            sorted = sorted && comparison <= 0;
+            m_sameAsNext[i] = comparison == 0;
+        }
+        return sorted;
+    }
 
     // Moves to the first read of `name`; returns whether there is one.
     bool seek(std::string_view name) {
