@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -42,19 +43,45 @@ std::unique_ptr<vexa::SettingsBlock> randomImage(unsigned seed) {
     return block;
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Sums the time of the timed part of each iteration: wall time, which the ratios to the floors use on
+// both sides, and this thread's CPU time. On a busy machine a load of a few milliseconds is preempted
+// far more often than a read of a fraction of one, which inflates the wall-time ratio; the CPU-time
+// ratio shows how much.
+class Stopwatch {
+public:
+    template <typename Body>
+    void time(Body body) {
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuSeconds();
+        body();
+        m_cpu += threadCpuSeconds() - cpuStart;
+        m_wall += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    double wall(const benchmark::State& state) const { return m_wall / static_cast<double>(state.iterations()); }
+    double cpu(const benchmark::State& state) const { return m_cpu / static_cast<double>(state.iterations()); }
+
+private:
+    double m_wall = 0;
+    double m_cpu = 0;
+};
+
 double g_safeWriteSeconds = 0;
 double g_readSeconds = 0;
+double g_readCpuSeconds = 0;
 
-// Times the loop body itself, so that the ratio to the floor uses the same clock on both sides.
 template <typename Body>
-double secondsPerIteration(benchmark::State& state, Body body) {
-    double total = 0;
+Stopwatch timeEachIteration(benchmark::State& state, Body body) {
+    Stopwatch stopwatch;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        body();
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        stopwatch.time(body);
     }
-    return total / static_cast<double>(state.iterations());
+    return stopwatch;
 }
 
 void writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
@@ -79,14 +106,14 @@ void writeSafely(const vexa::SettingsBlock& image, const std::filesystem::path& 
 
 void BM_FloorSafeFileWrite(benchmark::State& state) {
     const auto image = randomImage(1);
-    g_safeWriteSeconds = secondsPerIteration(state, [&] { writeSafely(*image, workFolder() / "image.bin"); });
+    g_safeWriteSeconds = timeEachIteration(state, [&] { writeSafely(*image, workFolder() / "image.bin"); }).wall(state);
 }
 
 void BM_FloorFileRead(benchmark::State& state) {
     auto image = randomImage(1);
     const std::filesystem::path file = workFolder() / "image.bin";
     writeSafely(*image, file);
-    g_readSeconds = secondsPerIteration(state, [&] {
+    const Stopwatch stopwatch = timeEachIteration(state, [&] {
         const int descriptor = ::open(file.c_str(), O_RDONLY);
         auto* bytes = reinterpret_cast<char*>(image.get());
         std::size_t done = 0;
@@ -100,6 +127,8 @@ void BM_FloorFileRead(benchmark::State& state) {
         ::close(descriptor);
         benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
     });
+    g_readSeconds = stopwatch.wall(state);
+    g_readCpuSeconds = stopwatch.cpu(state);
 }
 
 std::unique_ptr<vexa::platform::Registry> openStore(const char* name) {
@@ -117,25 +146,25 @@ void BM_SaveSettingsAllChanged(benchmark::State& state) {
     const std::unique_ptr<vexa::SettingsBlock> images[] = {randomImage(2), randomImage(3)};
     std::size_t turn = 0;
     vexa::SaveSettings(*images[1], *store);
-    const double seconds = secondsPerIteration(state, [&] { vexa::SaveSettings(*images[turn++ % 2], *store); });
-    reportRatio(state, seconds, g_safeWriteSeconds);
+    const Stopwatch stopwatch = timeEachIteration(state, [&] { vexa::SaveSettings(*images[turn++ % 2], *store); });
+    reportRatio(state, stopwatch.wall(state), g_safeWriteSeconds);
 }
 
-// The usual save: the image was loaded, then one key's record changed.
+// The usual save: the image was loaded, then one key's record changed. Such a save adds one page to the
+// WAL, which is copied back with two syncs after 256 pages; a fixed count of 600 saves holds two of
+// those checkpoints, so that their cost is in the mean.
 void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
     auto store = openStore("one-changed.sqlite3");
     auto image = randomImage(4);
     vexa::SaveSettings(*image, *store);
     std::uint8_t code = 0;
-    double total = 0;
+    Stopwatch stopwatch;
     for (auto _ : state) {
         vexa::LoadSettings(*image, *store);
         image->Profiles[3].Buttons[1][42].FunctionCode = ++code;
-        const auto start = Clock::now();
-        vexa::SaveSettings(*image, *store);
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        stopwatch.time([&] { vexa::SaveSettings(*image, *store); });
     }
-    reportRatio(state, total / static_cast<double>(state.iterations()), g_safeWriteSeconds);
+    reportRatio(state, stopwatch.wall(state), g_safeWriteSeconds);
 }
 
 // What the other program does after a save notice: a full load on its own connection, after another
@@ -146,21 +175,20 @@ void BM_LoadSettings(benchmark::State& state) {
     vexa::SaveSettings(*written, *writer);
     auto store = openStore("load.sqlite3");
     auto image = std::make_unique<vexa::SettingsBlock>();
-    double total = 0;
+    Stopwatch stopwatch;
     for (auto _ : state) {
         ++written->Profiles[0].Buttons[0][0].FunctionCode;
         vexa::SaveSettings(*written, *writer);
-        const auto start = Clock::now();
-        vexa::LoadSettings(*image, *store);
-        total += std::chrono::duration<double>(Clock::now() - start).count();
+        stopwatch.time([&] { vexa::LoadSettings(*image, *store); });
         benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
     }
-    reportRatio(state, total / static_cast<double>(state.iterations()), g_readSeconds);
+    reportRatio(state, stopwatch.wall(state), g_readSeconds);
+    state.counters["cpu_x_floor"] = g_readCpuSeconds > 0 ? stopwatch.cpu(state) / g_readCpuSeconds : 0;
 }
 
 BENCHMARK(BM_FloorSafeFileWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettingsAllChanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveSettingsOneKeyChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSettingsOneKeyChanged)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 

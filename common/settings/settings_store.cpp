@@ -1,13 +1,17 @@
 #include "common/settings/settings_store.h"
 
+#include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace vexa {
@@ -17,122 +21,166 @@ namespace {
 // A one-byte value holds the lowest byte of a 32-bit field, which is its first byte in memory.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr const char* SETTINGS_KEY = "Software\\Ravezidurir\\Setting";
+using Image = std::span<const std::uint8_t>;
 
-struct StoredField {
-    const char* name;
-    std::size_t offset;
-    std::size_t width;
-};
-
-// Header values in their stored order. "Language" comes first: it is set by the installation and only
-// ever read, so a save writes the others.
-constexpr StoredField HEADER_FIELDS[] = {
-    {"Language", offsetof(SettingsBlock, Language), 4},
-    {"ProfileTotle", offsetof(SettingsBlock, ProfileTotle), 1},
-    {"ProfileCurrent", offsetof(SettingsBlock, ProfileCurrent), 1},
-    {"AutoSwitch", offsetof(SettingsBlock, AutoSwitch), 1},
-    {"ShowScreen", offsetof(SettingsBlock, ShowScreen), 1},
-    {"TrayIcon", offsetof(SettingsBlock, TrayIcon), 1},
-    {"LightOption", offsetof(SettingsBlock, LightOption), 1},
-    {"MediaOption", offsetof(SettingsBlock, MediaOption), 1},
-    {"bCustomSwitch", offsetof(SettingsBlock, bCustomSwitch), 1},
-    {"SwitchCode", offsetof(SettingsBlock, SwitchCode), 3},
-};
-
-// Profile values before the button records, offsets within the ProfileRecord.
-constexpr StoredField PROFILE_FIELDS[] = {
-    {"DeviceMode", offsetof(ProfileRecord, DeviceMode), 1},
-    {"AutoSwitch", offsetof(ProfileRecord, AutoSwitch), 1},
-    {"ButtonInfoChanged", offsetof(ProfileRecord, ButtonInfoChanged), 1},
-    {"Keymap", offsetof(ProfileRecord, Keymap), 1},
-    {"KeymapChanged", offsetof(ProfileRecord, KeymapChanged), 1},
-    {"Name", offsetof(ProfileRecord, Name), sizeof(ProfileRecord::Name)},
-    {"Exe", offsetof(ProfileRecord, Exe), sizeof(ProfileRecord::Exe)},
-};
-
-std::string profileKeyPath(int profile) {
-    return std::string(SETTINGS_KEY) + "\\Profile" + std::to_string(profile);
-}
-
-// Every value of a profile key in the stored order: the fields, then "Layer%dButton%.3d" for each layer
-// and slot, with where each lies in the ProfileRecord.
-class ProfileLayout {
+// What a store held when this process last read or wrote it, so that a save writes only the values
+// whose bytes differ. It describes the store only while the registry's change stamp is `stamp`: another
+// program's save, or any other change, moves the stamp on and the next save writes every value.
+class StoredImage {
 public:
-    ProfileLayout() : m_fields(std::begin(PROFILE_FIELDS), std::end(PROFILE_FIELDS)) {
-        for (int layer = 0; layer < LAYER_COUNT; ++layer) {
-            for (int slot = 0; slot < KEY_COUNT; ++slot) {
-                const auto index = static_cast<std::size_t>(layer * KEY_COUNT + slot);
-                std::snprintf(m_buttonNames[index].data(), m_buttonNames[index].size(), "Layer%dButton%.3d", layer,
-                              slot);
-                m_fields.push_back({m_buttonNames[index].data(),
-                                    offsetof(ProfileRecord, Buttons) + index * sizeof(ButtonRecord),
-                                    sizeof(ButtonRecord)});
-            }
+    std::uint64_t stamp() const { return m_stamp; }
+    void setStamp(std::uint64_t stamp) { m_stamp = stamp; }
+    std::uint64_t lastUse() const { return m_lastUse; }
+    void use(std::uint64_t turn) { m_lastUse = turn; }
+
+    void forget() {
+        m_stamp = 0;
+        if (!m_bytes) {
+            m_bytes = std::make_unique_for_overwrite<std::array<std::uint8_t, sizeof(SettingsBlock)>>();
         }
+        m_known.assign(settingsLayout().fieldCount(), false);
     }
-    std::span<const StoredField> fields() const { return m_fields; }
+    // The store holds `field` as a binary value of exactly these bytes.
+    void remember(const StoredField& field, Image image) {
+        std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
+        m_known[field.index] = true;
+    }
+    // The same for a field just read. Mostly its bytes are those of the last load already: comparing
+    // only reads memory, which for 5 MB is much cheaper than writing it.
+    void refresh(const StoredField& field, Image image) {
+        if (std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) != 0) {
+            std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
+        }
+        m_known[field.index] = true;
+    }
+    bool holds(const StoredField& field, Image image) const {
+        return m_known[field.index] &&
+               std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) == 0;
+    }
 
 private:
-    std::array<std::array<char, 16>, LAYER_COUNT * KEY_COUNT> m_buttonNames{};
-    std::vector<StoredField> m_fields;
+    std::uint64_t m_stamp = 0; // 0: describes no store
+    std::uint64_t m_lastUse = 0;
+    std::unique_ptr<std::array<std::uint8_t, sizeof(SettingsBlock)>> m_bytes;
+    std::vector<bool> m_known; // by field index
 };
 
-std::span<const StoredField> profileLayout() {
-    static const ProfileLayout layout;
-    return layout.fields();
+// Each program uses one store; tests and the benchmark use two connections in one process.
+class StoredImages {
+public:
+    std::mutex& mutex() { return m_mutex; }
+    // The image that describes the store with this stamp, or the least recently used one, forgotten.
+    StoredImage& imageFor(std::uint64_t stamp) {
+        auto image = std::find_if(m_images.begin(), m_images.end(),
+                                  [stamp](const StoredImage& candidate) { return candidate.stamp() == stamp; });
+        if (image == m_images.end()) {
+            image = std::min_element(m_images.begin(), m_images.end(), [](const StoredImage& a, const StoredImage& b) {
+                return a.lastUse() < b.lastUse();
+            });
+            image->forget();
+        }
+        image->use(++m_turn);
+        return *image;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::array<StoredImage, 2> m_images;
+    std::uint64_t m_turn = 0;
+};
+
+StoredImages& storedImages() {
+    static StoredImages images;
+    return images;
 }
 
-// Reads the fields from one key in a single pass. A value that is missing, unreadable or longer than its
-// field leaves the field zero, which it already is.
-void readFields(const platform::RegistryKey& key, std::span<const StoredField> fields, std::span<std::uint8_t> bytes) {
+void zero(std::span<std::uint8_t> image, std::size_t offset, std::size_t length) {
+    std::memset(image.data() + offset, 0, length);
+}
+
+// Reads a key's values in one pass. A value fills the leading bytes of its field and the rest is zero; a
+// value that is missing, unreadable or longer than its field leaves the whole field zero.
+void readKey(const platform::RegistryKey& key, const StoredKey& layout, std::span<std::uint8_t> image,
+             StoredImage& stored) {
     std::vector<platform::ValueRead> reads;
-    reads.reserve(fields.size());
-    for (const StoredField& field : fields) {
-        reads.push_back({field.name, bytes.subspan(field.offset, field.width), {}});
+    reads.reserve(layout.byName.size());
+    for (const StoredField& field : layout.byName) {
+        reads.push_back({field.name, image.subspan(field.offset, field.width), {}});
     }
     key.readValues(reads);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const platform::ReadResult& result = reads[i].result;
+        const StoredField& field = layout.byName[i];
+        const std::size_t filled = result.status == platform::ReadStatus::Ok ? result.size : 0;
+        zero(image, field.offset + filled, field.width - filled);
+        if (filled == field.width && result.type == platform::REG_BINARY) {
+            stored.refresh(field, image);
+        }
+    }
 }
 
-// Returns whether every value was written.
-bool writeFields(platform::Registry& registry, const std::string& path, std::span<const StoredField> fields,
-                 std::span<const std::uint8_t> bytes) {
-    auto key = registry.openKey(path, platform::OpenMode::Create);
-    if (!key) {
-        return false;
+// Reads every value in one snapshot, so that a save by the other program lands wholly before or after
+// this load, and sets every byte of the image: what no value fills is zero. Returns false when a key of
+// the layout is missing; the keys that exist are read anyway.
+bool readImage(platform::Registry& registry, std::span<std::uint8_t> image) {
+    platform::Registry::Transaction snapshot = registry.beginRead();
+    // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
+    if (!snapshot.active()) {
+        zero(image, 0, image.size());
+        return true;
     }
+    StoredImage& stored = storedImages().imageFor(registry.changeStamp());
+    stored.forget();
+    for (const auto& [offset, length] : settingsLayout().gaps()) {
+        zero(image, offset, length);
+    }
+    bool complete = true;
+    for (const StoredKey& layout : settingsLayout().keys()) {
+        if (const auto key = registry.openKey(layout.path)) {
+            readKey(*key, layout, image, stored);
+            continue;
+        }
+        complete = false;
+        for (const StoredField& field : layout.fields) {
+            zero(image, field.offset, field.width);
+        }
+    }
+    snapshot.commit();
+    stored.setStamp(registry.changeStamp());
+    return complete;
+}
+
+void createKeys(platform::Registry& registry) {
+    platform::Registry::Transaction transaction = registry.beginWrite();
+    for (const StoredKey& layout : settingsLayout().keys()) {
+        registry.openKey(layout.path, platform::OpenMode::Create);
+    }
+    transaction.commit();
+}
+
+// Writes the key's values that the store does not already hold; returns whether every one was written.
+bool saveKey(platform::Registry& registry, const StoredKey& layout, Image image, StoredImage& stored,
+             bool storedIsCurrent) {
+    std::optional<platform::RegistryKey> key;
     bool written = true;
-    for (const StoredField& field : fields) {
-        written =
-            key->writeValue(field.name, platform::REG_BINARY, bytes.subspan(field.offset, field.width)) && written;
+    for (const StoredField& field : layout.fields) {
+        if (!field.saved || (storedIsCurrent && stored.holds(field, image))) {
+            continue;
+        }
+        if (!key && !(key = registry.openKey(layout.path, platform::OpenMode::Create))) {
+            return false;
+        }
+        if (key->writeValue(field.name, platform::REG_BINARY, image.subspan(field.offset, field.width))) {
+            stored.remember(field, image);
+        } else {
+            written = false;
+        }
     }
     return written;
 }
 
 void reportUnsaved() {
     std::fputs("vexa: the settings were not saved completely: the settings store cannot be written\n", stderr);
-}
-
-// Makes every key of the layout exist, so that a first load leaves the whole layout behind.
-void createMissingKeys(platform::Registry& registry) {
-    bool complete = true;
-    {
-        platform::Registry::Transaction snapshot = registry.beginRead();
-        complete = registry.openKey(SETTINGS_KEY).has_value();
-        for (int profile = 0; complete && profile < PROFILE_COUNT; ++profile) {
-            complete = registry.openKey(profileKeyPath(profile)).has_value();
-        }
-        snapshot.commit();
-    }
-    if (complete) {
-        return;
-    }
-    platform::Registry::Transaction transaction = registry.beginWrite();
-    registry.openKey(SETTINGS_KEY, platform::OpenMode::Create);
-    for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
-        registry.openKey(profileKeyPath(profile), platform::OpenMode::Create);
-    }
-    transaction.commit();
 }
 
 } // namespace
@@ -143,47 +191,36 @@ SettingsBlock& programSettings() {
 }
 
 void LoadSettings(SettingsBlock& block, platform::Registry& registry) {
-    std::memset(&block, 0, sizeof block);
-    createMissingKeys(registry);
     const std::span<std::uint8_t> image(reinterpret_cast<std::uint8_t*>(&block), sizeof block);
-    {
-        // One snapshot: a save by the other program lands either wholly before this load or after it.
-        platform::Registry::Transaction snapshot = registry.beginRead();
-        // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
-        if (!snapshot.active()) {
-            return;
-        }
-        if (const auto key = registry.openKey(SETTINGS_KEY)) {
-            readFields(*key, HEADER_FIELDS, image);
-        }
-        for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
-            if (const auto key = registry.openKey(profileKeyPath(profile))) {
-                readFields(*key, profileLayout(), image.subspan(profileOffset(profile), sizeof(ProfileRecord)));
-            }
-        }
-        snapshot.commit();
+    const std::lock_guard lock(storedImages().mutex());
+    // The first load makes the keys of the layout, so that they exist from then on.
+    if (!readImage(registry, image)) {
+        createKeys(registry);
+        readImage(registry, image);
     }
     clampIndexes(block);
 }
 
 void SaveSettings(const SettingsBlock& block, platform::Registry& registry) {
-    const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(&block), sizeof block);
-    // The whole image lands at once or not at all. Values whose stored bytes are already equal are not
-    // rewritten, which keeps the usual save (one key changed) small.
+    const Image image(reinterpret_cast<const std::uint8_t*>(&block), sizeof block);
+    const std::lock_guard lock(storedImages().mutex());
+    // The whole image lands at once or not at all.
     platform::Registry::Transaction transaction = registry.beginWrite();
     // Writing value by value outside one transaction could leave half a save behind.
     if (!transaction.active()) {
         reportUnsaved();
         return;
     }
-    bool written = writeFields(registry, SETTINGS_KEY, std::span(HEADER_FIELDS).subspan(1), image);
-    for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
-        written = writeFields(registry, profileKeyPath(profile), profileLayout(),
-                              image.subspan(profileOffset(profile), sizeof(ProfileRecord))) &&
-                  written;
+    StoredImage& stored = storedImages().imageFor(registry.changeStamp());
+    const bool storedIsCurrent = stored.stamp() != 0;
+    bool written = true;
+    for (const StoredKey& layout : settingsLayout().keys()) {
+        written = saveKey(registry, layout, image, stored, storedIsCurrent) && written;
     }
+    const bool committed = transaction.commit();
+    stored.setStamp(committed && written ? registry.changeStamp() : 0);
     // A value that could not be written is skipped and the rest is still saved, but the user is told.
-    if (!transaction.commit() || !written) {
+    if (!committed || !written) {
         reportUnsaved();
     }
 }

@@ -108,6 +108,10 @@ bool Registry::isOpen() const {
     return m_backend->isOpen();
 }
 
+std::uint64_t Registry::changeStamp() const {
+    return m_backend->changeStamp();
+}
+
 std::optional<RegistryKey> Registry::openKey(std::string_view path, OpenMode mode) {
     const auto names = splitPath(path);
     if (!names) {

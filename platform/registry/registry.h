@@ -21,18 +21,38 @@
 
 namespace vexa::platform {
 
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Key and value names, and the root names of a key path, compare without regard to ASCII case.
 constexpr bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
+        if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i])) {
             return false;
         }
     }
     return true;
+}
+
+// The order of names in the store: bytes compared unsigned with A-Z folded, a name before the longer
+// ones it begins. Negative, zero or positive as `a` comes before, with or after `b`.
+constexpr int compareIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        const auto x = static_cast<unsigned char>(asciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(asciiLower(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 // Value types, with the platform's numbers.
@@ -79,7 +99,8 @@ class RegistryKey {
 public:
     // Copies the value into the leading bytes of `buffer` when it fits; leaves `buffer` alone otherwise.
     ReadResult readValue(std::string_view name, std::span<std::uint8_t> buffer) const;
-    // Reads each value as readValue does, all in one pass over the key; much faster for many values.
+    // Reads each value as readValue does, all in one pass over the key; much faster for many values,
+    // fastest when `reads` come in name order (compareIgnoreAsciiCase).
     void readValues(std::span<ValueRead> reads) const;
     std::optional<RegistryValue> value(std::string_view name) const;
     // Values in the order they were first written, and the names of the direct sub-keys in name order.
@@ -115,6 +136,13 @@ public:
     Registry& operator=(const Registry&) = delete;
 
     bool isOpen() const;
+
+    // A number that stays the same only while the store stays the same: it moves on when another
+    // connection has committed (seen when a transaction begins), when this one changes anything and
+    // when a write transaction is rolled back. No two Registry objects of a process ever share a number,
+    // and it is never 0. So an equal number proves that what was read or written under the first one
+    // still describes the store.
+    std::uint64_t changeStamp() const;
 
     // An empty path is the root itself. Create makes every missing key along the path.
     std::optional<RegistryKey> openKey(std::string_view path, OpenMode mode = OpenMode::Existing);

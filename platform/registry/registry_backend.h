@@ -23,6 +23,7 @@ public:
     ~RegistryBackend();
 
     bool isOpen() const;
+    std::uint64_t changeStamp() const;
 
     // Transactions nest: only the outermost begin, commit and rollback reach the database.
     bool begin(bool write);

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <unordered_map>
+#include <mutex>
+#include <numeric>
 
 namespace vexa::platform {
 
@@ -17,8 +19,18 @@ namespace {
 constexpr int BUSY_TIMEOUT_MS = 10000;
 
 // Values are stored clustered by key and name, so that reading a key's values is one sequential pass.
-// Large pages keep a button record (1592 bytes) whole on its page with its neighbours.
-constexpr const char* PAGE_SIZE_PRAGMA = "PRAGMA page_size=16384";
+// The largest pages keep a button record (1592 bytes) whole on its page with 40 neighbours, and a load
+// after another program's save reads the 5.5 MB of settings again in 90 reads rather than 350.
+constexpr int PAGE_SIZE = 65536;
+constexpr const char* PAGE_SIZE_PRAGMA = "PRAGMA page_size=65536";
+// The WAL is copied back into the database, with a sync of both, once it holds this many pages (16 MB,
+// about three saves of every value).
+constexpr const char* CHECKPOINT_PRAGMA = "PRAGMA wal_autocheckpoint=256";
+// Each connection's page cache (SQLite's default size, 2 MB) is allocated once and kept. Another
+// connection's commit empties the cache and a load then reads every page again; were the pages freed
+// and allocated one by one, the C library would hand the memory back to the system and fault it in
+// again on each load, which made that load several times slower.
+constexpr int PAGE_CACHE_KIB = 2048;
 
 constexpr const char* SCHEMA = R"sql(
 CREATE TABLE IF NOT EXISTS keys(
@@ -99,31 +111,105 @@ private:
     sqlite3_stmt* m_statement;
 };
 
-struct CachedValue {
-    std::uint64_t generation = 0; // valid only while it equals the cache's generation
-    std::uint32_t type = 0;
-    std::vector<std::uint8_t> data;
-};
+// Stamps are unique within the process, so that no two connections ever hand out the same one.
+std::uint64_t nextStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
-// FNV-1a: value names are short, and this is much cheaper than the library's general string hash.
-struct NameHash {
-    std::size_t operator()(const std::string& name) const {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const char c : name) {
-            hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+// One readMany: the reads in name order, each with whether the next one asks for the same value, and
+// where the next row's reads probably begin, since rows come in name order too.
+class BatchRead {
+public:
+    explicit BatchRead(std::span<ValueRead> reads)
+        : m_reads(reads), m_order(reads.size()), m_sameAsNext(reads.size(), 0) {
+        std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+        if (!markSameNames()) {
+            std::stable_sort(m_order.begin(), m_order.end(),
+                             [this](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+            markSameNames();
         }
-        return static_cast<std::size_t>(hash);
+        for (ValueRead& read : m_reads) {
+            read.result = {ReadStatus::Missing, 0, 0};
+        }
     }
+
+    void take(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
+        if (!seek(name)) {
+            return;
+        }
+        for (bool more = true; more; ++m_next) {
+            ValueRead& read = m_reads[m_order[m_next]];
+            more = m_sameAsNext[m_next] != 0;
+            if (data.size() > read.buffer.size()) {
+                read.result = {ReadStatus::TooLong, type, data.size()};
+                continue;
+            }
+            std::copy(data.begin(), data.end(), read.buffer.begin());
+            read.result = {ReadStatus::Ok, type, data.size()};
+        }
+    }
+
+    void fail() {
+        for (ValueRead& read : m_reads) {
+            read.result = {ReadStatus::Failed, 0, 0};
+        }
+    }
+
+private:
+    int compare(std::size_t a, std::size_t b) const { return compareIgnoreAsciiCase(m_reads[a].name, m_reads[b].name); }
+
+    // Marks the reads that ask for the same value as the next one; returns whether `m_order` is in name
+    // order. Both in one pass, since the callers mostly give their reads in name order already.
+    bool markSameNames() {
+        bool sorted = true;
+        for (std::size_t i = 0; i + 1 < m_order.size(); ++i) {
+            const int comparison = compare(m_order[i], m_order[i + 1]);
+            sorted = sorted && comparison <= 0;
+            m_sameAsNext[i] = comparison == 0;
+        }
+        return sorted;
+    }
+
+    // Moves to the first read of `name`; returns whether there is one.
+    bool seek(std::string_view name) {
+        // Names are mostly asked for as they were written, and bytewise equality is much cheaper.
+        const auto asks = [&](std::size_t index) {
+            return m_reads[index].name == name || equalsIgnoreAsciiCase(m_reads[index].name, name);
+        };
+        if (m_next < m_order.size() && asks(m_order[m_next])) {
+            return true;
+        }
+        const auto comesBefore = [&](std::size_t index) {
+            return compareIgnoreAsciiCase(m_reads[index].name, name) < 0;
+        };
+        m_next = static_cast<std::size_t>(std::partition_point(m_order.begin(), m_order.end(), comesBefore) -
+                                          m_order.begin());
+        return m_next < m_order.size() && asks(m_order[m_next]);
+    }
+
+    std::span<ValueRead> m_reads;
+    std::vector<std::size_t> m_order;
+    std::vector<char> m_sameAsNext;
+    std::size_t m_next = 0;
 };
 
-// Values of one key by their ASCII-folded name.
-template <typename T>
-using ByName = std::unordered_map<std::string, T, NameHash>;
-
-void foldInto(std::string& folded, std::string_view name) {
-    folded.resize(name.size());
-    std::transform(name.begin(), name.end(), folded.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+// The rows of a key's scan go straight from SQLite's page into the readers' buffers, through a function
+// the scan calls for each row. Stepping through the rows one by one and fetching their columns, with
+// the copy SQLite makes of every value it hands out as a result, cost a tenth of a whole load more.
+void takeValue(sqlite3_context* context, int, sqlite3_value** arguments) {
+    auto* batch = *static_cast<BatchRead**>(sqlite3_user_data(context));
+    if (batch == nullptr) {
+        return;
+    }
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string_view nameView(name != nullptr ? name : "",
+                                    static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])));
+    const auto type = static_cast<std::uint32_t>(sqlite3_value_int64(arguments[1]));
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_value_blob(arguments[2]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(arguments[2]));
+    batch->take(nameView, type,
+                data != nullptr ? std::span<const std::uint8_t>(data, size) : std::span<const std::uint8_t>());
 }
 
 enum class OpenOutcome { Ok, Damaged, Failed };
@@ -231,21 +317,14 @@ struct RegistryBackend::Database {
                 &deleteKey, &listSubkeys,    &selectValue, &listValues, &scanValues,  &upsertValue, &deleteValue};
     }
 
+    BatchRead* batch = nullptr; // the readMany whose scan runs
     int depth = 0;
     bool writing = false;
     bool doomed = false;
     std::int64_t seenVersion = -1;
-    // What this connection knows the store holds, by key id and folded value name. Valid only while no
-    // other connection has committed, which PRAGMA data_version tells at the start of every transaction;
-    // a write whose bytes equal the stored ones is then skipped.
-    // Dropping it only moves the generation on, so that the next load reuses the entries' memory.
-    std::unordered_map<std::int64_t, ByName<CachedValue>> cache;
-    std::uint64_t generation = 1;
-    std::int64_t lastKey = 0;
-    ByName<CachedValue>* lastValues = nullptr;
-    std::string folded;
+    std::uint64_t stamp = nextStamp();
 
-    void dropCache() { ++generation; }
+    void changed() { stamp = nextStamp(); }
 
     ~Database() {
         for (auto* statement : statements()) {
@@ -255,6 +334,9 @@ struct RegistryBackend::Database {
     }
 
     void prepare() {
+        // SQLITE_DIRECTONLY: only our own statements may call it, never a view or trigger in the file.
+        prepared = sqlite3_create_function_v2(db, "vexa_take_value", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, &batch,
+                                              takeValue, nullptr, nullptr, nullptr) == SQLITE_OK;
         auto make = [this](const char* sql) { return std::make_unique<Statement>(db, sql); };
         begin = make("BEGIN");
         beginImmediate = make("BEGIN IMMEDIATE");
@@ -269,51 +351,26 @@ struct RegistryBackend::Database {
         listSubkeys = make("SELECT name FROM keys WHERE parent = ?1 AND id <> 0 ORDER BY name");
         selectValue = make("SELECT name, type, data FROM key_values WHERE key = ?1 AND name = ?2");
         listValues = make("SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY seq");
-        scanValues = make("SELECT name, type, data FROM key_values WHERE key = ?1");
+        // The primary key's order: no sorting, one pass over the key's pages.
+        scanValues = make("SELECT count(vexa_take_value(name, type, data)) FROM key_values WHERE key = ?1");
         upsertValue = make("INSERT INTO key_values(key, name, seq, type, data) VALUES(?1, ?2, "
                            "(SELECT ifnull(max(seq), 0) + 1 FROM key_values WHERE key = ?1), ?3, ?4) "
                            "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
         deleteValue = make("DELETE FROM key_values WHERE key = ?1 AND name = ?2");
-        prepared = true;
         for (auto* statement : statements()) {
             prepared = prepared && (*statement)->ok();
         }
     }
 
-    // Entries are never erased, so the values of the key used last stay where they are; a save asks for
-    // one key's values hundreds of times in a row.
-    ByName<CachedValue>& valuesOf(std::int64_t key) {
-        if (lastValues == nullptr || lastKey != key) {
-            lastValues = &cache[key];
-            lastKey = key;
-        }
-        return *lastValues;
-    }
-
-    CachedValue& entryFor(std::int64_t key, std::string_view name) {
-        foldInto(folded, name);
-        return valuesOf(key)[folded];
-    }
-
-    bool holds(const CachedValue& entry, std::uint32_t type, std::span<const std::uint8_t> data) const {
-        return entry.generation == generation && entry.type == type &&
-               std::equal(data.begin(), data.end(), entry.data.begin(), entry.data.end());
-    }
-
-    void remember(CachedValue& entry, std::uint32_t type, std::span<const std::uint8_t> data) const {
-        entry.generation = generation;
-        entry.type = type;
-        entry.data.assign(data.begin(), data.end());
-    }
-
-    bool validateCache() {
+    // Moves the stamp on when another connection has committed since this one last looked.
+    bool checkVersion() {
         Use use(*dataVersion);
         if (use.step() != SQLITE_ROW) {
             return false;
         }
         const std::int64_t version = use.integer(0);
         if (version != seenVersion) {
-            dropCache();
+            changed();
             seenVersion = version;
         }
         return true;
@@ -323,6 +380,33 @@ struct RegistryBackend::Database {
 namespace {
 
 using Database = RegistryBackend::Database;
+
+// The first column of the first row of `sql`, or nothing.
+std::string queryText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::string result;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        result = text != nullptr ? text : "";
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+// A store made with smaller pages is rebuilt with PAGE_SIZE pages, its content unchanged. That takes the
+// file to itself for a moment; while another program has it open the store keeps its pages, and it is
+// tried again at the next start. A failed rebuild leaves the store as it was.
+void rebuildWithLargePages(sqlite3* db) {
+    if (queryText(db, "PRAGMA page_size") == std::to_string(PAGE_SIZE)) {
+        return;
+    }
+    sqlite3_busy_timeout(db, 0);
+    // The page size of a store in WAL mode cannot change.
+    if (queryText(db, "PRAGMA journal_mode=DELETE") == "delete" && exec(db, PAGE_SIZE_PRAGMA) == SQLITE_OK) {
+        exec(db, "VACUUM");
+    }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+}
 
 OpenOutcome configure(Database& database, Root root, Access access) {
     sqlite3* db = database.db;
@@ -335,10 +419,17 @@ OpenOutcome configure(Database& database, Root root, Access access) {
         // The current user's store is loaded and saved by two programs at once: WAL lets a load read its
         // snapshot while a save writes. The machine store is read by programs that cannot write its
         // folder, which WAL would need for its shared-memory file, so it keeps a rollback journal.
-        const char* journal = root == Root::CurrentUser ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-        // FULL makes every committed save durable, also across a power cut.
-        if (exec(db, PAGE_SIZE_PRAGMA) != SQLITE_OK || exec(db, journal) != SQLITE_OK ||
-            exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK || exec(db, SCHEMA) != SQLITE_OK) {
+        const bool wal = root == Root::CurrentUser;
+        // In WAL mode NORMAL syncs at checkpoints only: a commit is atomic and survives a crash of the
+        // program, but the last commits before a power cut may be lost. With a rollback journal only
+        // FULL keeps the file whole across a power cut.
+        if (exec(db, PAGE_SIZE_PRAGMA) != SQLITE_OK) {
+            return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        }
+        rebuildWithLargePages(db);
+        if (exec(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE") != SQLITE_OK ||
+            exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL") != SQLITE_OK ||
+            exec(db, CHECKPOINT_PRAGMA) != SQLITE_OK || exec(db, SCHEMA) != SQLITE_OK) {
             return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Failed;
         }
     }
@@ -349,7 +440,15 @@ OpenOutcome configure(Database& database, Root root, Access access) {
     return database.prepared ? OpenOutcome::Ok : OpenOutcome::Failed;
 }
 
+// Process-wide settings that SQLite takes only before its first use; when something else in the
+// process used SQLite first they are refused, which costs speed only.
+void configureLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -PAGE_CACHE_KIB); });
+}
+
 OpenOutcome connect(std::unique_ptr<Database>& database, const std::string& name, int flags, Root root, Access access) {
+    configureLibrary();
     database = std::make_unique<Database>();
     // Each connection is used by one thread at a time, so SQLite's own mutexes are not needed.
     const int code = sqlite3_open_v2(name.c_str(), &database->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -404,6 +503,10 @@ bool RegistryBackend::isOpen() const {
     return m_database->prepared;
 }
 
+std::uint64_t RegistryBackend::changeStamp() const {
+    return m_database->stamp;
+}
+
 bool RegistryBackend::begin(bool write) {
     Database& d = *m_database;
     if (!d.prepared) {
@@ -419,7 +522,7 @@ bool RegistryBackend::begin(bool write) {
     d.depth = 1;
     d.writing = write;
     d.doomed = false;
-    if (!d.validateCache()) {
+    if (!d.checkVersion()) {
         Use(*d.rollback).run();
         d.depth = 0;
         return false;
@@ -435,7 +538,7 @@ bool RegistryBackend::commit() {
     }
     if (d.doomed || !Use(*d.commit).run()) {
         Use(*d.rollback).run();
-        d.dropCache();
+        d.changed();
         d.depth = 0;
         return false;
     }
@@ -453,7 +556,7 @@ void RegistryBackend::rollback() {
     Use(*d.rollback).run();
     // Whatever this transaction wrote is gone again; a read transaction wrote nothing.
     if (d.writing) {
-        d.dropCache();
+        d.changed();
     }
     d.depth = 0;
 }
@@ -481,6 +584,7 @@ std::optional<std::int64_t> RegistryBackend::childKey(std::int64_t parent, std::
     }
     Use use(*d.insertKey);
     use.bind(1, parent).bind(2, name);
+    d.changed();
     if (!use.run()) {
         return std::nullopt;
     }
@@ -491,16 +595,12 @@ bool RegistryBackend::deleteKey(std::int64_t id) {
     Database& d = *m_database;
     Use use(*d.deleteKey);
     use.bind(1, id);
-    const bool deleted = use.run() && sqlite3_changes(d.db) > 0;
-    // The values of the whole subtree are gone, and their key ids may be handed out again: dropping the
-    // cache is simpler than finding them.
-    d.dropCache();
-    return deleted;
+    d.changed();
+    return use.run() && sqlite3_changes(d.db) > 0;
 }
 
 ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::span<std::uint8_t> buffer) {
-    Database& d = *m_database;
-    Use use(*d.selectValue);
+    Use use(*m_database->selectValue);
     use.bind(1, key).bind(2, name);
     const int code = use.step();
     if (code == SQLITE_DONE) {
@@ -515,54 +615,19 @@ ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::s
         return {ReadStatus::TooLong, type, data.size()};
     }
     std::copy(data.begin(), data.end(), buffer.begin());
-    d.remember(d.entryFor(key, name), type, data);
     return {ReadStatus::Ok, type, data.size()};
 }
 
 void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads) {
     Database& d = *m_database;
-    // Folded name to the first read of that name; later reads of the same name are chained behind it.
-    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-    ByName<std::size_t> wanted(reads.size());
-    std::vector<std::size_t> next(reads.size(), NONE);
-    for (std::size_t i = reads.size(); i-- > 0;) {
-        reads[i].result = {ReadStatus::Missing, 0, 0};
-        foldInto(d.folded, reads[i].name);
-        auto [entry, inserted] = wanted.try_emplace(d.folded, i);
-        if (!inserted) {
-            next[i] = entry->second;
-            entry->second = i;
-        }
-    }
-    ByName<CachedValue>& known = d.valuesOf(key);
+    BatchRead batch(reads);
+    d.batch = &batch;
     Use use(*d.scanValues);
     use.bind(1, key);
-    int code = SQLITE_ROW;
-    while ((code = use.step()) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(d.scanValues->get(), 0));
-        const std::string_view rowName(name != nullptr ? name : "",
-                                       static_cast<std::size_t>(sqlite3_column_bytes(d.scanValues->get(), 0)));
-        foldInto(d.folded, rowName);
-        const auto found = wanted.find(d.folded);
-        if (found == wanted.end()) {
-            continue;
-        }
-        const auto type = static_cast<std::uint32_t>(use.integer(1));
-        const std::span<const std::uint8_t> data = use.blob(2);
-        for (std::size_t i = found->second; i != NONE; i = next[i]) {
-            if (data.size() > reads[i].buffer.size()) {
-                reads[i].result = {ReadStatus::TooLong, type, data.size()};
-                continue;
-            }
-            std::copy(data.begin(), data.end(), reads[i].buffer.begin());
-            reads[i].result = {ReadStatus::Ok, type, data.size()};
-        }
-        d.remember(known[d.folded], type, data);
-    }
-    if (code != SQLITE_DONE) {
-        for (ValueRead& read : reads) {
-            read.result = {ReadStatus::Failed, 0, 0};
-        }
+    const bool scanned = use.step() == SQLITE_ROW;
+    d.batch = nullptr;
+    if (!scanned) {
+        batch.fail();
     }
 }
 
@@ -600,24 +665,17 @@ std::vector<std::string> RegistryBackend::subkeys(std::int64_t key) {
 bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32_t type,
                             std::span<const std::uint8_t> data) {
     Database& d = *m_database;
-    CachedValue& entry = d.entryFor(key, name);
-    if (d.holds(entry, type, data)) {
-        return true;
-    }
     Use use(*d.upsertValue);
     use.bind(1, key).bind(2, name).bind(3, static_cast<std::int64_t>(type)).bind(4, data);
-    if (!use.run()) {
-        return false;
-    }
-    d.remember(entry, type, data);
-    return true;
+    d.changed();
+    return use.run();
 }
 
 bool RegistryBackend::erase(std::int64_t key, std::string_view name) {
     Database& d = *m_database;
     Use use(*d.deleteValue);
     use.bind(1, key).bind(2, name);
-    d.entryFor(key, name).generation = 0;
+    d.changed();
     return use.run() && sqlite3_changes(d.db) > 0;
 }
 

@@ -2,8 +2,10 @@
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace vexa::platform {
@@ -61,6 +63,99 @@ TEST_F(RegistryFileTest, ReadTransactionSeesOneSnapshot) {
     EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{1});
     ASSERT_TRUE(snapshot.commit());
     EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{2});
+}
+
+TEST_F(RegistryFileTest, ChangeStampMovesOnWithEveryChangeOfTheStore) {
+    auto own = openUser();
+    auto other = openUser();
+    ASSERT_TRUE(own->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    auto stampAfter = [&own](const auto& step) {
+        step();
+        // A transaction's beginning is where another connection's commit is noticed.
+        own->beginRead().commit();
+        return own->changeStamp();
+    };
+    std::uint64_t last = stampAfter([] {});
+    EXPECT_NE(last, 0u);
+    EXPECT_NE(last, other->changeStamp());
+
+    struct Step {
+        const char* description;
+        std::function<void()> run;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"reads change nothing", [&] { own->openKey("K")->value("V"); }, false},
+        {"an empty write transaction changes nothing", [&] { own->beginWrite().commit(); }, false},
+        {"own write", [&] { own->openKey("K")->writeValue("V", REG_BINARY, Bytes{2}); }, true},
+        {"own delete", [&] { own->openKey("K")->deleteValue("V"); }, true},
+        {"own new key", [&] { own->openKey("K\\New", OpenMode::Create); }, true},
+        {"rolled back write", [&] { own->beginWrite(); }, true},
+        {"another connection's commit", [&] { other->openKey("K")->writeValue("V", REG_BINARY, Bytes{3}); }, true},
+        {"another connection's rolled back write",
+         [&] {
+             auto transaction = other->beginWrite();
+             other->openKey("K")->writeValue("V", REG_BINARY, Bytes{4});
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t stamp = stampAfter(step.run);
+        EXPECT_EQ(stamp != last, step.moves) << step.description;
+        last = stamp;
+    }
+}
+
+// A store as earlier builds made it: 16 KiB pages, WAL mode.
+void makeStoreWithSmallPages(const std::filesystem::path& file, std::unique_ptr<Registry> registry) {
+    ASSERT_TRUE(registry->openKey("A\\B", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes(1592, 7)));
+    ASSERT_TRUE(registry->openKey("A", OpenMode::Create)->writeValue("W", REG_DWORD, Bytes{1, 0, 0, 0}));
+    registry.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA page_size=16384; VACUUM; PRAGMA journal_mode=WAL",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+int pageSizeOf(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int size = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        size = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return size;
+}
+
+TEST_F(RegistryFileTest, StoreWithSmallPagesIsRebuiltWithItsValuesWhenNobodyElseHasItOpen) {
+    makeStoreWithSmallPages(userFile(), openUser());
+    ASSERT_EQ(pageSizeOf(userFile()), 16384);
+    auto check = [](Registry& registry) {
+        EXPECT_EQ(registry.openKey("a\\b")->value("V")->data, Bytes(1592, 7));
+        EXPECT_EQ(registry.openKey("A")->value("W")->type, REG_DWORD);
+        EXPECT_TRUE(registry.openKey("A")->writeValue("X", REG_BINARY, Bytes{5}));
+    };
+    {
+        // Another program has the store open: it keeps its pages and works as before.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(userFile().c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM keys", nullptr, nullptr, nullptr), SQLITE_OK);
+        auto registry = openUser();
+        check(*registry);
+        EXPECT_EQ(pageSizeOf(userFile()), 16384);
+        sqlite3_close(other);
+    }
+    auto registry = openUser();
+    EXPECT_EQ(pageSizeOf(userFile()), 65536);
+    check(*registry);
+    EXPECT_EQ(registry->openKey("A")->value("X")->data, Bytes{5});
+    EXPECT_EQ(registry->openKey("A")->values().size(), 2u);
 }
 
 struct DamagedFile {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -80,21 +81,30 @@ TEST_F(RegistryTest, BatchReadGivesEachValueWhatASingleReadGives) {
     ASSERT_TRUE(key->writeValue("Other", REG_BINARY, bytes({9})));
     ASSERT_TRUE(m_registry->openKey("K\\Sub", OpenMode::Create)->writeValue("Missing", REG_BINARY, bytes({7})));
 
-    std::array<std::array<std::uint8_t, 4>, 4> buffers{};
-    std::array<ValueRead, 4> reads{
-        {{"short", buffers[0], {}}, {"LONG", buffers[1], {}}, {"Missing", buffers[2], {}}, {"Short", buffers[3], {}}}};
-    key->readValues(reads);
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        SCOPED_TRACE(std::string(reads[i].name));
-        std::array<std::uint8_t, 4> single{};
-        const ReadResult expected = key->readValue(reads[i].name, single);
-        EXPECT_EQ(reads[i].result.status, expected.status);
-        EXPECT_EQ(reads[i].result.type, expected.type);
-        EXPECT_EQ(reads[i].result.size, expected.size);
-        EXPECT_EQ(buffers[i], single);
+    // In any order, and in name order (the fast path), with a stored value nobody asks for.
+    const std::array<std::array<const char*, 4>, 2> orders{
+        {{"short", "LONG", "Missing", "Short"}, {"Long", "missing", "short", "Short"}}};
+    for (const auto& names : orders) {
+        SCOPED_TRACE(names[0]);
+        std::array<std::array<std::uint8_t, 4>, 4> buffers{};
+        std::array<ValueRead, 4> reads{};
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            reads[i] = {names[i], buffers[i], {}};
+        }
+        key->readValues(reads);
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            SCOPED_TRACE(std::string(reads[i].name));
+            std::array<std::uint8_t, 4> single{};
+            const ReadResult expected = key->readValue(reads[i].name, single);
+            EXPECT_EQ(reads[i].result.status, expected.status);
+            EXPECT_EQ(reads[i].result.type, expected.type);
+            EXPECT_EQ(reads[i].result.size, expected.size);
+            EXPECT_EQ(buffers[i], single);
+        }
+        EXPECT_EQ(std::count_if(reads.begin(), reads.end(),
+                                [](const ValueRead& read) { return read.result.status == ReadStatus::Ok; }),
+                  2);
     }
-    EXPECT_EQ(reads[3].result.status, ReadStatus::Ok);
-    EXPECT_EQ(reads[2].result.status, ReadStatus::Missing);
 }
 
 TEST_F(RegistryTest, MalformedPathsOpenNothing) {

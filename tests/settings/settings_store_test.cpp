@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +256,46 @@ TEST_F(SettingsStoreTest, SaveOfOneChangedKeyLeavesTheSameStoreAsAFullWrite) {
     SaveSettings(*image, *workbench);
     loaded = loadFresh();
     EXPECT_EQ(std::memcmp(loaded.get(), image.get(), sizeof(SettingsBlock)), 0);
+}
+
+TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes) {
+    auto registry = connect();
+    auto image = randomBlock(8);
+    SaveSettings(*image, *registry);
+    LoadSettings(*image, *registry);
+
+    // Written or deleted through the same connection, outside the settings store.
+    const std::function<bool()> changes[] = {
+        [&] { return registry->openKey(profileKey(2))->writeValue("Name", REG_BINARY, Bytes(520, 0x11)); },
+        [&] { return registry->openKey(SETTINGS)->deleteValue("TrayIcon"); },
+        [&] { return registry->deleteKey(profileKey(7)); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(change());
+        SaveSettings(*image, *registry);
+        EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0);
+    }
+
+    // A save inside a transaction that is then rolled back has stored nothing.
+    const auto saved = std::make_unique<SettingsBlock>(*image);
+    image->Profiles[5].Buttons[1][3].FunctionCode ^= 0xFF;
+    {
+        auto transaction = registry->beginWrite();
+        SaveSettings(*image, *registry);
+    }
+    EXPECT_EQ(std::memcmp(loadFresh().get(), saved.get(), sizeof(SettingsBlock)), 0);
+    SaveSettings(*image, *registry);
+    EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0);
+
+    // More connections in this process than images kept of what they stored.
+    std::unique_ptr<platform::Registry> others[] = {connect(), connect(), connect()};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(others); ++i) {
+            image->Profiles[i].Keymap = static_cast<std::uint32_t>(round + 1);
+            SaveSettings(*image, *others[i]);
+            EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0) << round << i;
+        }
+    }
 }
 
 } // namespace
