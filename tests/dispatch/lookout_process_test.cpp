@@ -5,6 +5,7 @@
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
+#include "tests/support/file_lines.h"
 #include "tests/support/temp_environment.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 
 namespace vexa::test {
@@ -37,15 +37,6 @@ bool waitFor(Condition done) {
         QThread::msleep(20);
     }
     return true;
-}
-
-std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 class LookoutProcessTest : public TempEnvironment {};

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/device/request_record.h"
+#include "tests/support/file_lines.h"
 #include "tests/support/temp_environment.h"
 
 #include <QProcess>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -26,6 +26,7 @@ namespace vexa {
 namespace {
 
 using namespace platform;
+using test::linesOf;
 using test::PeerProcess;
 
 constexpr std::uint32_t ID_TRAY_EXIT = 0x6001;
@@ -63,15 +64,6 @@ std::string typedTap(int code) {
 std::vector<std::string> requestsBesidesReads() {
     std::vector<std::string> lines = test::requestRecord();
     std::erase_if(lines, [](const std::string& line) { return line.find("IOCTL_READ_KEY") != std::string::npos; });
-    return lines;
-}
-
-std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
     return lines;
 }
 
