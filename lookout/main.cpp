@@ -47,7 +47,10 @@ std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
 std::string commandLineOf(int argc, char** argv) {
     std::string line;
     for (int index = 1; index < argc; ++index) {
-        line += (index > 1 ? " " : "") + std::string(argv[index]);
+        if (index > 1) {
+            line += ' ';
+        }
+        line += argv[index];
     }
     return line;
 }

@@ -81,7 +81,11 @@ void addMouseButtons(Sheet& sheet) {
         {"hover on the right button", [](QWidget* panel) { hoverOver(panel->findChild<QWidget*>("mouse right")); }},
         {"left button pressed", [](QWidget* panel) { pressOn(panel->findChild<QWidget*>("mouse left")); }},
         {"wheel up chosen (latched)",
-         [](QWidget* panel) { dynamic_cast<CRgnButton*>(panel->findChild<QWidget*>("mouse up"))->m_latched = true; }},
+         [](QWidget* panel) {
+             if (auto* button = dynamic_cast<CRgnButton*>(panel->findChild<QWidget*>("mouse up"))) {
+                 button->m_latched = true;
+             }
+         }},
         {"disabled", [](QWidget* panel) { panel->findChild<QWidget*>("mouse middle")->setEnabled(false); }},
     };
     const QRect area(104, 38, 176, 96);

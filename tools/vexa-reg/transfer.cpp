@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <sstream>
 
 namespace vexa::reg {
 
@@ -93,7 +93,9 @@ int runImport(const Arguments& arguments) {
     if (!in) {
         return fail("Cannot read " + file);
     }
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string content = std::move(buffer).str();
     const auto parsed = parseRegFile(content);
     if (const auto* error = std::get_if<ParseError>(&parsed)) {
         return fail(file + ":" + std::to_string(error->line) + ": " + error->message + "; nothing was imported.");
