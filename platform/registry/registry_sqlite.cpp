@@ -138,6 +138,7 @@ public:
         if (!seek(name)) {
             return;
         }
+        prefetchAhead();
         for (bool more = true; more; ++m_next) {
             ValueRead& read = m_reads[m_order[m_next]];
             more = m_sameAsNext[m_next] != 0;
@@ -145,7 +146,11 @@ public:
                 read.result = {ReadStatus::TooLong, type, data.size()};
                 continue;
             }
-            std::copy(data.begin(), data.end(), read.buffer.begin());
+            // A buffer mostly holds these bytes already, from the caller's last read: comparing only
+            // reads it, where writing would also write 5 MB back to memory on a full settings load.
+            if (!std::equal(data.begin(), data.end(), read.buffer.begin())) {
+                std::copy(data.begin(), data.end(), read.buffer.begin());
+            }
             read.result = {ReadStatus::Ok, type, data.size()};
         }
     }
@@ -169,6 +174,22 @@ private:
             m_sameAsNext[i] = comparison == 0;
         }
         return sorted;
+    }
+
+    // Rows come in name order, so the buffer of the read a few rows ahead is known: fetching it into the
+    // cache now lets the memory work while SQLite parses the rows in between. Only the start of a large
+    // buffer is fetched, which is all a settings field has.
+    void prefetchAhead() const {
+        constexpr std::size_t DISTANCE = 2;
+        constexpr std::size_t CACHE_LINE = 64;
+        constexpr std::size_t MOST = 4096;
+        if (m_next + DISTANCE >= m_order.size()) {
+            return;
+        }
+        const std::span<std::uint8_t> buffer = m_reads[m_order[m_next + DISTANCE]].buffer;
+        for (std::size_t offset = 0; offset < std::min(buffer.size(), MOST); offset += CACHE_LINE) {
+            __builtin_prefetch(buffer.data() + offset);
+        }
     }
 
     // Moves to the first read of `name`; returns whether there is one.

@@ -81,29 +81,35 @@ TEST_F(RegistryTest, BatchReadGivesEachValueWhatASingleReadGives) {
     ASSERT_TRUE(key->writeValue("Other", REG_BINARY, bytes({9})));
     ASSERT_TRUE(m_registry->openKey("K\\Sub", OpenMode::Create)->writeValue("Missing", REG_BINARY, bytes({7})));
 
-    // In any order, and in name order (the fast path), with a stored value nobody asks for.
+    // In any order, and in name order (the fast path), with a stored value nobody asks for; into buffers
+    // that hold other bytes, the value's own bytes, or all but its last byte.
     const std::array<std::array<const char*, 4>, 2> orders{
         {{"short", "LONG", "Missing", "Short"}, {"Long", "missing", "short", "Short"}}};
+    const std::array<std::array<std::uint8_t, 4>, 3> fillings{{{0xEE, 0xEE, 0xEE, 0xEE}, {1, 2, 0, 0}, {1, 0, 0, 0}}};
     for (const auto& names : orders) {
-        SCOPED_TRACE(names[0]);
-        std::array<std::array<std::uint8_t, 4>, 4> buffers{};
-        std::array<ValueRead, 4> reads{};
-        for (std::size_t i = 0; i < reads.size(); ++i) {
-            reads[i] = {names[i], buffers[i], {}};
+        for (const auto& filling : fillings) {
+            SCOPED_TRACE(names[0]);
+            SCOPED_TRACE(filling[1]);
+            std::array<std::array<std::uint8_t, 4>, 4> buffers{};
+            buffers.fill(filling);
+            std::array<ValueRead, 4> reads{};
+            for (std::size_t i = 0; i < reads.size(); ++i) {
+                reads[i] = {names[i], buffers[i], {}};
+            }
+            key->readValues(reads);
+            for (std::size_t i = 0; i < reads.size(); ++i) {
+                SCOPED_TRACE(std::string(reads[i].name));
+                std::array<std::uint8_t, 4> single = filling;
+                const ReadResult expected = key->readValue(reads[i].name, single);
+                EXPECT_EQ(reads[i].result.status, expected.status);
+                EXPECT_EQ(reads[i].result.type, expected.type);
+                EXPECT_EQ(reads[i].result.size, expected.size);
+                EXPECT_EQ(buffers[i], single);
+            }
+            EXPECT_EQ(std::count_if(reads.begin(), reads.end(),
+                                    [](const ValueRead& read) { return read.result.status == ReadStatus::Ok; }),
+                      2);
         }
-        key->readValues(reads);
-        for (std::size_t i = 0; i < reads.size(); ++i) {
-            SCOPED_TRACE(std::string(reads[i].name));
-            std::array<std::uint8_t, 4> single{};
-            const ReadResult expected = key->readValue(reads[i].name, single);
-            EXPECT_EQ(reads[i].result.status, expected.status);
-            EXPECT_EQ(reads[i].result.type, expected.type);
-            EXPECT_EQ(reads[i].result.size, expected.size);
-            EXPECT_EQ(buffers[i], single);
-        }
-        EXPECT_EQ(std::count_if(reads.begin(), reads.end(),
-                                [](const ValueRead& read) { return read.result.status == ReadStatus::Ok; }),
-                  2);
     }
 }
 
