@@ -125,6 +125,9 @@ private:
             m_display = XOpenDisplay(nullptr);
             if (m_display != nullptr) {
                 platform::surviveConnectionLoss(m_display, &X11ForegroundWindow::connectionLost, this);
+            } else if (!m_saidNoDisplay) {
+                m_saidNoDisplay = true;
+                platform::warningLog("Lookout: maximise and minimise do nothing: the X display cannot be reached");
             }
         }
         return m_display;
@@ -169,6 +172,7 @@ private:
     Display* m_display = nullptr;
     bool m_lost = false;
     bool m_saidNoPlayerWindow = false;
+    bool m_saidNoDisplay = false;
 };
 
 } // namespace

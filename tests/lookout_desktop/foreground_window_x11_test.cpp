@@ -22,6 +22,22 @@ constexpr char MAXIMIZE_HORZ[] = "_NET_WM_ACTION_MAXIMIZE_HORZ";
 constexpr char MAXIMIZE_VERT[] = "_NET_WM_ACTION_MAXIMIZE_VERT";
 constexpr char MINIMIZE[] = "_NET_WM_ACTION_MINIMIZE";
 
+// A display that is named but cannot be reached leaves the window keys without effect, and says so once
+// instead of failing silently on every key.
+TEST(X11ForegroundWindowWithoutServerTest, AnUnreachableDisplayIsToldOnce) {
+    setenv("DISPLAY", "unix:4093", 1);
+    const std::unique_ptr<ForegroundWindow> foreground = createDesktopForegroundWindow();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(foreground->GetForegroundWindow());
+    EXPECT_FALSE(foreground->GetForegroundWindow());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    unsetenv("DISPLAY");
+    const std::string line = "maximise and minimise do nothing: the X display cannot be reached";
+    const std::size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+}
+
 class X11ForegroundWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
