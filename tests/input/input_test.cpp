@@ -2,6 +2,7 @@
 #include "platform/input/mouse_actions.h"
 #include "platform/input/uinput_events.h"
 #include "platform/keys/virtual_keys.h"
+#include "tests/support/line_recording.h"
 #include "tests/support/temp_environment.h"
 
 #include <gmock/gmock.h>
@@ -18,17 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A clock that the test moves by hand, and a sink that keeps every line.
-struct Recording {
-    std::int64_t now = 0;
-    std::vector<std::string> lines;
-    RecordClock clock() {
-        return [this] { return now; };
-    }
-    LineSink sink() {
-        return [this](const std::string& line) { lines.push_back(line); };
-    }
-};
+using Recording = test::LineRecording;
 
 TEST(InputRecorder, WritesOneLinePerEventWithTheVirtualTime) {
     Recording recording;

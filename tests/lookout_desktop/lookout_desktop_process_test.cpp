@@ -5,12 +5,15 @@
 #include "common/settings/function_catalogue.h"
 #include "common/settings/settings_store.h"
 #include "driver/driver_client.h"
+#include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
+#include "tests/device/request_record.h"
 #include "tests/input/xvfb_server.h"
 #include "tests/lookout_desktop/fake_window_manager.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +33,12 @@ namespace {
 
 using namespace platform;
 using namespace std::chrono_literals;
+using test::command;
+using test::eventually;
 
-constexpr std::uint32_t ID_TRAY_EXIT = 0x6001;
 // Slots 0 and 1 are the keys 21 and 24 of the default keyboard.
 constexpr int MAXIMISE_KEY = 21;
 constexpr int MINIMISE_KEY = 24;
-
-std::string command(const std::string& line) {
-    const auto reply = driver::sendCommand(line);
-    return reply ? reply->text : "(no driver)";
-}
-
-bool eventually(const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
 
 class LookoutDesktopProcessTest : public test::TempEnvironment {
 protected:

@@ -17,25 +17,10 @@
 namespace vexa {
 namespace {
 
-std::string command(const std::string& line) {
-    const auto reply = driver::sendCommand(line);
-    return reply ? reply->text : "(no driver)";
-}
-
-std::vector<std::string> openSequence(int connection) {
-    const std::string id = std::to_string(connection);
-    return {id + " open", id + " IOCTL_SET_SEMAPHORE in=4 out=0 ok", id + " IOCTL_START in=0 out=0 ok"};
-}
-
-std::vector<std::string> closeSequence(int connection) {
-    const std::string id = std::to_string(connection);
-    return {id + " IOCTL_SET_BLOCK in=52 out=0 ok", id + " IOCTL_RELEASE in=0 out=0 ok", id + " close"};
-}
-
-std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
+using test::closeSequence;
+using test::command;
+using test::openSequence;
+using test::operator+;
 
 class UsbDriverProcessTest : public test::TempEnvironment {
 protected:

@@ -6,11 +6,13 @@
 #include "common/settings/function_catalogue.h"
 #include "common/settings/settings_store.h"
 #include "driver/driver_client.h"
+#include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/device/request_record.h"
+#include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/temp_environment.h"
 
@@ -26,33 +28,16 @@ namespace vexa {
 namespace {
 
 using namespace platform;
+using test::closeSequence;
+using test::command;
+using test::eventually;
 using test::linesOf;
+using test::openSequence;
+using test::operator+;
 using test::PeerProcess;
-
-constexpr std::uint32_t ID_TRAY_EXIT = 0x6001;
-
-std::vector<std::string> openSequence(int connection) {
-    const std::string id = std::to_string(connection);
-    return {id + " open", id + " IOCTL_SET_SEMAPHORE in=4 out=0 ok", id + " IOCTL_START in=0 out=0 ok"};
-}
-
-std::vector<std::string> closeSequence(int connection) {
-    const std::string id = std::to_string(connection);
-    return {id + " IOCTL_SET_BLOCK in=52 out=0 ok", id + " IOCTL_RELEASE in=0 out=0 ok", id + " close"};
-}
 
 std::vector<std::string> maskDownload(int connection) {
     return {std::to_string(connection) + " IOCTL_SET_KEY_INFO in=255 out=0 ok"};
-}
-
-std::vector<std::string> operator+(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::string command(const std::string& line) {
-    const auto reply = driver::sendCommand(line);
-    return reply ? reply->text : "(no driver)";
 }
 
 std::string typedTap(int code) {
@@ -78,16 +63,6 @@ std::string storedValue(const std::string& key, const std::string& name) {
 }
 
 // The driver acts on Lookout's requests on its own time; this waits until it has.
-bool eventually(const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
 class LookoutDriverProcessTest : public test::TempEnvironment {
 protected:
     void SetUp() override {

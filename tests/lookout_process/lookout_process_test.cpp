@@ -1,5 +1,6 @@
 #include "common/settings/settings_notify.h"
 #include "common/settings/settings_store.h"
+#include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
@@ -20,8 +21,6 @@ namespace {
 
 using namespace platform;
 using test::PeerProcess;
-
-constexpr std::uint32_t ID_TRAY_EXIT = 0x6001;
 
 // Lookout copied into a folder of its own, beside a stand-in Workbench that writes down each start.
 class LookoutProcessTest : public test::TempEnvironment {

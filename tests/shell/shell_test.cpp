@@ -1,4 +1,5 @@
 #include "platform/shell/shell.h"
+#include "tests/support/line_recording.h"
 #include "tests/support/temp_environment.h"
 
 #include <gmock/gmock.h>
@@ -73,16 +74,7 @@ TEST(FormatCommandLine, QuotesOnlyWhereNeeded) {
     }
 }
 
-struct Recording {
-    std::int64_t now = 0;
-    std::vector<std::string> lines;
-    RecordClock clock() {
-        return [this] { return now; };
-    }
-    LineSink sink() {
-        return [this](const std::string& line) { lines.push_back(line); };
-    }
-};
+using Recording = test::LineRecording;
 
 TEST(ShellRecorder, WritesOneLinePerRequest) {
     Recording recording;
