@@ -167,18 +167,18 @@ void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
     reportRatio(state, stopwatch.wall(state), g_safeWriteSeconds);
 }
 
-// What the other program does after a save notice: a full load on its own connection, after another
-// connection committed (so nothing this connection held is still valid).
-void BM_LoadSettings(benchmark::State& state) {
-    auto writer = openStore("load.sqlite3");
+// Loads on their own connection, each after another connection committed `change` (so nothing this
+// connection held is still valid).
+template <typename Change>
+void loadAfterEach(benchmark::State& state, const char* name, Change change) {
+    auto writer = openStore(name);
     auto written = randomImage(5);
     vexa::SaveSettings(*written, *writer);
-    auto store = openStore("load.sqlite3");
+    auto store = openStore(name);
     auto image = std::make_unique<vexa::SettingsBlock>();
     Stopwatch stopwatch;
     for (auto _ : state) {
-        ++written->Profiles[0].Buttons[0][0].FunctionCode;
-        vexa::SaveSettings(*written, *writer);
+        change(*written, *writer);
         stopwatch.time([&] { vexa::LoadSettings(*image, *store); });
         benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
     }
@@ -186,11 +186,30 @@ void BM_LoadSettings(benchmark::State& state) {
     state.counters["cpu_x_floor"] = g_readCpuSeconds > 0 ? stopwatch.cpu(state) / g_readCpuSeconds : 0;
 }
 
+// What the other program does after a save notice: a load after one key's record changed.
+void BM_LoadSettings(benchmark::State& state) {
+    loadAfterEach(state, "load.sqlite3", [](vexa::SettingsBlock& written, vexa::platform::Registry& writer) {
+        ++written.Profiles[0].Buttons[0][0].FunctionCode;
+        vexa::SaveSettings(written, writer);
+    });
+}
+
+// A load that reads the whole store again, as after a value was deleted.
+void BM_LoadSettingsWhole(benchmark::State& state) {
+    loadAfterEach(state, "load-whole.sqlite3", [](vexa::SettingsBlock&, vexa::platform::Registry& writer) {
+        auto key = writer.openKey("Software\\Ravezidurir\\Setting");
+        const auto value = key->value("TrayIcon");
+        key->deleteValue("TrayIcon");
+        key->writeValue(value->name, value->type, value->data);
+    });
+}
+
 BENCHMARK(BM_FloorSafeFileWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettingsAllChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveSettingsOneKeyChanged)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_FloorFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettingsWhole)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

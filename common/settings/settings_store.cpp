@@ -23,34 +23,62 @@ static_assert(std::endian::native == std::endian::little);
 
 using Image = std::span<const std::uint8_t>;
 
-// What a store held when this process last read or wrote it, so that a save writes only the values
-// whose bytes differ. It describes the store only while the registry's change stamp is `stamp`: another
-// program's save, or any other change, moves the stamp on and the next save writes every value.
+// What a store held when this process last read or wrote it through one connection: the image a load
+// gives, and for each field whether the store holds it as a binary value of exactly the field's bytes.
+// A save writes only the fields whose bytes differ; a load after another program's save reads only the
+// values written since.
 class StoredImage {
 public:
-    std::uint64_t stamp() const { return m_stamp; }
-    void setStamp(std::uint64_t stamp) { m_stamp = stamp; }
+    std::uint64_t connection() const { return m_connection; }
     std::uint64_t lastUse() const { return m_lastUse; }
     void use(std::uint64_t turn) { m_lastUse = turn; }
 
+    // Begins to describe the store of another connection, knowing nothing of it yet.
+    void take(std::uint64_t connection) {
+        m_connection = connection;
+        forget();
+    }
     void forget() {
         m_stamp = 0;
+        m_history.reset();
         if (!m_bytes) {
             m_bytes = std::make_unique_for_overwrite<std::array<std::uint8_t, sizeof(SettingsBlock)>>();
         }
         m_known.assign(settingsLayout().fieldCount(), false);
     }
-    // The store holds `field` as a binary value of exactly these bytes.
+    // Ends a load or a save: this describes the store while its change stamp stays `stamp`, and when a
+    // history is given, the whole image is what a load gives when the store's history stands there.
+    void settle(std::uint64_t stamp, std::optional<platform::StoreHistory> history) {
+        m_stamp = stamp;
+        m_history = history;
+    }
+
+    // Whether nothing changed the store since this last described it.
+    bool describes(std::uint64_t stamp) const { return m_stamp != 0 && m_stamp == stamp; }
+    bool isWhole() const { return m_history.has_value(); }
+    // The generation after which a load reads what was written, to bring this image up to the store; nothing
+    // when the whole store must be read.
+    std::optional<std::uint64_t> catchUpFrom(const std::optional<platform::StoreHistory>& history) const {
+        if (!m_history || !history || !history->catchesUpFrom(*m_history)) {
+            return std::nullopt;
+        }
+        return m_history->generation;
+    }
+
+    std::span<const std::uint8_t> bytes() const { return {m_bytes->data(), m_bytes->size()}; }
+    std::span<std::uint8_t> field(const StoredField& field) { return {m_bytes->data() + field.offset, field.width}; }
+    void clear(std::size_t offset, std::size_t length) { std::memset(m_bytes->data() + offset, 0, length); }
+
+    // Takes in a field read into field(): the value fills its leading bytes and the rest is zero; a value
+    // that is missing, unreadable or longer than the field leaves the whole field zero.
+    void read(const StoredField& field, const platform::ReadResult& result) {
+        const std::size_t filled = result.status == platform::ReadStatus::Ok ? result.size : 0;
+        clear(field.offset + filled, field.width - filled);
+        m_known[field.index] = filled == field.width && result.type == platform::REG_BINARY;
+    }
+    // A save wrote the field with its bytes in `image`.
     void remember(const StoredField& field, Image image) {
         std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
-        m_known[field.index] = true;
-    }
-    // The same for a field just read. Mostly its bytes are those of the last load already: comparing
-    // only reads memory, which for 5 MB is much cheaper than writing it.
-    void refresh(const StoredField& field, Image image) {
-        if (std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) != 0) {
-            std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
-        }
         m_known[field.index] = true;
     }
     bool holds(const StoredField& field, Image image) const {
@@ -59,25 +87,28 @@ public:
     }
 
 private:
-    std::uint64_t m_stamp = 0; // 0: describes no store
+    std::uint64_t m_connection = 0;                  // its Registry::serial()
+    std::uint64_t m_stamp = 0;                       // 0: describes no store
+    std::optional<platform::StoreHistory> m_history; // when the whole image is what a load gives
     std::uint64_t m_lastUse = 0;
     std::unique_ptr<std::array<std::uint8_t, sizeof(SettingsBlock)>> m_bytes;
     std::vector<bool> m_known; // by field index
 };
 
-// Each program uses one store; tests and the benchmark use two connections in one process.
+// Each program uses one store; tests and the benchmark use more connections in one process.
 class StoredImages {
 public:
     std::mutex& mutex() { return m_mutex; }
-    // The image that describes the store with this stamp, or the least recently used one, forgotten.
-    StoredImage& imageFor(std::uint64_t stamp) {
-        auto image = std::find_if(m_images.begin(), m_images.end(),
-                                  [stamp](const StoredImage& candidate) { return candidate.stamp() == stamp; });
+    // The image of this connection's store, or the least recently used one, taken for it.
+    StoredImage& imageOf(std::uint64_t connection) {
+        auto image = std::find_if(m_images.begin(), m_images.end(), [connection](const StoredImage& candidate) {
+            return candidate.connection() == connection;
+        });
         if (image == m_images.end()) {
             image = std::min_element(m_images.begin(), m_images.end(), [](const StoredImage& a, const StoredImage& b) {
                 return a.lastUse() < b.lastUse();
             });
-            image->forget();
+            image->take(connection);
         }
         image->use(++m_turn);
         return *image;
@@ -94,29 +125,29 @@ StoredImages& storedImages() {
     return images;
 }
 
-void zero(std::span<std::uint8_t> image, std::size_t offset, std::size_t length) {
-    std::memset(image.data() + offset, 0, length);
-}
-
-// Reads a key's values in one pass. A value fills the leading bytes of its field and the rest is zero; a
-// value that is missing, unreadable or longer than its field leaves the whole field zero.
-void readKey(const platform::RegistryKey& key, const StoredKey& layout, std::span<std::uint8_t> image,
-             StoredImage& stored) {
+// Reads a key's values into the stored image in one pass: all of them, or only those written after
+// `since`. Returns false when the store could not be read.
+bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredImage& stored,
+             std::optional<std::uint64_t> since) {
     std::vector<platform::ValueRead> reads;
     reads.reserve(layout.byName.size());
     for (const StoredField& field : layout.byName) {
-        reads.push_back({field.name, image.subspan(field.offset, field.width), {}});
+        reads.push_back({field.name, stored.field(field), {}});
     }
-    key.readValues(reads);
+    if (since) {
+        key.readValuesWrittenAfter(reads, *since);
+    } else {
+        key.readValues(reads);
+    }
+    bool intact = true;
     for (std::size_t i = 0; i < reads.size(); ++i) {
         const platform::ReadResult& result = reads[i].result;
-        const StoredField& field = layout.byName[i];
-        const std::size_t filled = result.status == platform::ReadStatus::Ok ? result.size : 0;
-        zero(image, field.offset + filled, field.width - filled);
-        if (filled == field.width && result.type == platform::REG_BINARY) {
-            stored.refresh(field, image);
+        if (result.status != platform::ReadStatus::Unchanged) {
+            intact = intact && result.status != platform::ReadStatus::Failed;
+            stored.read(layout.byName[i], result);
         }
     }
+    return intact;
 }
 
 // Reads every value in one snapshot, so that a save by the other program lands wholly before or after
@@ -126,27 +157,34 @@ bool readImage(platform::Registry& registry, std::span<std::uint8_t> image) {
     platform::Registry::Transaction snapshot = registry.beginRead();
     // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
     if (!snapshot.active()) {
-        zero(image, 0, image.size());
+        std::memset(image.data(), 0, image.size());
         return true;
     }
-    StoredImage& stored = storedImages().imageFor(registry.changeStamp());
-    stored.forget();
-    for (const auto& [offset, length] : settingsLayout().gaps()) {
-        zero(image, offset, length);
+    StoredImage& stored = storedImages().imageOf(registry.serial());
+    const std::optional<platform::StoreHistory> history = registry.history();
+    const std::optional<std::uint64_t> since = stored.catchUpFrom(history);
+    if (!since) {
+        stored.forget();
+        for (const auto& [offset, length] : settingsLayout().gaps()) {
+            stored.clear(offset, length);
+        }
     }
     bool complete = true;
+    bool intact = true;
     for (const StoredKey& layout : settingsLayout().keys()) {
         if (const auto key = registry.openKey(layout.path)) {
-            readKey(*key, layout, image, stored);
+            intact = readKey(*key, layout, stored, since) && intact;
             continue;
         }
         complete = false;
         for (const StoredField& field : layout.fields) {
-            zero(image, field.offset, field.width);
+            stored.read(field, {});
         }
     }
     snapshot.commit();
-    stored.setStamp(registry.changeStamp());
+    // What could not be read is zero in this load, and read again in the next.
+    stored.settle(registry.changeStamp(), intact ? history : std::nullopt);
+    std::memcpy(image.data(), stored.bytes().data(), image.size());
     return complete;
 }
 
@@ -211,14 +249,20 @@ void SaveSettings(const SettingsBlock& block, platform::Registry& registry) {
         reportUnsaved();
         return;
     }
-    StoredImage& stored = storedImages().imageFor(registry.changeStamp());
-    const bool storedIsCurrent = stored.stamp() != 0;
+    StoredImage& stored = storedImages().imageOf(registry.serial());
+    const bool storedIsCurrent = stored.describes(registry.changeStamp());
     bool written = true;
     for (const StoredKey& layout : settingsLayout().keys()) {
         written = saveKey(registry, layout, image, stored, storedIsCurrent) && written;
     }
+    // An image that was the whole of the store stays so with what this save wrote.
+    const auto history = storedIsCurrent && stored.isWhole() ? registry.history() : std::nullopt;
     const bool committed = transaction.commit();
-    stored.setStamp(committed && written ? registry.changeStamp() : 0);
+    if (committed && written) {
+        stored.settle(registry.changeStamp(), history);
+    } else {
+        stored.forget();
+    }
     // A value that could not be written is skipped and the rest is still saved, but the user is told.
     if (!committed || !written) {
         reportUnsaved();

@@ -28,6 +28,12 @@ std::optional<std::vector<std::string_view>> splitPath(std::string_view path) {
     }
 }
 
+void markFailed(std::span<ValueRead> reads) {
+    for (ValueRead& read : reads) {
+        read.result = {ReadStatus::Failed, 0, 0};
+    }
+}
+
 } // namespace
 
 ReadResult RegistryKey::readValue(std::string_view name, std::span<std::uint8_t> buffer) const {
@@ -43,12 +49,20 @@ ReadResult RegistryKey::readValue(std::string_view name, std::span<std::uint8_t>
 void RegistryKey::readValues(std::span<ValueRead> reads) const {
     OperationScope scope(*m_backend, false);
     if (!scope.ok()) {
-        for (ValueRead& read : reads) {
-            read.result = {ReadStatus::Failed, 0, 0};
-        }
+        markFailed(reads);
         return;
     }
-    m_backend->readMany(m_id, reads);
+    m_backend->readMany(m_id, reads, std::nullopt);
+    scope.finish(true);
+}
+
+void RegistryKey::readValuesWrittenAfter(std::span<ValueRead> reads, std::uint64_t generation) const {
+    OperationScope scope(*m_backend, false);
+    if (!scope.ok()) {
+        markFailed(reads);
+        return;
+    }
+    m_backend->readMany(m_id, reads, generation);
     scope.finish(true);
 }
 
@@ -110,6 +124,20 @@ bool Registry::isOpen() const {
 
 std::uint64_t Registry::changeStamp() const {
     return m_backend->changeStamp();
+}
+
+std::uint64_t Registry::serial() const {
+    return m_backend->serial();
+}
+
+std::optional<StoreHistory> Registry::history() const {
+    OperationScope scope(*m_backend, false);
+    if (!scope.ok()) {
+        return std::nullopt;
+    }
+    auto result = m_backend->history();
+    scope.finish(true);
+    return result;
 }
 
 std::optional<RegistryKey> Registry::openKey(std::string_view path, OpenMode mode) {

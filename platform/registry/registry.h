@@ -65,10 +65,11 @@ enum class Access { ReadOnly, ReadWrite };
 enum class OpenMode { Existing, Create };
 
 enum class ReadStatus {
-    Ok,      // the whole value is in the leading bytes of the buffer
-    Missing, // no such value (or key)
-    TooLong, // the value is longer than the buffer; nothing was copied
-    Failed,  // the store could not be read
+    Ok,        // the whole value is in the leading bytes of the buffer
+    Missing,   // no such value (or key)
+    TooLong,   // the value is longer than the buffer; nothing was copied
+    Failed,    // the store could not be read
+    Unchanged, // not written since the generation a catch-up read asked about; nothing was copied
 };
 
 struct ReadResult {
@@ -82,6 +83,24 @@ struct ValueRead {
     std::string_view name;
     std::span<std::uint8_t> buffer;
     ReadResult result;
+};
+
+// How far a store's history has come, as one connection sees it. Every transaction that changes the
+// store moves `generation` on and marks each value it writes with it; `lastRemoval` is the generation of
+// the last one that deleted a value or a key. So a reader that read every value of interest catches up
+// with the store by reading only the values written since, as long as nothing it read has gone since.
+struct StoreHistory {
+    std::uint64_t generation = 0;
+    std::uint64_t lastRemoval = 0;
+    // Write transactions of the connection that changed the store and were then rolled back: what the
+    // connection read inside one of them was never stored, and its generation is given out again.
+    std::uint64_t undone = 0;
+
+    // Whether what was read when the history stood at `earlier` comes up to this by reading the values
+    // written after earlier.generation.
+    bool catchesUpFrom(const StoreHistory& earlier) const {
+        return undone == earlier.undone && generation >= earlier.generation && lastRemoval <= earlier.generation;
+    }
 };
 
 struct RegistryValue {
@@ -102,6 +121,9 @@ public:
     // Reads each value as readValue does, all in one pass over the key; much faster for many values,
     // fastest when `reads` come in name order (compareIgnoreAsciiCase).
     void readValues(std::span<ValueRead> reads) const;
+    // Reads as readValues does, but only the values written after `generation` (see StoreHistory); the
+    // other reads are Unchanged and their buffers are left alone.
+    void readValuesWrittenAfter(std::span<ValueRead> reads, std::uint64_t generation) const;
     std::optional<RegistryValue> value(std::string_view name) const;
     // Values in the order they were first written, and the names of the direct sub-keys in name order.
     std::vector<RegistryValue> values() const;
@@ -143,6 +165,13 @@ public:
     // and it is never 0. So an equal number proves that what was read or written under the first one
     // still describes the store.
     std::uint64_t changeStamp() const;
+    // A number unique to this Registry object within the process, never 0: what a reader keeps of one
+    // connection's reads is matched with that connection again by it.
+    std::uint64_t serial() const;
+    // Where the store's history stands, as seen by the current transaction (or a transaction of its own).
+    // Nothing for a store that keeps no history: one that earlier builds made and that is opened
+    // read-only, or one that cannot be read.
+    std::optional<StoreHistory> history() const;
 
     // An empty path is the root itself. Create makes every missing key along the path.
     std::optional<RegistryKey> openKey(std::string_view path, OpenMode mode = OpenMode::Existing);

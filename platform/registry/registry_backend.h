@@ -24,6 +24,8 @@ public:
 
     bool isOpen() const;
     std::uint64_t changeStamp() const;
+    std::uint64_t serial() const;
+    std::optional<StoreHistory> history();
 
     // Transactions nest: only the outermost begin, commit and rollback reach the database.
     bool begin(bool write);
@@ -38,7 +40,8 @@ public:
     bool deleteKey(std::int64_t id);
 
     ReadResult read(std::int64_t key, std::string_view name, std::span<std::uint8_t> buffer);
-    void readMany(std::int64_t key, std::span<ValueRead> reads);
+    // All of the key's values, or only those written after a generation.
+    void readMany(std::int64_t key, std::span<ValueRead> reads, std::optional<std::uint64_t> writtenAfter);
     std::optional<RegistryValue> value(std::int64_t key, std::string_view name);
     std::vector<RegistryValue> values(std::int64_t key);
     std::vector<std::string> subkeys(std::int64_t key);

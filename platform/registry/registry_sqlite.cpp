@@ -44,9 +44,24 @@ CREATE TABLE IF NOT EXISTS key_values(
     seq INTEGER NOT NULL,
     type INTEGER NOT NULL,
     data BLOB NOT NULL,
+    generation INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(key, name)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS key_values_order ON key_values(key, seq);
 INSERT OR IGNORE INTO keys(id, parent, name) VALUES(0, 0, '');
+)sql";
+
+// Stores that earlier builds made keep their values with generation 0, older than any write since.
+constexpr const char* ADD_GENERATION = "ALTER TABLE key_values ADD COLUMN generation INTEGER NOT NULL DEFAULT 0";
+
+// The history that lets a reader catch up with the store by reading only what was written since it
+// last read (StoreHistory).
+constexpr const char* HISTORY_SCHEMA = R"sql(
+CREATE INDEX IF NOT EXISTS key_values_written ON key_values(key, generation);
+CREATE TABLE IF NOT EXISTS store_history(
+    id INTEGER PRIMARY KEY CHECK(id = 0),
+    generation INTEGER NOT NULL,
+    last_removal INTEGER NOT NULL);
+INSERT OR IGNORE INTO store_history(id, generation, last_removal) VALUES(0, 0, 0);
 )sql";
 
 class Statement {
@@ -121,7 +136,8 @@ std::uint64_t nextStamp() {
 // where the next row's reads probably begin, since rows come in name order too.
 class BatchRead {
 public:
-    explicit BatchRead(std::span<ValueRead> reads)
+    // Each read is `unread` until its value comes.
+    BatchRead(std::span<ValueRead> reads, ReadStatus unread)
         : m_reads(reads), m_order(reads.size()), m_sameAsNext(reads.size(), 0) {
         std::iota(m_order.begin(), m_order.end(), std::size_t{0});
         if (!markSameNames()) {
@@ -130,7 +146,7 @@ public:
             markSameNames();
         }
         for (ValueRead& read : m_reads) {
-            read.result = {ReadStatus::Missing, 0, 0};
+            read.result = {unread, 0, 0};
         }
     }
 
@@ -243,6 +259,36 @@ int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+bool compiles(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    const bool compiled = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+    sqlite3_finalize(statement);
+    return compiled;
+}
+
+// Creates the tables, and brings a store that earlier builds made up to them, in one transaction, so that
+// two programs opening the store at once never both change it.
+int createSchema(sqlite3* db) {
+    int code = exec(db, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) {
+        return code;
+    }
+    code = exec(db, SCHEMA);
+    if (code == SQLITE_OK && !compiles(db, "SELECT generation FROM key_values")) {
+        code = exec(db, ADD_GENERATION);
+    }
+    if (code == SQLITE_OK) {
+        code = exec(db, HISTORY_SCHEMA);
+    }
+    if (code == SQLITE_OK) {
+        code = exec(db, "COMMIT");
+    }
+    if (code != SQLITE_OK) {
+        exec(db, "ROLLBACK");
+    }
+    return code;
+}
+
 OpenOutcome checkIntegrity(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
@@ -330,31 +376,70 @@ struct RegistryBackend::Database {
     sqlite3* db = nullptr;
     std::unique_ptr<Statement> begin, beginImmediate, commit, rollback, dataVersion;
     std::unique_ptr<Statement> selectKey, insertKey, deleteKey, listSubkeys;
-    std::unique_ptr<Statement> selectValue, listValues, scanValues, upsertValue, deleteValue;
+    std::unique_ptr<Statement> selectValue, listValues, scanValues, deleteValue;
+    // Those that use the store's history
+    std::unique_ptr<Statement> readHistory, advanceGeneration, markRemoval, scanWritten, upsertValue;
     bool prepared = false;
+    bool hasHistory = false;
 
     std::vector<std::unique_ptr<Statement>*> statements() {
-        return {&begin,     &beginImmediate, &commit,      &rollback,   &dataVersion, &selectKey,   &insertKey,
-                &deleteKey, &listSubkeys,    &selectValue, &listValues, &scanValues,  &upsertValue, &deleteValue};
+        return {&begin,     &beginImmediate, &commit,      &rollback,   &dataVersion, &selectKey,  &insertKey,
+                &deleteKey, &listSubkeys,    &selectValue, &listValues, &scanValues,  &deleteValue};
+    }
+    std::vector<std::unique_ptr<Statement>*> historyStatements() {
+        return {&readHistory, &advanceGeneration, &markRemoval, &scanWritten, &upsertValue};
     }
 
     BatchRead* batch = nullptr; // the readMany whose scan runs
     int depth = 0;
     bool writing = false;
     bool doomed = false;
+    std::int64_t writeGeneration = 0; // of the open write transaction, from its first change on
+    std::uint64_t undone = 0;
     std::int64_t seenVersion = -1;
     std::uint64_t stamp = nextStamp();
+    const std::uint64_t serial = nextStamp();
 
     void changed() { stamp = nextStamp(); }
+
+    // Notes a change that the open write transaction is about to make: the stamp moves on, the first
+    // change gives the transaction its generation, and a removal is marked as the newest. False when that
+    // cannot be noted, and the change must not be made.
+    bool noteChange(bool removal) {
+        changed();
+        if (!hasHistory) {
+            return false;
+        }
+        if (writeGeneration == 0) {
+            Use use(*advanceGeneration);
+            if (use.step() != SQLITE_ROW) {
+                return false;
+            }
+            writeGeneration = use.integer(0);
+        }
+        return !removal || Use(*markRemoval).run();
+    }
+
+    // The open transaction was rolled back: its generation, if it took one, is free again, and what this
+    // connection read under it may never have been.
+    void undo() {
+        if (writeGeneration != 0) {
+            ++undone;
+            writeGeneration = 0;
+        }
+    }
 
     ~Database() {
         for (auto* statement : statements()) {
             statement->reset();
         }
+        for (auto* statement : historyStatements()) {
+            statement->reset();
+        }
         sqlite3_close_v2(db);
     }
 
-    void prepare() {
+    void prepare(Access access) {
         // SQLITE_DIRECTONLY: only our own statements may call it, never a view or trigger in the file.
         prepared = sqlite3_create_function_v2(db, "vexa_take_value", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, &batch,
                                               takeValue, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -374,13 +459,26 @@ struct RegistryBackend::Database {
         listValues = make("SELECT name, type, data FROM key_values WHERE key = ?1 ORDER BY seq");
         // The primary key's order: no sorting, one pass over the key's pages.
         scanValues = make("SELECT count(vexa_take_value(name, type, data)) FROM key_values WHERE key = ?1");
-        upsertValue = make("INSERT INTO key_values(key, name, seq, type, data) VALUES(?1, ?2, "
-                           "(SELECT ifnull(max(seq), 0) + 1 FROM key_values WHERE key = ?1), ?3, ?4) "
-                           "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
         deleteValue = make("DELETE FROM key_values WHERE key = ?1 AND name = ?2");
+        readHistory = make("SELECT generation, last_removal FROM store_history WHERE id = 0");
+        advanceGeneration = make("UPDATE store_history SET generation = generation + 1 WHERE id = 0 "
+                                 "RETURNING generation");
+        markRemoval = make("UPDATE store_history SET last_removal = generation WHERE id = 0");
+        scanWritten = make("SELECT count(vexa_take_value(name, type, data)) FROM key_values "
+                           "WHERE key = ?1 AND generation > ?2");
+        upsertValue = make("INSERT INTO key_values(key, name, seq, type, data, generation) VALUES(?1, ?2, "
+                           "(SELECT ifnull(max(seq), 0) + 1 FROM key_values WHERE key = ?1), ?3, ?4, ?5) "
+                           "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data, "
+                           "generation = excluded.generation");
         for (auto* statement : statements()) {
             prepared = prepared && (*statement)->ok();
         }
+        const auto statementOk = [](auto* statement) { return (*statement)->ok(); };
+        const auto history = historyStatements();
+        hasHistory = std::all_of(history.begin(), history.end(), statementOk);
+        // A writable store has just been given its history; a read-only one that earlier builds made
+        // lacks it, and is read as before.
+        prepared = prepared && (hasHistory || access == Access::ReadOnly);
     }
 
     // Moves the stamp on when another connection has committed since this one last looked.
@@ -450,14 +548,17 @@ OpenOutcome configure(Database& database, Root root, Access access) {
         rebuildWithLargePages(db);
         if (exec(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE") != SQLITE_OK ||
             exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL") != SQLITE_OK ||
-            exec(db, CHECKPOINT_PRAGMA) != SQLITE_OK || exec(db, SCHEMA) != SQLITE_OK) {
+            exec(db, CHECKPOINT_PRAGMA) != SQLITE_OK) {
             return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        }
+        if (const int code = createSchema(db); code != SQLITE_OK) {
+            return isDamage(code & 0xFF) ? OpenOutcome::Damaged : OpenOutcome::Failed;
         }
     }
     if (exec(db, "PRAGMA foreign_keys=ON") != SQLITE_OK) {
         return OpenOutcome::Failed;
     }
-    database.prepare();
+    database.prepare(access);
     return database.prepared ? OpenOutcome::Ok : OpenOutcome::Failed;
 }
 
@@ -528,6 +629,23 @@ std::uint64_t RegistryBackend::changeStamp() const {
     return m_database->stamp;
 }
 
+std::uint64_t RegistryBackend::serial() const {
+    return m_database->serial;
+}
+
+std::optional<StoreHistory> RegistryBackend::history() {
+    Database& d = *m_database;
+    if (!d.hasHistory) {
+        return std::nullopt;
+    }
+    Use use(*d.readHistory);
+    if (use.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return StoreHistory{static_cast<std::uint64_t>(use.integer(0)), static_cast<std::uint64_t>(use.integer(1)),
+                        d.undone};
+}
+
 bool RegistryBackend::begin(bool write) {
     Database& d = *m_database;
     if (!d.prepared) {
@@ -543,6 +661,7 @@ bool RegistryBackend::begin(bool write) {
     d.depth = 1;
     d.writing = write;
     d.doomed = false;
+    d.writeGeneration = 0;
     if (!d.checkVersion()) {
         Use(*d.rollback).run();
         d.depth = 0;
@@ -560,6 +679,7 @@ bool RegistryBackend::commit() {
     if (d.doomed || !Use(*d.commit).run()) {
         Use(*d.rollback).run();
         d.changed();
+        d.undo();
         d.depth = 0;
         return false;
     }
@@ -575,10 +695,11 @@ void RegistryBackend::rollback() {
         return;
     }
     Use(*d.rollback).run();
-    // Whatever this transaction wrote is gone again; a read transaction wrote nothing.
-    if (d.writing) {
+    // Whatever this transaction wrote is gone again.
+    if (d.writing || d.writeGeneration != 0) {
         d.changed();
     }
+    d.undo();
     d.depth = 0;
 }
 
@@ -603,9 +724,11 @@ std::optional<std::int64_t> RegistryBackend::childKey(std::int64_t parent, std::
     if (!create) {
         return std::nullopt;
     }
+    if (!d.noteChange(false)) {
+        return std::nullopt;
+    }
     Use use(*d.insertKey);
     use.bind(1, parent).bind(2, name);
-    d.changed();
     if (!use.run()) {
         return std::nullopt;
     }
@@ -614,9 +737,11 @@ std::optional<std::int64_t> RegistryBackend::childKey(std::int64_t parent, std::
 
 bool RegistryBackend::deleteKey(std::int64_t id) {
     Database& d = *m_database;
+    if (!d.noteChange(true)) {
+        return false;
+    }
     Use use(*d.deleteKey);
     use.bind(1, id);
-    d.changed();
     return use.run() && sqlite3_changes(d.db) > 0;
 }
 
@@ -639,12 +764,20 @@ ReadResult RegistryBackend::read(std::int64_t key, std::string_view name, std::s
     return {ReadStatus::Ok, type, data.size()};
 }
 
-void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads) {
+void RegistryBackend::readMany(std::int64_t key, std::span<ValueRead> reads,
+                               std::optional<std::uint64_t> writtenAfter) {
     Database& d = *m_database;
-    BatchRead batch(reads);
+    BatchRead batch(reads, writtenAfter ? ReadStatus::Unchanged : ReadStatus::Missing);
+    if (writtenAfter && !d.hasHistory) {
+        batch.fail();
+        return;
+    }
     d.batch = &batch;
-    Use use(*d.scanValues);
+    Use use(writtenAfter ? *d.scanWritten : *d.scanValues);
     use.bind(1, key);
+    if (writtenAfter) {
+        use.bind(2, static_cast<std::int64_t>(*writtenAfter));
+    }
     const bool scanned = use.step() == SQLITE_ROW;
     d.batch = nullptr;
     if (!scanned) {
@@ -686,17 +819,21 @@ std::vector<std::string> RegistryBackend::subkeys(std::int64_t key) {
 bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32_t type,
                             std::span<const std::uint8_t> data) {
     Database& d = *m_database;
+    if (!d.noteChange(false)) {
+        return false;
+    }
     Use use(*d.upsertValue);
-    use.bind(1, key).bind(2, name).bind(3, static_cast<std::int64_t>(type)).bind(4, data);
-    d.changed();
+    use.bind(1, key).bind(2, name).bind(3, static_cast<std::int64_t>(type)).bind(4, data).bind(5, d.writeGeneration);
     return use.run();
 }
 
 bool RegistryBackend::erase(std::int64_t key, std::string_view name) {
     Database& d = *m_database;
+    if (!d.noteChange(true)) {
+        return false;
+    }
     Use use(*d.deleteValue);
     use.bind(1, key).bind(2, name);
-    d.changed();
     return use.run() && sqlite3_changes(d.db) > 0;
 }
 

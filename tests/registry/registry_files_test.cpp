@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -104,6 +105,123 @@ TEST_F(RegistryFileTest, ChangeStampMovesOnWithEveryChangeOfTheStore) {
         EXPECT_EQ(stamp != last, step.moves) << step.description;
         last = stamp;
     }
+}
+
+TEST_F(RegistryFileTest, ReadWrittenAfterAGenerationGivesOnlyTheValuesWrittenSince) {
+    auto own = openUser();
+    auto other = openUser();
+    auto key = own->openKey("K", OpenMode::Create);
+    ASSERT_TRUE(key->writeValue("Kept", REG_BINARY, Bytes{1}));
+    ASSERT_TRUE(key->writeValue("Rewritten", REG_BINARY, Bytes{2}));
+    const std::uint64_t seen = own->history()->generation;
+
+    ASSERT_TRUE(other->openKey("k")->writeValue("REWRITTEN", REG_SZ, Bytes{'x', 0}));
+    ASSERT_TRUE(other->openKey("K")->writeValue("New", REG_BINARY, Bytes{3, 4}));
+    ASSERT_TRUE(other->openKey("K\\Sub", OpenMode::Create)->writeValue("Kept", REG_BINARY, Bytes{5}));
+
+    std::uint8_t buffers[4][2] = {{0xEE, 0xEE}, {0xEE, 0xEE}, {0xEE, 0xEE}, {0xEE, 0xEE}};
+    ValueRead reads[] = {
+        {"Kept", buffers[0], {}}, {"New", buffers[1], {}}, {"rewritten", buffers[2], {}}, {"Missing", buffers[3], {}}};
+    key->readValuesWrittenAfter(reads, seen);
+    EXPECT_EQ(reads[0].result.status, ReadStatus::Unchanged);
+    EXPECT_EQ(reads[1].result.status, ReadStatus::Ok);
+    EXPECT_EQ(reads[2].result.status, ReadStatus::Ok);
+    EXPECT_EQ(reads[2].result.type, REG_SZ);
+    EXPECT_EQ(reads[3].result.status, ReadStatus::Unchanged);
+    EXPECT_EQ(Bytes(std::begin(buffers[0]), std::end(buffers[0])), (Bytes{0xEE, 0xEE}));
+    EXPECT_EQ(Bytes(std::begin(buffers[1]), std::end(buffers[1])), (Bytes{3, 4}));
+    EXPECT_EQ(Bytes(std::begin(buffers[2]), std::end(buffers[2])), (Bytes{'x', 0}));
+
+    // Nothing written after the newest generation; everything after none.
+    key->readValuesWrittenAfter(reads, own->history()->generation);
+    EXPECT_TRUE(std::all_of(std::begin(reads), std::end(reads),
+                            [](const ValueRead& read) { return read.result.status == ReadStatus::Unchanged; }));
+    key->readValuesWrittenAfter(reads, 0);
+    EXPECT_EQ(reads[0].result.status, ReadStatus::Ok);
+}
+
+TEST_F(RegistryFileTest, HistoryLetsAReaderCatchUpUntilSomethingItReadIsGone) {
+    auto own = openUser();
+    auto other = openUser();
+    ASSERT_TRUE(own->openKey("K\\Sub", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    struct Step {
+        const char* description;
+        std::function<void()> run;
+        bool catchesUp;
+    };
+    const Step steps[] = {
+        {"reads", [&] { own->openKey("K")->value("V"); }, true},
+        {"an empty write transaction", [&] { own->beginWrite().commit(); }, true},
+        {"own write", [&] { own->openKey("K")->writeValue("V", REG_BINARY, Bytes{2}); }, true},
+        {"another connection's write and new key",
+         [&] { other->openKey("K\\New", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{3}); }, true},
+        {"another connection's rolled back delete",
+         [&] {
+             auto transaction = other->beginWrite();
+             other->openKey("K")->deleteValue("V");
+         },
+         true},
+        {"own delete of a value", [&] { own->openKey("K")->deleteValue("V"); }, false},
+        {"another connection's delete of a key", [&] { other->deleteKey("K\\Sub"); }, false},
+        {"own rolled back write",
+         [&] {
+             auto transaction = own->beginWrite();
+             own->openKey("K")->writeValue("V", REG_BINARY, Bytes{4});
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        const StoreHistory before = *own->history();
+        step.run();
+        EXPECT_EQ(own->history()->catchesUpFrom(before), step.catchesUp) << step.description;
+    }
+
+    // What was read inside a write transaction that was rolled back was never stored, even when the
+    // next write takes the same generation again.
+    StoreHistory inside;
+    {
+        auto transaction = own->beginWrite();
+        ASSERT_TRUE(own->openKey("K")->writeValue("V", REG_BINARY, Bytes{5}));
+        inside = *own->history();
+    }
+    ASSERT_TRUE(other->openKey("K")->writeValue("V", REG_BINARY, Bytes{6}));
+    EXPECT_EQ(own->history()->generation, inside.generation);
+    EXPECT_FALSE(own->history()->catchesUpFrom(inside));
+}
+
+// A store as an earlier build made it, before values carried the generation that wrote them.
+void removeHistory(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "DROP INDEX key_values_written; DROP TABLE store_history; "
+                           "ALTER TABLE key_values DROP COLUMN generation",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(RegistryFileTest, StoreOfAnEarlierBuildIsReadAsBeforeAndGainsItsHistoryWhenWritable) {
+    ASSERT_TRUE(openUser()->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    removeHistory(userFile());
+
+    auto reader = Registry::open(userFile(), Root::CurrentUser, Access::ReadOnly);
+    EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{1});
+    EXPECT_FALSE(reader->history());
+    std::uint8_t buffer[1] = {};
+    ValueRead reads[] = {{"V", buffer, {}}};
+    reader->openKey("K")->readValuesWrittenAfter(reads, 0);
+    EXPECT_EQ(reads[0].result.status, ReadStatus::Failed);
+
+    auto writer = openUser();
+    ASSERT_TRUE(writer->history());
+    const std::uint64_t before = writer->history()->generation;
+    ASSERT_TRUE(writer->openKey("K")->writeValue("W", REG_BINARY, Bytes{2}));
+    EXPECT_EQ(writer->openKey("K")->values().size(), 2u);
+    ValueRead both[] = {{"V", buffer, {}}, {"W", buffer, {}}};
+    writer->openKey("K")->readValuesWrittenAfter(both, before);
+    EXPECT_EQ(both[0].result.status, ReadStatus::Unchanged);
+    EXPECT_EQ(both[1].result.status, ReadStatus::Ok);
 }
 
 // A store as earlier builds made it: 16 KiB pages, WAL mode.

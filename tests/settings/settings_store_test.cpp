@@ -298,5 +298,58 @@ TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes
     }
 }
 
+TEST_F(SettingsStoreTest, LoadAfterChangesGivesWhatALoadOfTheWholeStoreGives) {
+    auto lookout = connect();
+    auto workbench = connect();
+    auto edited = randomBlock(9);
+    SaveSettings(*edited, *workbench);
+    auto image = std::make_unique<SettingsBlock>();
+    LoadSettings(*image, *lookout);
+
+    auto profile = [&](int index) { return workbench->openKey(profileKey(index)); };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a save of two changed records",
+         [&] {
+             edited->Profiles[2].Buttons[1][7].FunctionCode ^= 0xFF;
+             edited->Profiles[8].Buttons[0][0].Events[3].Value ^= 0xFF;
+             SaveSettings(*edited, *workbench);
+         }},
+        {"a shorter value",
+         [&] {
+             profile(3)->writeValue("Name", REG_BINARY, Bytes{'a', 0});
+         }},
+        {"a value of another type",
+         [&] { profile(4)->writeValue("Layer1Button002", platform::REG_SZ, Bytes(1592, 1)); }},
+        {"a value longer than its field",
+         [&] { profile(5)->writeValue("layer0button010", REG_BINARY, Bytes(1593, 2)); }},
+        {"a value outside the layout", [&] { profile(6)->writeValue("Extra", REG_BINARY, Bytes{1}); }},
+        {"a deleted value", [&] { workbench->openKey(SETTINGS)->deleteValue("TrayIcon"); }},
+        {"a deleted profile", [&] { workbench->deleteKey(profileKey(7)); }},
+        {"its own save, rolled back, then another save of the same generation",
+         [&] {
+             {
+                 auto transaction = lookout->beginWrite();
+                 image->Profiles[1].Buttons[0][1].FunctionCode ^= 0xFF;
+                 SaveSettings(*image, *lookout);
+             }
+             profile(1)->writeValue("Keymap", REG_BINARY, Bytes{1});
+         }},
+        {"its own load inside a write that was rolled back",
+         [&] {
+             {
+                 auto transaction = lookout->beginWrite();
+                 lookout->openKey(profileKey(0))->writeValue("Layer2Button100", REG_BINARY, Bytes(1592, 3));
+                 LoadSettings(*image, *lookout);
+             }
+             profile(0)->writeValue("Keymap", REG_BINARY, Bytes{2});
+         }},
+    };
+    for (const auto& [description, change] : changes) {
+        change();
+        LoadSettings(*image, *lookout);
+        EXPECT_EQ(std::memcmp(image.get(), loadFresh().get(), sizeof(SettingsBlock)), 0) << description;
+    }
+}
+
 } // namespace
 } // namespace vexa
