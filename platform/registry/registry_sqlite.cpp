@@ -394,7 +394,8 @@ struct RegistryBackend::Database {
     int depth = 0;
     bool writing = false;
     bool doomed = false;
-    std::int64_t writeGeneration = 0; // of the open write transaction, from its first change on
+    std::int64_t writeGeneration = 0; // of the open write transaction's latest changes
+    bool historyRead = false;         // since the transaction's generation was taken
     std::uint64_t undone = 0;
     std::int64_t seenVersion = -1;
     std::uint64_t stamp = nextStamp();
@@ -403,14 +404,16 @@ struct RegistryBackend::Database {
     void changed() { stamp = nextStamp(); }
 
     // Notes a change that the open write transaction is about to make: the stamp moves on, the first
-    // change gives the transaction its generation, and a removal is marked as the newest. False when that
-    // cannot be noted, and the change must not be made.
+    // change gives the transaction its generation, and a removal is marked as the newest. A change after
+    // the history was read takes the next generation, so that what was read then can still catch up with
+    // it. False when that cannot be noted, and the change must not be made.
     bool noteChange(bool removal) {
         changed();
         if (!hasHistory) {
             return false;
         }
-        if (writeGeneration == 0) {
+        if (writeGeneration == 0 || historyRead) {
+            historyRead = false;
             Use use(*advanceGeneration);
             if (use.step() != SQLITE_ROW) {
                 return false;
@@ -642,6 +645,7 @@ std::optional<StoreHistory> RegistryBackend::history() {
     if (use.step() != SQLITE_ROW) {
         return std::nullopt;
     }
+    d.historyRead = true;
     return StoreHistory{static_cast<std::uint64_t>(use.integer(0)), static_cast<std::uint64_t>(use.integer(1)),
                         d.undone};
 }

@@ -187,6 +187,28 @@ TEST_F(RegistryFileTest, HistoryLetsAReaderCatchUpUntilSomethingItReadIsGone) {
     ASSERT_TRUE(other->openKey("K")->writeValue("V", REG_BINARY, Bytes{6}));
     EXPECT_EQ(own->history()->generation, inside.generation);
     EXPECT_FALSE(own->history()->catchesUpFrom(inside));
+
+    // What a write transaction changes after its history was read is written after that history.
+    {
+        auto transaction = own->beginWrite();
+        ASSERT_TRUE(own->openKey("K")->writeValue("V", REG_BINARY, Bytes{7}));
+        inside = *own->history();
+        ASSERT_TRUE(own->openKey("K")->writeValue("V", REG_BINARY, Bytes{8}));
+        ASSERT_TRUE(transaction.commit());
+    }
+    std::uint8_t buffer[1] = {};
+    ValueRead reads[] = {{"V", buffer, {}}};
+    own->openKey("K")->readValuesWrittenAfter(reads, inside.generation);
+    EXPECT_EQ(reads[0].result.status, ReadStatus::Ok);
+    EXPECT_EQ(buffer[0], 8);
+    {
+        auto transaction = own->beginWrite();
+        ASSERT_TRUE(own->openKey("K")->writeValue("V", REG_BINARY, Bytes{9}));
+        inside = *own->history();
+        ASSERT_TRUE(own->openKey("K")->deleteValue("V"));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_FALSE(own->history()->catchesUpFrom(inside));
 }
 
 // A store as an earlier build made it, before values carried the generation that wrote them.

@@ -343,6 +343,15 @@ TEST_F(SettingsStoreTest, LoadAfterChangesGivesWhatALoadOfTheWholeStoreGives) {
              }
              profile(0)->writeValue("Keymap", REG_BINARY, Bytes{2});
          }},
+        {"its own load inside a write that then goes on",
+         [&] {
+             auto transaction = lookout->beginWrite();
+             lookout->openKey(profileKey(9))->writeValue("Keymap", REG_BINARY, Bytes{1});
+             LoadSettings(*image, *lookout);
+             lookout->openKey(profileKey(9))->writeValue("Layer0Button000", REG_BINARY, Bytes(1592, 4));
+             lookout->openKey(SETTINGS)->deleteValue("ShowScreen");
+             transaction.commit();
+         }},
     };
     for (const auto& [description, change] : changes) {
         change();
