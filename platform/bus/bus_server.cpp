@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -51,19 +50,13 @@ void BusConnection::close() {
 }
 
 bool BusPeer::receive() {
-    std::array<std::byte, 16 * 1024> buffer; // only the bytes received are read
-    const ssize_t received = recv(connection->fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (received < 0) {
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (receiveFrames(connection->fd(), reader)) {
+        return true;
     }
-    if (received == 0) {
-        return false;
-    }
-    if (reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) != FrameReader::Status::Ok) {
+    if (reader.status() == FrameReader::Status::Malformed) {
         warningLog("bus: malformed frame from process " + std::to_string(pid) + "; connection closed");
-        return false;
     }
-    return true;
+    return false;
 }
 
 void BusPeer::logUnexpected() const {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -30,16 +29,6 @@ int millisecondsUntil(Clock::time_point deadline) {
 }
 
 // Reads what has arrived into `reader`; false when the connection has ended or failed.
-bool receiveInto(int fd, FrameReader& reader) {
-    std::array<std::byte, 4096> buffer{};
-    const ssize_t received = recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (received < 0) {
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-    }
-    return received > 0 &&
-           reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) == FrameReader::Status::Ok;
-}
-
 std::optional<std::uint32_t> pidOfSocketName(const std::string& name) {
     constexpr std::string_view prefix = "bus-";
     constexpr std::string_view suffix = ".sock";
@@ -150,7 +139,7 @@ WindowHandle SocketBus::findIn(std::uint32_t pid, const Frame& query) {
             return answer->type == FrameType::Found && windowProcess(answer->target) == pid ? answer->target : 0;
         }
         pollfd waiting{fd.get(), POLLIN, 0};
-        if (poll(&waiting, 1, millisecondsUntil(deadline)) <= 0 || !receiveInto(fd.get(), reader)) {
+        if (poll(&waiting, 1, millisecondsUntil(deadline)) <= 0 || !receiveFrames(fd.get(), reader)) {
             return 0;
         }
     }
@@ -292,7 +281,7 @@ bool SocketBus::waitForReply(Outgoing& connection, std::uint64_t sequence, LResu
             m_incoming.deliverSent();
         }
         if (fds[0].revents != 0) {
-            if (!receiveInto(connection.fd.get(), connection.reader)) {
+            if (!receiveFrames(connection.fd.get(), connection.reader)) {
                 return false;
             }
             while (std::optional<Frame> reply = connection.reader.next()) {

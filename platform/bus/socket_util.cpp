@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -126,6 +127,16 @@ bool writeAll(int fd, std::span<const std::byte> bytes, int timeoutMs) {
         return false;
     }
     return true;
+}
+
+bool receiveFrames(int fd, FrameReader& reader) {
+    std::array<std::byte, 16 * 1024> buffer; // only the bytes received are read
+    const ssize_t received = recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (received < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+    return received > 0 &&
+           reader.feed(std::span(buffer).first(static_cast<std::size_t>(received))) == FrameReader::Status::Ok;
 }
 
 } // namespace vexa::platform

@@ -2,6 +2,8 @@
 
 // Small helpers over Unix domain stream sockets for the bus.
 
+#include "platform/bus/frame.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -41,6 +43,10 @@ UniqueFd listenSocket(const std::filesystem::path& path);
 // The uid of the process at the other end, as the kernel recorded it when the connection was made.
 std::optional<uid_t> peerUid(int fd);
 bool peerIsSameUser(int fd);
+
+// Reads what has arrived on `fd`, without waiting, into `reader`; true also when nothing had. False when
+// the peer has closed the connection or sent a malformed frame (`reader.status()` tells which).
+bool receiveFrames(int fd, FrameReader& reader);
 
 // Writes all of `bytes`; false on error or when the peer takes longer than `timeoutMs` to drain.
 bool writeAll(int fd, std::span<const std::byte> bytes, int timeoutMs);
