@@ -1,5 +1,7 @@
 // Parse throughput of the language-file reader on a 10 MB document, side by side with expat and with
-// the floor of reading and converting the file; and one text lookup on the English language file.
+// the floor of reading and converting the file; and text lookups on the English language file: a
+// repeated one, which reuses the parsed file, beside the floor of asking for the file's identity, and
+// a first one, which reads and parses it, beside the floor of reading it.
 
 #include "common/text/lang_text.h"
 #include "common/text/xml_reader.h"
@@ -7,7 +9,11 @@
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +22,9 @@
 #include <string>
 
 namespace {
+
+// The English file of the source tree: written long before the benchmark runs, so a lookup may reuse it.
+constexpr const char* ENGLISH_FILE = VEXA_SOURCE_DIR "/resources/Strings.xml";
 
 constexpr std::size_t DOCUMENT_SIZE = 10 * 1024 * 1024;
 
@@ -97,9 +106,51 @@ bool parseWithExpat() {
 }
 
 bool lookUpText() {
-    const std::u16string text = vexa::GetLangText(VEXA_SOURCE_DIR "/resources/Strings.xml", u"TRAYICON", u"EXIT");
+    const std::u16string text = vexa::GetLangText(ENGLISH_FILE, u"TRAYICON", u"EXIT");
     benchmark::DoNotOptimize(text.data());
     return !text.empty();
+}
+
+// Two copies of the English file, asked for in turn, so that every lookup is the first one of its file.
+const std::string& englishCopy(int which) {
+    static const std::array<std::string, 2> paths = [] {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        const std::string first = (folder / "vexa-bench-strings-1.xml").string();
+        const std::string second = (folder / "vexa-bench-strings-2.xml").string();
+        std::filesystem::copy_file(ENGLISH_FILE, first, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(ENGLISH_FILE, second, std::filesystem::copy_options::overwrite_existing);
+        return std::array{first, second};
+    }();
+    return paths[which];
+}
+
+bool lookUpFirstText() {
+    static int turn = 0;
+    turn ^= 1;
+    const std::u16string text = vexa::GetLangText(englishCopy(turn), u"TRAYICON", u"EXIT");
+    benchmark::DoNotOptimize(text.data());
+    return !text.empty();
+}
+
+// What every lookup must do to notice a replaced file: ask for its identity.
+bool statFile() {
+    struct stat status {};
+    const bool found = ::stat(ENGLISH_FILE, &status) == 0;
+    benchmark::DoNotOptimize(status.st_ino);
+    return found;
+}
+
+// What a first lookup must do at least: open and read the whole file.
+bool readFile() {
+    static char buffer[64 * 1024];
+    const int fd = ::open(englishCopy(0).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer);
+    return got > 0;
 }
 
 template <bool (*Task)()>
@@ -132,6 +183,18 @@ void BM_GetLangText(benchmark::State& state) {
     BM_Task<lookUpText>(state, 0);
 }
 
+void BM_GetLangTextFirst(benchmark::State& state) {
+    BM_Task<lookUpFirstText>(state, 0);
+}
+
+void BM_StatFloor(benchmark::State& state) {
+    BM_Task<statFile>(state, 0);
+}
+
+void BM_ReadFileFloor(benchmark::State& state) {
+    BM_Task<readFile>(state, 0);
+}
+
 template <bool (*Task)()>
 double cpuNanoseconds() {
     const double start = threadCpuNanoseconds();
@@ -139,31 +202,47 @@ double cpuNanoseconds() {
     return threadCpuNanoseconds() - start;
 }
 
-// The goals as counters, from rounds that run the floor, the reader and expat one after the other, so
-// that a change in the machine's load touches all three alike: reader_vs_expat (throughput of the reader
-// over expat's, goal at least 2), reader_vs_floor, and lookup_us (one GetLangText, goal under 20).
+template <bool (*Task)()>
+double cpuNanosecondsEach(int times) {
+    const double start = threadCpuNanoseconds();
+    for (int time = 0; time < times; ++time) {
+        Task();
+    }
+    return (threadCpuNanoseconds() - start) / times;
+}
+
+// The goals as counters, from rounds that run each task beside its floor, so that a change in the
+// machine's load touches both alike: reader_vs_expat (throughput of the reader over expat's, goal at
+// least 2), reader_vs_floor; lookup_us (a repeated GetLangText, goal under 2) with lookup_vs_stat, and
+// first_lookup_us (a GetLangText that reads and parses the file, goal under 20) with first_vs_read.
 void BM_Ratios(benchmark::State& state) {
     constexpr int ROUNDS = 10;
     constexpr int LOOKUPS = 2000;
     double floor = 0;
     double reader = 0;
     double expat = 0;
-    double lookups = 0;
+    double lookup = 0;
+    double statFloor = 0;
+    double firstLookup = 0;
+    double readFloor = 0;
     for (auto _ : state) {
         for (int round = 0; round < ROUNDS; ++round) {
             floor += cpuNanoseconds<readAndConvert>();
             reader += cpuNanoseconds<parseWithReader>();
             expat += cpuNanoseconds<parseWithExpat>();
+            lookup += cpuNanosecondsEach<lookUpText>(LOOKUPS);
+            statFloor += cpuNanosecondsEach<statFile>(LOOKUPS);
+            firstLookup += cpuNanosecondsEach<lookUpFirstText>(LOOKUPS / 10);
+            readFloor += cpuNanosecondsEach<readFile>(LOOKUPS / 10);
         }
-        const double start = threadCpuNanoseconds();
-        for (int lookup = 0; lookup < LOOKUPS; ++lookup) {
-            lookUpText();
-        }
-        lookups += threadCpuNanoseconds() - start;
     }
+    const double rounds = ROUNDS * static_cast<double>(state.iterations());
     state.counters["reader_vs_expat"] = expat / reader;
     state.counters["reader_vs_floor"] = floor / reader;
-    state.counters["lookup_us"] = lookups / (LOOKUPS * 1000.0 * static_cast<double>(state.iterations()));
+    state.counters["lookup_us"] = lookup / rounds / 1000.0;
+    state.counters["lookup_vs_stat"] = lookup / statFloor;
+    state.counters["first_lookup_us"] = firstLookup / rounds / 1000.0;
+    state.counters["first_vs_read"] = firstLookup / readFloor;
 }
 
 } // namespace
@@ -172,6 +251,9 @@ BENCHMARK(BM_ReadAndConvertFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CXmlReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetLangText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetLangTextFirst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Ratios)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 #include "common/text/lang_text.h"
 
-#include "common/text/xml_reader.h"
+#include "common/text/lang_file_cache.h"
 
 #include <filesystem>
 #include <system_error>
@@ -8,20 +8,8 @@
 namespace vexa {
 
 std::u16string GetLangText(std::string languageFile, std::u16string section, std::u16string key) {
-    CXmlReader reader;
-    if (!reader.OpenDocument(languageFile) || !reader.FindChild(section)) {
-        return {};
-    }
-    // A key missing from a section is looked for in a section of the same name nested inside it.
-    while (true) {
-        reader.EnterChild();
-        if (reader.FindChild(key)) {
-            return reader.ChildText();
-        }
-        if (!reader.FindChild(section)) {
-            return {};
-        }
-    }
+    static LangFileCache cache;
+    return cache.lookUp(languageFile, section, key);
 }
 
 std::string languageFilePath() {

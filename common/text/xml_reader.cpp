@@ -4,78 +4,18 @@
 #include "common/text/document_decoder.h"
 #include "common/text/element_text.h"
 #include "common/text/element_tree.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "common/text/file_bytes.h"
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace vexa {
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // The system's message for `error`, cut at its first line break.
 std::string systemMessage(int error) {
     std::string message = std::strerror(error);
     return message.substr(0, message.find_first_of("\r\n"));
-}
-
-struct FileBytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-};
-
-// Reads a whole regular file; on failure returns false with errno set. Anything but a regular file is
-// refused, so a FIFO or a device cannot block or feed the reader forever.
-bool readFile(const std::string& path, FileBytes& bytes) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    const auto length = static_cast<std::size_t>(status.st_size);
-    if (length > CXmlReader::MAX_FILE_SIZE) {
-        errno = EFBIG;
-        return false;
-    }
-    // Not zero-filled: only the bytes read are used.
-    bytes.data = std::make_unique_for_overwrite<char[]>(length);
-    while (bytes.size < length) {
-        const ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size, length - bytes.size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.size += static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 bool endsName(char16_t c) {
@@ -108,7 +48,7 @@ bool mayFollowName(char16_t c) {
 
 bool CXmlReader::OpenDocument(const std::string& path) {
     FileBytes bytes;
-    if (!readFile(path, bytes)) {
+    if (!readFile(path, MAX_FILE_SIZE, bytes)) {
         fail(errno);
         return false;
     }
@@ -126,7 +66,7 @@ bool CXmlReader::openBytes(std::string_view bytes) {
     const ElementTree tree = buildElementTree(m_text.view(), m_index);
     m_errorText += tree.firstError;
     m_wellFormed = tree.wellFormed;
-    m_parent = m_current = m_child = 0;
+    rewind();
     return m_wellFormed;
 }
 
@@ -134,7 +74,7 @@ void CXmlReader::fail(int error) {
     m_text = DocumentText();
     m_index.reset(0);
     m_wellFormed = false;
-    m_parent = m_current = m_child = 0;
+    rewind();
     m_errorText = systemMessage(error);
 }
 

@@ -33,6 +33,9 @@ public:
     // The current element becomes the parent and the selected child the current element.
     bool EnterChild();
 
+    // Forgets the navigation, so that the next FindChild starts at the root again, as after opening.
+    void rewind() { m_parent = m_current = m_child = 0; }
+
     // The selected child's text with references decoded; empty for an element with children, an empty
     // element or no selection.
     std::u16string ChildText() const;

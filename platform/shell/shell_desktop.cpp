@@ -1,16 +1,15 @@
+#include "platform/shell/executable_search.h"
 #include "platform/shell/shell.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -35,27 +34,6 @@ bool isAddress(const std::string& path) {
         }
     }
     return true;
-}
-
-bool isExecutableFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// A path names its file; a bare name is looked for on PATH, as a program name typed in a run box.
-std::optional<std::string> executableOf(const std::string& path) {
-    if (path.find('/') != std::string::npos) {
-        return isExecutableFile(path) ? std::optional(path) : std::nullopt;
-    }
-    const char* searchPath = std::getenv("PATH");
-    std::istringstream folders(searchPath == nullptr ? "/usr/bin:/bin" : searchPath);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = (std::filesystem::path(folder.empty() ? "." : folder) / path).string();
-        if (isExecutableFile(candidate)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
 }
 
 // The child gets a session of its own, default signal handling, no blocked signals and no terminal
@@ -102,7 +80,8 @@ public:
         if (isAddress(path)) {
             return spawnDetached({m_opener, path}, true);
         }
-        if (const auto program = executableOf(path)) {
+        const char* searchPath = std::getenv("PATH");
+        if (const auto program = findExecutable(path, searchPath == nullptr ? DEFAULT_SEARCH_PATH : searchPath)) {
             return spawnDetached({*program}, false);
         }
         std::error_code error;

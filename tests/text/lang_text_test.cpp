@@ -1,4 +1,6 @@
+#include "common/text/file_bytes.h"
 #include "common/text/lang_catalogue.h"
+#include "common/text/lang_file_cache.h"
 #include "common/text/lang_text.h"
 #include "tests/support/temp_environment.h"
 #include "tests/text/text_test_util.h"
@@ -6,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace vexa {
 namespace {
@@ -83,6 +89,78 @@ TEST_F(LangText, ReplacingTheFileChangesTheTextAtTheNextLookup) {
     EXPECT_EQ(text(u"MAIN", u"NAME"), u"renamed over");
     std::filesystem::remove(file());
     EXPECT_EQ(text(u"MAIN", u"NAME"), u"");
+}
+
+TEST_F(LangText, AKeptFileIsReadAnewWhenItsIdentityChanges) {
+    // A clock an hour ahead makes every file look long settled, so only its identity can tell.
+    LangFileCache cache([] { return LangFileCache::systemTime() + std::int64_t{3600} * 1'000'000'000; });
+    const auto name = [&] { return cache.lookUp(file(), u"MAIN", u"NAME"); };
+    write("<R><MAIN><NAME>first</NAME></MAIN></R>");
+    EXPECT_EQ(name(), u"first");
+    EXPECT_EQ(cache.lookUp(file(), u"MAIN", u"OK"), u"");
+    const auto written = std::filesystem::last_write_time(file());
+    write("<R><MAIN><NAME>again</NAME></MAIN></R>"); // the same size
+    std::filesystem::last_write_time(file(), written + std::chrono::seconds(1));
+    EXPECT_EQ(name(), u"again");
+    const std::string replacement = (root() / "new.xml").string();
+    test::writeFile(replacement, "<R><MAIN><NAME>other</NAME></MAIN></R>");
+    std::filesystem::last_write_time(replacement, written + std::chrono::seconds(1));
+    std::filesystem::rename(replacement, file());
+    EXPECT_EQ(name(), u"other");
+    std::filesystem::remove(file());
+    EXPECT_EQ(name(), u"");
+    write("<R><MAIN><NAME>back</NAME></MAIN>");
+    EXPECT_EQ(name(), u"");
+    write("<R><MAIN><NAME>back</NAME></MAIN></R>");
+    EXPECT_EQ(name(), u"back");
+    const std::string second = (root() / "second.xml").string();
+    test::writeFile(second, "<R><MAIN><NAME>second file</NAME></MAIN></R>");
+    EXPECT_EQ(cache.lookUp(second, u"MAIN", u"NAME"), u"second file");
+    EXPECT_EQ(name(), u"back");
+}
+
+TEST_F(LangText, AFileIsKeptOnlyOnceItHasBeenLeftAloneForAWhile) {
+    write("<R><MAIN><NAME>first</NAME></MAIN></R>");
+    const std::int64_t changed = fileIdentity(file()).value().changed;
+    std::int64_t now = 0;
+    LangFileCache cache([&] { return now; });
+    const auto name = [&] { return cache.lookUp(file(), u"MAIN", u"NAME"); };
+    // Just written: another write within the same tick of the file system's clock could keep every
+    // part of the identity, so each lookup reads the file.
+    now = std::max(changed, LangFileCache::systemTime());
+    EXPECT_EQ(name(), u"first");
+    EXPECT_EQ(name(), u"first");
+    EXPECT_EQ(cache.reads(), 2u);
+    now += LangFileCache::SETTLE_TIME;
+    EXPECT_EQ(name(), u"first");
+    EXPECT_EQ(name(), u"first");
+    EXPECT_EQ(cache.lookUp(file(), u"MAIN", u"OTHER"), u"");
+    EXPECT_EQ(cache.reads(), 3u);
+}
+
+TEST_F(LangText, TwoThreadsLookUpWhileTheFileIsReplaced) {
+    const std::string replacement = (root() / "new.xml").string();
+    write("<R><MAIN><NAME>one</NAME></MAIN></R>");
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0;
+    const auto lookUp = [&] {
+        while (!done) {
+            const std::u16string name = text(u"MAIN", u"NAME");
+            wrong += name == u"one" || name == u"two" ? 0 : 1;
+        }
+    };
+    std::thread first(lookUp);
+    std::thread second(lookUp);
+    for (int round = 0; round < 200; ++round) {
+        test::writeFile(replacement, round % 2 == 0 ? "<R><MAIN><NAME>two</NAME></MAIN></R>"
+                                                    : "<R><MAIN><NAME>one</NAME></MAIN></R>");
+        std::filesystem::rename(replacement, file());
+    }
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(text(u"MAIN", u"NAME"), u"one");
 }
 
 TEST_F(LangText, TheEnglishFileHoldsEveryTextTheProgramsAskFor) {

@@ -1,0 +1,211 @@
+#include "platform/shell/desktop_entry.h"
+
+#include "platform/shell/bounded_file.h"
+#include "platform/shell/executable_search.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace vexa::platform {
+namespace {
+
+// Far beyond real entries (the largest, with every translation, are some tens of kilobytes) and real
+// folders, so that a strange file or folder costs little time.
+constexpr std::uint64_t MAX_ENTRY_SIZE = 256 * 1024;
+constexpr std::size_t MAX_ENTRIES_PER_FOLDER = 10000;
+constexpr std::size_t MAX_DATA_FOLDERS = 64;
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A string value with its escapes \s, \n, \t, \r and \\ replaced.
+std::string unescaped(std::string_view value) {
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's':
+            text += ' ';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case '\\':
+            text += '\\';
+            break;
+        default:
+            text += '\\';
+            text += value[i];
+        }
+    }
+    return text;
+}
+
+// The first word of a command line: words end at a blank outside double quotes, and inside them a
+// backslash takes the next character as it is.
+std::string firstWord(std::string_view command) {
+    std::string word;
+    bool quoted = false;
+    for (std::size_t i = command.find_first_not_of(" \t"); i < command.size(); ++i) {
+        const char c = command[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted && c == '\\' && i + 1 < command.size()) {
+            word += command[++i];
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            break;
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+std::optional<std::string> readEntry(const std::filesystem::path& path) {
+    const BoundedFile file(path.string());
+    if (!file.isOpen() || file.size() > MAX_ENTRY_SIZE) {
+        return std::nullopt;
+    }
+    std::string text(file.size(), '\0');
+    if (!file.read(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The names of the entries in one folder, sorted, so that the outcome does not depend on the order
+// the file system lists them in.
+std::vector<std::string> entryNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end;
+         !error && it != end && names.size() < MAX_ENTRIES_PER_FOLDER; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.ends_with(".desktop")) {
+            names.push_back(std::move(name));
+        }
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? std::nullopt : std::optional(real.string());
+}
+
+bool runs(const DesktopEntry& entry, const std::string& realProgram, std::string_view searchPath) {
+    if (entry.type != "Application" || entry.hidden || entry.program.empty()) {
+        return false;
+    }
+    const auto program = findExecutable(entry.program, searchPath);
+    return program && realPath(*program) == realProgram;
+}
+
+} // namespace
+
+DesktopEntry parseDesktopEntry(std::string_view text) {
+    DesktopEntry entry;
+    bool inGroup = false;
+    bool seenName = false;
+    bool seenExec = false;
+    bool seenType = false;
+    while (!text.empty()) {
+        const std::size_t lineEnd = text.find('\n');
+        std::string_view line = text.substr(0, lineEnd);
+        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.starts_with('[')) {
+            if (inGroup) {
+                break;
+            }
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || line.starts_with('#') || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string value = unescaped(trimmed(line.substr(equals + 1)));
+        // A key given twice keeps its first value.
+        if (key == "Name" && !std::exchange(seenName, true)) {
+            entry.name = value;
+        } else if (key == "Exec" && !std::exchange(seenExec, true)) {
+            entry.program = firstWord(value);
+        } else if (key == "Type" && !std::exchange(seenType, true)) {
+            entry.type = value;
+        } else if (key == "Hidden") {
+            entry.hidden = entry.hidden || value == "true";
+        }
+    }
+    return entry;
+}
+
+std::vector<std::filesystem::path> dataFolders(const EnvironmentLookup& environment) {
+    std::vector<std::filesystem::path> folders;
+    const auto addAbsolute = [&](std::string_view folder) {
+        if (folder.starts_with('/') && folders.size() < MAX_DATA_FOLDERS) {
+            folders.emplace_back(folder);
+        }
+    };
+    const auto home = environment("XDG_DATA_HOME");
+    if (home && !home->empty()) {
+        addAbsolute(*home);
+    } else if (const auto user = environment("HOME"); user && user->starts_with('/')) {
+        addAbsolute((std::filesystem::path(*user) / ".local/share").string());
+    }
+    const auto system = environment("XDG_DATA_DIRS");
+    std::string_view list = system && !system->empty() ? std::string_view(*system) : "/usr/local/share/:/usr/share/";
+    while (!list.empty()) {
+        const std::size_t separator = list.find(':');
+        addAbsolute(list.substr(0, separator));
+        list = separator == std::string_view::npos ? std::string_view() : list.substr(separator + 1);
+    }
+    return folders;
+}
+
+std::optional<std::string> desktopEntryNameOf(const std::string& program, const EnvironmentLookup& environment) {
+    const auto realProgram = realPath(program);
+    if (!realProgram) {
+        return std::nullopt;
+    }
+    const auto path = environment("PATH");
+    const std::string_view searchPath = path ? std::string_view(*path) : DEFAULT_SEARCH_PATH;
+    std::set<std::string> seen;
+    for (const std::filesystem::path& folder : dataFolders(environment)) {
+        const std::filesystem::path applications = folder / "applications";
+        for (const std::string& name : entryNames(applications)) {
+            if (!seen.insert(name).second) {
+                continue;
+            }
+            const auto text = readEntry(applications / name);
+            const DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
+            if (runs(entry, *realProgram, searchPath)) {
+                return entry.name;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace vexa::platform
