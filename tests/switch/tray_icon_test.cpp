@@ -62,7 +62,7 @@ TEST_F(TrayIconTest, ATipLongerThan127CharactersIsCut) {
     EXPECT_EQ(tray.tip(), std::u16string(127, u'n'));
 }
 
-TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoice) {
+TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoiceWhenItCloses) {
     const struct {
         const char* name;
         std::uint32_t choice;
@@ -76,8 +76,11 @@ TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoice) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         mainWindow.lines.clear();
-        tray.chooseNext(testCase.choice);
         icon.ShowTrayMenu();
+        loop.runUntilIdle();
+        EXPECT_TRUE(tray.menuOpen());
+        EXPECT_THAT(mainWindow.lines, IsEmpty()) << "nothing is posted while the menu is open";
+        ASSERT_TRUE(tray.choose(testCase.choice));
         loop.runUntilIdle();
         EXPECT_EQ(mainWindow.lines, testCase.posted);
     }
@@ -167,15 +170,42 @@ TEST_F(TrayIconTest, TheExitEntryRemovesTheIconAndClosesTheCompanionsAboutOneSec
     ASSERT_TRUE(window.Create());
     ASSERT_TRUE(tray.iconShown());
 
-    const std::uint64_t clicked = loop.now();
-    tray.chooseNext(ID_TRAY_EXIT);
     ASSERT_TRUE(tray.click(TRAY_MOUSE_RIGHT_DOWN));
+    loop.runUntilIdle();
+    const std::uint64_t clicked = loop.now();
+    ASSERT_TRUE(tray.choose(ID_TRAY_EXIT));
     loop.runFor(5000);
 
     EXPECT_TRUE(loop.quitRequested());
     EXPECT_FALSE(tray.iconShown());
     EXPECT_EQ(bus.findWindow("CCorvidMon", "VexaLookout"), 0u);
     EXPECT_THAT(companions.closedAt, ElementsAre(clicked + EXIT_DELAY_MS));
+}
+
+// Lookout goes on while its menu is open: an exit that comes from elsewhere ends it and takes the menu
+// with the icon.
+TEST_F(TrayIconTest, AnExitFromElsewhereWhileTheMenuIsOpenEndsLookoutAndClosesTheMenu) {
+    test::RecordingServices recorder;
+    recorder.openSucceeds = true;
+    CCorvidMon* lookout = nullptr;
+    LookoutTrayIcon icon(tray, bus, languageFile, [&] {
+        return lookout != nullptr ? MainWindowRef{lookout, lookout->handle()} : MainWindowRef{};
+    });
+    LookoutServices all = recorder.services();
+    const LookoutServices services{all.device,     all.keys,       icon,        all.hotKey,  all.switching, all.macros,
+                                   all.dispatcher, all.companions, all.session, all.starter, all.settings};
+    CCorvidMon window(bus, loop, services, LookoutSettings{root() / "bin", false});
+    lookout = &window;
+    ASSERT_TRUE(window.Create());
+    ASSERT_TRUE(tray.click(TRAY_MOUSE_RIGHT_DOWN));
+    loop.runUntilIdle();
+    ASSERT_TRUE(tray.menuOpen());
+
+    bus.postMessage(window.handle(), WM_COMMAND, ID_TRAY_EXIT, 0);
+    loop.runFor(5000);
+    EXPECT_TRUE(loop.quitRequested());
+    EXPECT_FALSE(tray.menuOpen());
+    EXPECT_FALSE(tray.iconShown());
 }
 
 } // namespace
