@@ -3,6 +3,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vexa::test {
@@ -25,8 +26,8 @@ DispatchFixture::~DispatchFixture() {
 CFunctionDispatcher& DispatchFixture::dispatcher() {
     if (!m_dispatcher) {
         m_dispatcher = std::make_unique<CFunctionDispatcher>(
-            FunctionEnvironment{*m_input, feedLoop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers,
-                                *this, *this, *this, *settings, osVersionClass});
+            FunctionEnvironment{*m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this,
+                                *this, *this, *settings, osVersionClass});
     }
     return *m_dispatcher;
 }
@@ -84,23 +85,15 @@ void DispatchFixture::registerValue(const std::string& key, const std::string& n
 }
 
 std::vector<std::string> DispatchFixture::play(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {
-    m_pending = events;
-    while (!m_pending.empty()) {
-        if (m_pending.front().at > loop.now()) {
-            loop.runFor(m_pending.front().at - loop.now());
-        }
-        postDue(loop.now());
+    std::uint64_t last = loop.now();
+    for (const DriverEvent& event : events) {
+        loop.arriveAt(event.at, [this, word = event.word] { bus.postMessage(mainWindow, UM_DEVICE_EVENT, word, 0); });
+        last = std::max(last, event.at);
     }
+    loop.runFor(last - loop.now());
     loop.runUntilIdle();
     loop.runFor(tailMs);
     return take();
-}
-
-void DispatchFixture::postDue(std::uint64_t until) {
-    while (!m_pending.empty() && m_pending.front().at <= until) {
-        bus.postMessage(mainWindow, UM_DEVICE_EVENT, m_pending.front().word, 0);
-        m_pending.erase(m_pending.begin());
-    }
 }
 
 std::vector<std::string> DispatchFixture::playFromNow(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {
