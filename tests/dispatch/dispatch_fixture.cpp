@@ -2,6 +2,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
+#include "tests/support/macro_record.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,12 +66,7 @@ ButtonRecord& DispatchFixture::assignSingleKey(int index, std::uint8_t vk) {
 }
 
 ButtonRecord& DispatchFixture::assignMacro(int index, std::uint32_t repeatMode, std::vector<MacroEvent> events) {
-    ButtonRecord& record = slot(index);
-    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-    record.RepeatMode = repeatMode;
-    record.EventCount = static_cast<std::uint16_t>(events.size());
-    std::copy(events.begin(), events.end(), record.Events);
-    return record;
+    return test::assignMacro(slot(index), repeatMode, events);
 }
 
 void DispatchFixture::registerValue(const std::string& key, const std::string& name, const std::string& text) {

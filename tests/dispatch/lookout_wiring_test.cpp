@@ -4,6 +4,7 @@
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"
 #include "tests/lookout/recording_services.h"
+#include "tests/support/macro_record.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,11 +66,7 @@ protected:
 };
 
 TEST_F(LookoutWiringTest, AToggleMacroRepeatsOnTheMainWindowsTimerUntilItsKeyComesAgain) {
-    ButtonRecord& record = activeRecord(*settings, 0);
-    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-    record.RepeatMode = REPEAT_TOGGLE;
-    record.EventCount = 1;
-    record.Events[0] = {'A', 0};
+    assignMacro(activeRecord(*settings, 0), REPEAT_TOGGLE, {{'A', 0}});
     post(21);
     loop.runFor(100); // the play due by then ends at 160, when the key comes again
     post(21);
@@ -81,12 +78,7 @@ TEST_F(LookoutWiringTest, AToggleMacroRepeatsOnTheMainWindowsTimerUntilItsKeyCom
 // The desktop's hot key and another program's command arrive in the middle of a play of a toggle macro:
 // both are handled when that play ends, before the next one begins.
 TEST_F(LookoutWiringTest, WhatArrivesDuringAPlayOfAToggleMacroIsHandledBeforeTheNextPlay) {
-    ButtonRecord& record = activeRecord(*settings, 0);
-    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-    record.RepeatMode = REPEAT_TOGGLE;
-    record.EventCount = 2;
-    record.Events[0] = {'A', 0};
-    record.Events[1] = {'A', 1};
+    assignMacro(activeRecord(*settings, 0), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
     recorder.onCall = [this](const std::string& call) { injected.push_back(std::to_string(loop.now()) + " " + call); };
     const WindowHandle lookout = window->handle();
     post(21);

@@ -15,6 +15,7 @@
 #include "tests/lookout_desktop/fake_window_manager.h"
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
+#include "tests/support/macro_record.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
@@ -153,12 +154,7 @@ TEST_F(LookoutDesktopProcessTest, ShiftEscapeDuringAToggleMacroStopsItAfterThePl
             Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
         auto settings = std::make_unique<SettingsBlock>();
         LoadSettings(*settings, *registry);
-        ButtonRecord& macro = activeRecord(*settings, 2);
-        macro.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-        macro.RepeatMode = REPEAT_TOGGLE;
-        macro.EventCount = 2;
-        macro.Events[0] = {'A', 0};
-        macro.Events[1] = {'A', 1};
+        test::assignMacro(activeRecord(*settings, 2), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
         SaveSettings(*settings, *registry);
     }
     m_bus->postMessage(m_window, UM_RELOAD_SETTINGS, 7, 0);

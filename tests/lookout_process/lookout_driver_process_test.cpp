@@ -14,6 +14,7 @@
 #include "tests/device/request_record.h"
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
+#include "tests/support/macro_record.h"
 #include "tests/support/temp_environment.h"
 
 #include <QProcess>
@@ -39,13 +40,6 @@ using test::PeerProcess;
 
 // Slots 0, 1 and 2 are the keys 21, 24 and 32 of the default keyboard.
 constexpr int KEY_OF_SLOT_2 = 32;
-
-void assignMacro(ButtonRecord& record, std::uint32_t repeatMode, std::initializer_list<MacroEvent> events) {
-    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-    record.RepeatMode = repeatMode;
-    record.EventCount = static_cast<std::uint32_t>(events.size());
-    std::copy(events.begin(), events.end(), record.Events);
-}
 
 std::vector<std::string> maskDownload(int connection) {
     return {std::to_string(connection) + " IOCTL_SET_KEY_INFO in=255 out=0 ok"};
@@ -319,7 +313,7 @@ TEST_F(LookoutDriverProcessTest, ProfileKeySavesTheSwitchAndStartsTheDisplayProg
 // program's change, which Lookout then uses.
 TEST_F(LookoutDriverProcessTest, AProfileKeyPressedDuringAMacroKeepsWhatAnotherProgramSavedJustBefore) {
     saveSettings([](SettingsBlock& settings) {
-        assignMacro(activeRecord(settings, 1), REPEAT_COUNT, {{'A', 0}, {DELAY_KEY, 40}, {'A', 1}});
+        test::assignMacro(activeRecord(settings, 1), REPEAT_COUNT, {{'A', 0}, {DELAY_KEY, 40}, {'A', 1}});
         ButtonRecord& profileKey = activeRecord(settings, 2);
         profileKey.FunctionCode = static_cast<std::uint8_t>(FunctionCode::PROFILE);
         profileKey.TargetProfile = 0;
@@ -357,7 +351,7 @@ TEST_F(LookoutDriverProcessTest, AProfileKeyPressedDuringAMacroKeepsWhatAnotherP
 TEST_F(LookoutDriverProcessTest, AnotherProgramsCommandDuringAToggleMacroIsHandledAfterThePlayInProgress) {
     setenv("VEXA_SHELL", ("record:" + injected().string()).c_str(), 1);
     saveSettings([](SettingsBlock& settings) {
-        assignMacro(activeRecord(settings, 1), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
+        test::assignMacro(activeRecord(settings, 1), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
     });
     startDriver();
     const WindowHandle window = startLookout();
