@@ -162,12 +162,12 @@ TEST_F(LookoutDesktopProcessTest, ShiftEscapeDuringAToggleMacroStopsItAfterThePl
 
     command("tap 32");
     ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() >= 4; })) << "two plays";
-    const std::size_t before = linesOf(injected()).size();
     typeShiftEscape();
+    const std::size_t typed = linesOf(injected()).size();
     ASSERT_TRUE(lookoutSaw("SwitchMode"));
     const std::size_t stopped = linesOf(injected()).size();
-    // The rest of the play in progress and, at worst, one that began just before the keys were typed.
-    EXPECT_LE(stopped, before + 4);
+    // The rest of the play in progress and, should the server pass the keys on late, one more play.
+    EXPECT_LE(stopped, typed + 4);
     exitLookout(); // a second and more, in which a macro still running would play again
     EXPECT_EQ(linesOf(injected()).size(), stopped) << "no play after the hot key";
 }

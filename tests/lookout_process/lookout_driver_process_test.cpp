@@ -359,8 +359,9 @@ TEST_F(LookoutDriverProcessTest, AnotherProgramsCommandDuringAToggleMacroIsHandl
 
     command("tap 24");
     ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() >= 4; })) << "two plays";
-    const std::size_t before = linesOf(injected()).size();
     ASSERT_TRUE(m_bus->postMessage(window, WM_COMMAND, ID_TRAY_CONFIG, 0));
+    // The command has arrived: the lines counted now were written no earlier.
+    const std::size_t arrived = linesOf(injected()).size();
     const auto started = [&] {
         const std::vector<std::string> lines = linesOf(injected());
         return std::find_if(lines.begin(), lines.end(),
@@ -368,9 +369,8 @@ TEST_F(LookoutDriverProcessTest, AnotherProgramsCommandDuringAToggleMacroIsHandl
                lines.begin();
     };
     ASSERT_TRUE(eventually([&] { return started() < static_cast<std::ptrdiff_t>(linesOf(injected()).size()); }));
-    // The rest of the play in progress (a key's press and release) and, at worst, one that began just before
-    // the command left this test.
-    EXPECT_LE(started(), static_cast<std::ptrdiff_t>(before + 4)) << ::testing::PrintToString(linesOf(injected()));
+    // At most the rest of the play in progress: a key's press and release.
+    EXPECT_LE(started(), static_cast<std::ptrdiff_t>(arrived + 2)) << ::testing::PrintToString(linesOf(injected()));
 
     command("tap 24");
     exitLookout(window);
