@@ -4,6 +4,7 @@
 // injection and the shell as the environment chooses them (each says once on standard error which it
 // is), the registry stores and the bus.
 
+#include "common/settings/program_settings.h"
 #include "lookout/function_dispatcher.h"
 
 #include <functional>
@@ -14,9 +15,10 @@ namespace vexa {
 class FunctionExecution {
 public:
     // `mainWindow` names Lookout's main window while it exists: its timers carry the macro repeats and
-    // the automatic switch.
-    FunctionExecution(platform::Bus& bus, platform::Loop& loop, std::function<platform::MessageTarget*()> mainWindow,
-                      TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher);
+    // the automatic switch. The functions read the image of `settings`.
+    FunctionExecution(const ProgramSettings& settings, platform::Bus& bus, platform::Loop& loop,
+                      std::function<platform::MessageTarget*()> mainWindow, TrayIcon& tray, KeyDownload& keys,
+                      ProfileSwitcher& switcher);
     ~FunctionExecution();
 
     FunctionDispatcher& dispatcher() { return *m_dispatcher; }

@@ -101,6 +101,13 @@ public:
     virtual const SettingsBlock& LoadSettings() = 0;
 };
 
+class SettingsSaver {
+public:
+    virtual ~SettingsSaver() = default;
+    // Writes the program-wide image to the store.
+    virtual void SaveSettings() = 0;
+};
+
 struct LookoutServices {
     DeviceLink& device;
     KeyDownload& keys;
