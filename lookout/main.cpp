@@ -1,7 +1,7 @@
 #include "common/settings/program_settings.h"
 #include "lookout/desktop_session_notifications.h"
 #include "lookout/function_execution.h"
-#include "lookout/driver_link.h"
+#include "lookout/key_download.h"
 #include "lookout/program_starter_shell.h"
 #include "lookout/stop_signals.h"
 #include "lookout/stored_settings.h"
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     vexa::StoredSettings storedSettings(settings);
     const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
     const auto devices = vexa::platform::createSocketDeviceProvider();
-    vexa::DriverLink driverLink(bus, *devices, settings.image());
+    vexa::CUSBDriver driver(bus, *devices);
+    vexa::DriverKeyDownload keys(settings.image(), driver);
     const auto desktop = systemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
     vexa::CTarnMonApp* running = nullptr;
@@ -81,13 +82,13 @@ int main(int argc, char** argv) {
         vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
-    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, driverLink, driverLink.driver(), programFolder,
+    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
                                    mainWindow);
     vexa::FunctionExecution functions(
         settings, bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; },
-        switching.tray(), driverLink, switching.switcher());
-    const vexa::LookoutServices services{driverLink,
-                                         driverLink,
+        switching.tray(), keys, switching.switcher());
+    const vexa::LookoutServices services{driver,
+                                         keys,
                                          switching.tray(),
                                          switching.hotKey(),
                                          switching.switching(),

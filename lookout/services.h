@@ -14,7 +14,7 @@
 
 namespace vexa {
 
-// CUSBDriver, the driver link.
+// The driver link as the shell calls it; CUSBDriver (lookout/usb_driver.h) is the link.
 class DeviceLink {
 public:
     virtual ~DeviceLink() = default;
