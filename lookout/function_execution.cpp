@@ -24,7 +24,7 @@ std::string environmentValue(const char* name) {
 
 } // namespace
 
-FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, Loop& loop,
+FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, Loop& loop, WindowCommands& windows,
                                      std::function<MessageTarget*()> mainWindow, TrayIcon& tray, KeyDownload& keys,
                                      ProfileSwitcher& switcher)
     : m_timers(loop, std::move(mainWindow)) {
@@ -36,10 +36,9 @@ FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, 
     ShellChoice shell = createShell(environmentValue("VEXA_SHELL"), clock, log);
     tellUser(shell.statement);
     m_shell = std::move(shell.shell);
-    m_foreground = createDesktopForegroundWindow();
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
-        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, *m_foreground, m_timers, tray,
-        keys, switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION)});
+        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,
+        switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION)});
 }
 
 FunctionExecution::~FunctionExecution() = default;

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
                                    mainWindow);
     vexa::FunctionExecution functions(
-        settings, bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; },
+        settings, bus, loop, *desktop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; },
         switching.tray(), keys, switching.switcher());
     const vexa::LookoutServices services{driver,
                                          keys,
