@@ -1,5 +1,6 @@
 #include "lookout/profile_switch.h"
 
+#include "common/messages/program_messages.h"
 #include "common/text/lang_text.h"
 #include "lookout/notice_block.h"
 #include "platform/text/code_page.h"

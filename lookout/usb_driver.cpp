@@ -1,5 +1,7 @@
 #include "lookout/usb_driver.h"
 
+#include "lookout/lookout_ids.h"
+
 #include "platform/device/device.h"
 #include "platform/device/device_watcher.h"
 #include "platform/device/semaphore.h"
@@ -186,7 +188,7 @@ void CUSBDriver::ServiceThread() {
             std::memcpy(&word, output.data(), sizeof(word));
             platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
             if (m_receiver != 0) {
-                m_bus.postMessage(m_receiver, platform::UM_DEVICE_EVENT, word, 0);
+                m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "bench/support/bus_latency.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/key_download.h"
+#include "lookout/lookout_ids.h"
 #include "platform/bus/bus.h"
 #include "platform/device/device.h"
 #include "platform/loop/loop.h"
@@ -30,7 +31,7 @@ public:
     explicit MainWindow(platform::Loop& loop) : m_loop(loop) {}
 
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam) override {
-        if (message == platform::UM_DEVICE_EVENT) {
+        if (message == UM_DEVICE_EVENT) {
             m_lastHandled = Clock::now();
             m_words.push_back(static_cast<std::uint32_t>(wParam));
             if (m_words.size() >= m_awaited) {

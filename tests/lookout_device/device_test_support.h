@@ -3,6 +3,7 @@
 // What the driver-link tests share: a bus that stands in for Lookout's main window and the link's hidden
 // window, and the capture of debug lines.
 
+#include "lookout/lookout_ids.h"
 #include "lookout/usb_driver.h"
 #include "platform/log/debug_log.h"
 
@@ -31,7 +32,7 @@ public:
     bool postMessage(platform::WindowHandle window, std::uint32_t message, platform::WParam wParam,
                      platform::LParam) override {
         std::unique_lock lock(m_mutex);
-        if (window == MAIN_WINDOW && message == platform::UM_DEVICE_EVENT) {
+        if (window == MAIN_WINDOW && message == UM_DEVICE_EVENT) {
             // A closed gate holds the service thread here, as a busy main window would let events pile up.
             m_changed.wait(lock, [this] { return m_gateOpen; });
             m_words.push_back(static_cast<std::uint32_t>(wParam));
