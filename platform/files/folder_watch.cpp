@@ -46,8 +46,8 @@ FolderWatch::~FolderWatch() {
 }
 
 void FolderWatch::watch(const std::string& file) {
-    stop();
     if (isSymbolicLink(file)) {
+        stop();
         return;
     }
     if (m_fd < 0) {
@@ -58,7 +58,18 @@ void FolderWatch::watch(const std::string& file) {
     }
     const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
-    m_watch = ::inotify_add_watch(m_fd, folder.c_str(), CHANGES | IN_ONLYDIR);
+    // A folder watched already stays watched: notes queued before this call only cost the next
+    // lookup an identity check. Removing a watch waits for the kernel to retire it, which takes
+    // hundreds of microseconds.
+    if (m_watch >= 0 && folder == m_folder) {
+        return;
+    }
+    const int watch = ::inotify_add_watch(m_fd, folder.c_str(), CHANGES | IN_ONLYDIR);
+    if (watch != m_watch) {
+        stop();
+    }
+    m_watch = watch;
+    m_folder = folder;
     if (m_watch >= 0 && !drain()) {
         stop();
     }

@@ -4,6 +4,7 @@
 // kernel queues a note for every change in the folder that holds it, and an empty queue costs one
 // read of a descriptor, about half of what a stat of a path costs.
 
+#include <filesystem>
 #include <string>
 
 namespace vexa::platform {
@@ -15,13 +16,13 @@ public:
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
-    // Starts watching the folder that holds `file` and forgets every earlier note. A file reached
-    // through a symbolic link is not watched: a change of the link's target happens in another folder.
-    // Call it before the file is read, so that a change made while it is read is noted.
+    // Starts watching the folder that holds `file`, unless it is watched already. A file reached through
+    // a symbolic link is not watched: a change of the link's target happens in another folder. Call it
+    // before the file is read, so that a change made while it is read is noted.
     void watch(const std::string& file);
 
-    // True when nothing was noted in the watched folder since the last call or `watch`; false when
-    // something was, when the folder went away, or when nothing could be watched.
+    // True when nothing was noted in the watched folder since the last call (or since a new folder was
+    // watched); false when something was, when the folder went away, or when nothing is watched.
     bool quiet();
 
 private:
@@ -31,6 +32,7 @@ private:
 
     int m_fd = -1;
     int m_watch = -1;
+    std::filesystem::path m_folder; // of m_watch
 };
 
 } // namespace vexa::platform
