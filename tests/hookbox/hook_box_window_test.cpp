@@ -2,6 +2,7 @@
 // Key events reach the window's native window as a platform delivers them, with native key codes.
 
 #include "tests/support/message_window.h"
+#include "tests/support/scoped_variable.h"
 #include "workbench/editors/hook_library.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,10 +30,6 @@ constexpr std::uint32_t KC_F5 = 71;
 class HookBoxWindowPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* display = std::getenv("DISPLAY")) {
-            m_display = display;
-        }
-        unsetenv("DISPLAY");
         ASSERT_EQ(m_library.unavailableReason(), "");
         m_window.show();
     }
@@ -41,9 +37,6 @@ protected:
     void TearDown() override {
         m_library.SetHookStatus(0);
         m_library.removehook();
-        if (m_display) {
-            setenv("DISPLAY", m_display->c_str(), 1);
-        }
     }
 
     // A key event as the platform hands it to a top-level window.
@@ -65,7 +58,7 @@ protected:
 
     static void deliverPosted() { QCoreApplication::sendPostedEvents(); }
 
-    std::optional<std::string> m_display;
+    test::ScopedVariable m_noDisplay{"DISPLAY", std::nullopt};
     HookLibrary m_library{hookLibraryPath()};
     test::MessageWindow m_window;
 };
