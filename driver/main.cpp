@@ -5,6 +5,7 @@
 #include "driver/driver_commands.h"
 #include "driver/driver_core.h"
 #include "driver/driver_server.h"
+#include "platform/runtime/runtime_dir.h"
 
 #include <iostream>
 #include <string>
@@ -44,6 +45,9 @@ int serve(int argc, char** argv) {
 
 // Sends one command line to the serving driver and prints its answer; 0 when the driver said "ok".
 int command(const std::string& line) {
+    if (!vexa::platform::requireFolder(vexa::platform::runtimeFolder(), "vexa-driver")) {
+        return 1;
+    }
     const auto reply = vexa::driver::sendCommand(line);
     if (!reply) {
         std::cerr << "vexa-driver: no driver is serving (start one with: vexa-driver serve)\n";
