@@ -125,6 +125,9 @@ public:
     // other reads are Unchanged and their buffers are left alone.
     void readValuesWrittenAfter(std::span<ValueRead> reads, std::uint64_t generation) const;
     std::optional<RegistryValue> value(std::string_view name) const;
+    // The direct sub-key `name`, opened from this key: walking a deep tree this way costs one step per key
+    // where opening each key's path from the root costs one per level.
+    std::optional<RegistryKey> subkey(std::string_view name) const;
     // Values in the order they were first written, and the names of the direct sub-keys in name order.
     std::vector<RegistryValue> values() const;
     std::vector<std::string> subkeys() const;
@@ -185,6 +188,10 @@ public:
         Transaction(Transaction&& other) noexcept;
         Transaction& operator=(Transaction&&) = delete;
         ~Transaction();
+        // Writes what the transaction changed to the store's files without committing it, so that a full
+        // disk or a failing file shows while the transaction can still be rolled back. What remains for
+        // commit() is to mark it done. False when that failed; the transaction can then only roll back.
+        bool writeOut();
         bool commit();
         bool active() const { return m_backend != nullptr; }
 
