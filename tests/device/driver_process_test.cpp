@@ -20,10 +20,10 @@ struct RunResult {
 };
 
 // Runs `vexa-driver ARGUMENTS` and collects what it prints on standard output, and on standard error too
-// when `errors` says so.
+// when `errors` says so. A driver that serves where it should have ended is stopped after 30 s.
 RunResult runDriver(const std::string& arguments, bool errors = false) {
-    const std::string command =
-        (test::binaryDir() / "vexa-driver").string() + " " + arguments + (errors ? " 2>&1" : " 2>/dev/null");
+    const std::string command = "timeout 30 " + (test::binaryDir() / "vexa-driver").string() + " " + arguments +
+                                (errors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char chunk[512];

@@ -40,9 +40,10 @@ struct Limit {
 
 class VexaRegTest : public test::TempEnvironment {
 protected:
-    // Starts vexa-reg with `input` on its standard input; its output goes to files named after `tag`.
+    // Starts vexa-reg with `input` on its standard input; its output goes to files named after `tag`. A
+    // run `held` waits stopped until it is sent SIGCONT, so that several can be let go at one moment.
     pid_t startVexaReg(std::vector<std::string> arguments, const std::string& input = "", const std::string& tag = "",
-                       std::optional<Limit> limit = std::nullopt) const {
+                       std::optional<Limit> limit = std::nullopt, bool held = false) const {
         const std::string program = (test::binaryDir() / "vexa-reg").string();
         const std::filesystem::path in = root() / ("stdin" + tag);
         std::ofstream(in, std::ios::binary) << input;
@@ -65,8 +66,15 @@ protected:
                 // A write beyond a file size limit then fails as on a full disk instead of ending the run.
                 signal(SIGXFSZ, SIG_IGN);
             }
+            if (held) {
+                raise(SIGSTOP);
+            }
             execv(program.c_str(), argv.data());
             _exit(127);
+        }
+        int status = 0;
+        if (held) {
+            waitpid(pid, &status, WUNTRACED);
         }
         return pid;
     }
@@ -425,7 +433,10 @@ TEST_F(VexaRegTest, ProgramsCreatingTheStoreTogetherKeepEveryWrite) {
         std::vector<pid_t> runs;
         for (int program = 0; program < PROGRAMS; ++program) {
             runs.push_back(startVexaReg({"add", "HKCU\\K", "/v", "V" + std::to_string(program), "/d", "x", "/f"}, "",
-                                        std::to_string(program)));
+                                        std::to_string(program), std::nullopt, true));
+        }
+        for (const pid_t run : runs) {
+            kill(run, SIGCONT);
         }
         for (int program = 0; program < PROGRAMS; ++program) {
             const Outcome run = finishVexaReg(runs[program], std::to_string(program));
