@@ -219,6 +219,7 @@ TEST_F(VexaRegTest, ImportRefusesAMalformedFileWholeAndNamesTheLine) {
         {"stray line", header + "Kept=1\n", 5},
         {"value before any section", "Windows Registry Editor Version 5.00\n\"Bad\"=hex:01\n", 2},
         {"invalid UTF-8", header + "\"Bad\"=\"\xC3\x28\"\n", 5},
+        {"invalid UTF-8 in a continued line", header + "\"Bad\\\n\xC3\x28\"=hex:01\n", 6},
         {"hex item of many digits", header + "\"Bad\"=hex:fffffffffffffffffff\n", 5},
     };
     for (const Case& c : cases) {

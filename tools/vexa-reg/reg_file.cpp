@@ -207,6 +207,9 @@ public:
                 if (!more) {
                     break;
                 }
+                if (!validUtf8(*more)) {
+                    return ParseError{lines.number(), "the line is not valid UTF-8 text"};
+                }
                 line.pop_back();
                 line += trimmed(*more);
             }
