@@ -232,7 +232,7 @@ void SocketBus::forget(std::uint32_t pid, const std::shared_ptr<Outgoing>& conne
 }
 
 std::shared_ptr<SocketBus::Outgoing> SocketBus::written(std::uint32_t pid, const Frame& frame) {
-    for (;;) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
         bool reused = false;
         std::shared_ptr<Outgoing> connection = outgoing(pid, &reused);
         if (!connection) {
@@ -247,6 +247,7 @@ std::shared_ptr<SocketBus::Outgoing> SocketBus::written(std::uint32_t pid, const
             return nullptr;
         }
     }
+    return nullptr;
 }
 
 LResult SocketBus::exchange(WindowHandle window, Frame frame) {

@@ -150,8 +150,9 @@ private:
 class Registry {
 public:
     // Opens the store of `root` in `file`, creating it (and its folder) when writable and missing. A file
-    // that is not a database is kept aside under a new name and a fresh store is started; a store that
-    // cannot be opened at all behaves as an empty one whose writes fail.
+    // that is not a database, or anything but a regular file, is kept aside under a new name and a fresh
+    // store is started (a read-only store leaves it alone); a store that cannot be opened at all behaves as
+    // an empty one whose writes fail. Either is said in one line on standard error.
     static std::unique_ptr<Registry> open(const std::filesystem::path& file, Root root, Access access);
     // A store that lives in memory only, for tests.
     static std::unique_ptr<Registry> openInMemory();
