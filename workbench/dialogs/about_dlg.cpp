@@ -54,15 +54,16 @@ void CAboutDlg::createWindow() {
         move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
     }
 
-    m_ok = new CBitmapBtn(this);
-    m_ok->setObjectName(QStringLiteral("ok"));
-    m_ok->SetFaces(A::OK, m_normal, over, down, m_normal);
-    m_ok->SetText(m_texts(QStringLiteral("MAIN"), QStringLiteral("OK")));
-    m_close = new CBitmapBtn(this);
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->SetFaces(A::CLOSE, m_normal, over, down, m_normal);
-    m_ok->show();
-    m_close->show();
+    auto* ok = new CBitmapBtn(this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->SetFaces(A::OK, m_normal, over, down, m_normal);
+    ok->SetText(m_texts(QStringLiteral("MAIN"), QStringLiteral("OK")));
+    auto* close = new CBitmapBtn(this);
+    close->setObjectName(QStringLiteral("close"));
+    close->SetFaces(A::CLOSE, m_normal, over, down, m_normal);
+    ok->show();
+    close->show();
+    setEndButtons(ok, close);
 
     addLink(A::SUPPORT_LINK, m_links.support, QStringLiteral("supportLink"));
     addLink(A::FORUM_LINK, m_links.forum, QStringLiteral("forumLink"));
@@ -78,17 +79,6 @@ CHyperLink* CAboutDlg::addLink(const QRect& area, const QString& address, const 
     link->SetText(address);
     link->show();
     return link;
-}
-
-void CAboutDlg::windowMessage(QWidget* sender, const WindowMessage& message) {
-    if (message.message != WM_COMMAND) {
-        return;
-    }
-    if (sender == m_ok) {
-        done(RESULT_OK);
-    } else if (sender == m_close) {
-        done(RESULT_CANCEL);
-    }
 }
 
 void CAboutDlg::paintEvent(QPaintEvent*) {

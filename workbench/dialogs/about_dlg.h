@@ -7,7 +7,6 @@
 
 namespace vexa {
 
-class CBitmapBtn;
 class CHyperLink;
 
 namespace platform {
@@ -21,8 +20,6 @@ class Shell;
 class CAboutDlg : public SkinnedDialog {
 public:
     CAboutDlg(QWidget* parent, platform::Shell& shell, AboutLinks links, TextSource texts = languageFileTexts());
-
-    void windowMessage(QWidget* sender, const WindowMessage& message) override;
 
 protected:
     void createWindow() override;
@@ -39,8 +36,6 @@ private:
     TextSource m_texts;
     WindowDrag m_drag{*this};
     QImage m_normal;
-    CBitmapBtn* m_ok = nullptr;
-    CBitmapBtn* m_close = nullptr;
 };
 
 } // namespace vexa

@@ -42,8 +42,8 @@ void CLaunchProgram::createWindow() {
     m_browse->m_normalTextColor = WHITE;
     m_browse->m_hoverTextColor = WHITE;
     m_browse->m_pressedTextColor = WHITE;
-    m_ok = addButton(pictures, P::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
-    m_cancel = addButton(pictures, P::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
+    setEndButtons(addButton(pictures, P::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok")),
+                  addButton(pictures, P::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel")));
     takeShape(pictures);
 }
 
@@ -58,16 +58,9 @@ void CLaunchProgram::browse() {
     update();
 }
 
-void CLaunchProgram::windowMessage(QWidget* sender, const WindowMessage& message) {
-    if (message.message != WM_COMMAND) {
-        return;
-    }
+void CLaunchProgram::command(QWidget* sender) {
     if (sender == m_browse) {
         browse();
-    } else if (sender == m_ok) {
-        done(RESULT_OK);
-    } else if (sender == m_cancel) {
-        done(RESULT_CANCEL);
     }
 }
 

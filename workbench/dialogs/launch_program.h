@@ -23,10 +23,9 @@ public:
     void SetFrom(const ButtonRecord& record);
     void StoreInto(ButtonRecord& record) const;
 
-    void windowMessage(QWidget* sender, const WindowMessage& message) override;
-
 protected:
     void createWindow() override;
+    void command(QWidget* sender) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -35,8 +34,6 @@ private:
     TextSource m_texts;
     QImage m_normal;
     CBitmapBtn2* m_browse = nullptr;
-    CBitmapBtn2* m_ok = nullptr;
-    CBitmapBtn2* m_cancel = nullptr;
 };
 
 } // namespace vexa

@@ -40,6 +40,24 @@ CBitmapBtn2* SkinnedDialog::addButton(const DialogPictures& pictures, const QRec
     return button;
 }
 
+void SkinnedDialog::setEndButtons(QWidget* ok, QWidget* cancel) {
+    m_endWithOk = ok;
+    m_endWithCancel = cancel;
+}
+
+void SkinnedDialog::windowMessage(QWidget* sender, const WindowMessage& message) {
+    if (message.message != WM_COMMAND || sender == nullptr) {
+        return;
+    }
+    if (sender == m_endWithOk) {
+        done(RESULT_OK);
+    } else if (sender == m_endWithCancel) {
+        done(RESULT_CANCEL);
+    } else {
+        command(sender);
+    }
+}
+
 void SkinnedDialog::showEvent(QShowEvent* event) {
     if (!m_created) {
         m_created = true;

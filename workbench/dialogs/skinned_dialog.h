@@ -30,11 +30,18 @@ public:
     static constexpr int RESULT_OK = 1;
     static constexpr int RESULT_CANCEL = 2;
 
+    // The buttons that end the dialog end it; every other button's click goes to command().
+    void windowMessage(QWidget* sender, const WindowMessage& message) override;
+
 protected:
     explicit SkinnedDialog(QWidget* parent);
 
     // Loads pictures, creates the children and shapes the window; runs once, before the first showing.
     virtual void createWindow() = 0;
+    // A click of a button that does not end the dialog.
+    virtual void command(QWidget*) {}
+    // The buttons that end the dialog with 1 and with 2.
+    void setEndButtons(QWidget* ok, QWidget* cancel);
 
     // Places the window at the screen's top-left corner with the pictures' size and cuts it to the mask.
     void takeShape(const DialogPictures& pictures);
@@ -47,6 +54,8 @@ protected:
 
 private:
     bool m_created = false;
+    QWidget* m_endWithOk = nullptr;
+    QWidget* m_endWithCancel = nullptr;
 };
 
 } // namespace vexa

@@ -74,8 +74,8 @@ void CSwitchProfile::createWindow() {
                          {}, QStringLiteral("notice"));
     m_notice->SetLatched(m_bShowNotice != 0);
     const QString other = QStringLiteral("OTHER");
-    m_ok = addButton(pictures, P::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
-    m_cancel = addButton(pictures, P::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
+    setEndButtons(addButton(pictures, P::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok")),
+                  addButton(pictures, P::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel")));
     updateArrows();
     takeShape(pictures);
 }
@@ -97,10 +97,7 @@ void CSwitchProfile::step(int& value, int delta, int last) {
     update();
 }
 
-void CSwitchProfile::windowMessage(QWidget* sender, const WindowMessage& message) {
-    if (message.message != WM_COMMAND) {
-        return;
-    }
+void CSwitchProfile::command(QWidget* sender) {
     if (sender == m_profileUp) {
         step(m_nTargetProfile, 1, LAST_PROFILE);
     } else if (sender == m_profileDown) {
@@ -112,10 +109,6 @@ void CSwitchProfile::windowMessage(QWidget* sender, const WindowMessage& message
     } else if (sender == m_notice) {
         m_bShowNotice = m_bShowNotice != 0 ? 0 : 1;
         m_notice->SetLatched(m_bShowNotice != 0);
-    } else if (sender == m_ok) {
-        done(RESULT_OK);
-    } else if (sender == m_cancel) {
-        done(RESULT_CANCEL);
     }
 }
 

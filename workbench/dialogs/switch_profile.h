@@ -30,10 +30,9 @@ public:
     QString profileText() const;
     QString layerText() const;
 
-    void windowMessage(QWidget* sender, const WindowMessage& message) override;
-
 protected:
     void createWindow() override;
+    void command(QWidget* sender) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -48,8 +47,6 @@ private:
     CBitmapBtn2* m_layerUp = nullptr;
     CBitmapBtn2* m_layerDown = nullptr;
     CBitmapBtn2* m_notice = nullptr;
-    CBitmapBtn2* m_ok = nullptr;
-    CBitmapBtn2* m_cancel = nullptr;
 };
 
 } // namespace vexa

@@ -56,18 +56,8 @@ void CWarningDlg::createWindow() {
     const QString other = QStringLiteral("OTHER");
     m_ok = addButton(pictures, W::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
     m_cancel = addButton(pictures, W::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
+    setEndButtons(m_ok, m_cancel);
     takeShape(pictures);
-}
-
-void CWarningDlg::windowMessage(QWidget* sender, const WindowMessage& message) {
-    if (message.message != WM_COMMAND) {
-        return;
-    }
-    if (sender == m_ok) {
-        done(RESULT_OK);
-    } else if (sender == m_cancel) {
-        done(RESULT_CANCEL);
-    }
 }
 
 void CWarningDlg::paintEvent(QPaintEvent*) {

@@ -29,8 +29,6 @@ public:
     CBitmapBtn2* okButton() const { return m_ok; }
     CBitmapBtn2* cancelButton() const { return m_cancel; }
 
-    void windowMessage(QWidget* sender, const WindowMessage& message) override;
-
 protected:
     void createWindow() override;
     void paintEvent(QPaintEvent* event) override;
