@@ -76,7 +76,6 @@ CHyperLink* CAboutDlg::addLink(const QRect& area, const QString& address, const 
     link->SetColours(LINK_COLOUR, LINK_COLOUR, LINK_HOVER_COLOUR);
     link->SetUnderline(LINK_UNDERLINE);
     link->SetURL(address);
-    link->SetText(address);
     link->show();
     return link;
 }
