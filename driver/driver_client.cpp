@@ -46,14 +46,28 @@ std::optional<CommandReply> sendCommand(const std::string& line) {
 }
 
 DriverProcess::DriverProcess(const std::filesystem::path& program, bool quiet) {
+    start(program, {"--keyboard", "simulated"}, quiet ? "/dev/null" : "");
+}
+
+DriverProcess::DriverProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                             const std::filesystem::path& log) {
+    start(program, arguments, log);
+}
+
+void DriverProcess::start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& log) {
     const std::string programText = program.string();
-    char* arguments[] = {const_cast<char*>(programText.c_str()), const_cast<char*>("serve"), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(programText.c_str()), const_cast<char*>("serve")};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!log.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     }
-    const int spawned = posix_spawn(&m_pid, programText.c_str(), &actions, nullptr, arguments, environ);
+    const int spawned = posix_spawn(&m_pid, programText.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         m_pid = -1;

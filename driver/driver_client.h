@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vexa::driver {
 
@@ -23,8 +24,12 @@ std::optional<CommandReply> sendCommand(const std::string& line);
 // when the object goes.
 class DriverProcess {
 public:
-    // `quiet` sends the driver's own log to /dev/null instead of this process's standard error.
+    // The simulated keyboard alone, so that no test takes a keyboard of the machine. `quiet` sends the
+    // driver's own log to /dev/null instead of this process's standard error.
     explicit DriverProcess(const std::filesystem::path& program, bool quiet = false);
+    // `serve` with these arguments, its log written to the file `log`.
+    DriverProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& log);
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
     DriverProcess& operator=(const DriverProcess&) = delete;
@@ -35,6 +40,9 @@ public:
     void stop(bool abruptly = false);
 
 private:
+    void start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& log);
+
     pid_t m_pid = -1;
     bool m_serving = false;
 };

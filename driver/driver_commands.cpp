@@ -25,7 +25,7 @@ std::string describe(std::uint32_t code, const char* action, Route route, std::u
     case Route::Refused:
         break;
     }
-    return "error\n" + key + "refused (key codes are 1 to 254; or too many events are waiting)\n";
+    return "error\n" + key + "refused (key codes are 1 to 254)\n";
 }
 
 std::string keyCommand(DriverCore& core, std::string_view verb, std::uint32_t code) {

@@ -27,7 +27,8 @@ namespace vexa::driver {
 constexpr std::uint32_t RELEASE_BIT = 0x80000000;
 constexpr std::uint32_t LOWEST_KEY_CODE = 1;
 constexpr std::uint32_t HIGHEST_KEY_CODE = 254; // the key mask's last entry
-// Words accepted beyond this are refused at the source, so a runaway sender cannot exhaust memory.
+// Words beyond this are refused at the source (a key is then typed by the keyboard itself), so a runaway
+// sender cannot exhaust memory.
 constexpr std::size_t MAX_PENDING_WORDS = 1u << 20;
 // Oldest records are dropped beyond this, so a long-running driver keeps a bounded record.
 constexpr std::size_t MAX_RECORD_LINES = 200000;
@@ -36,7 +37,7 @@ constexpr std::size_t MAX_RECORD_LINES = 200000;
 enum class Route {
     Reported, // queued as an event word for the opener of the device
     Typed,    // left to the keyboard: it types its own keystroke
-    Refused,  // not a key code, or the queue is full
+    Refused,  // not a key code
 };
 
 struct Reply {
@@ -60,8 +61,12 @@ public:
     Reply request(int connection, std::uint32_t code, std::span<const std::uint8_t> input, std::uint32_t outputLength,
                   platform::OwnedFd passed);
 
+    // A key of the simulated keyboard, with a line on the log saying where it went.
     Route press(std::uint32_t code);
     Route release(std::uint32_t code);
+    // The same for a key of a real keyboard, without a line: what a person types is never logged.
+    Route keyDown(std::uint32_t code);
+    Route keyUp(std::uint32_t code);
     // A raw word (a control word such as 0xBD, or any other) for the opener; false when nobody listens or
     // the queue is full.
     bool word(std::uint32_t eventWord);

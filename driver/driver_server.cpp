@@ -152,11 +152,16 @@ bool DriverServer::start(std::string& error) {
 }
 
 int DriverServer::run() {
-    for (;;) {
+    while (m_part == nullptr || !m_part->endRequested()) {
         std::vector<pollfd> entries = {{m_signals.get(), POLLIN, 0},
                                        {m_deviceListener.get(), POLLIN, 0},
                                        {m_controlListener.get(), POLLIN, 0},
                                        {m_device.get(), POLLIN, 0}};
+        const std::size_t partEntries = entries.size();
+        for (int fd : m_part != nullptr ? m_part->descriptors() : std::vector<int>{}) {
+            entries.push_back({fd, POLLIN, 0});
+        }
+        const std::size_t clientEntries = entries.size();
         for (const auto& [fd, client] : m_controlClients) {
             entries.push_back({fd, POLLIN, 0});
         }
@@ -169,6 +174,12 @@ int DriverServer::run() {
         if (entries[0].revents != 0) {
             return 0;
         }
+        // The keyboard first: a key waits for nothing else.
+        for (std::size_t i = partEntries; i < clientEntries; ++i) {
+            if (entries[i].revents != 0) {
+                m_part->serve(entries[i].fd);
+            }
+        }
         if (entries[3].revents != 0) {
             serveDevice();
         }
@@ -178,12 +189,13 @@ int DriverServer::run() {
         if (entries[2].revents != 0) {
             acceptControl();
         }
-        for (std::size_t i = 4; i < entries.size(); ++i) {
+        for (std::size_t i = clientEntries; i < entries.size(); ++i) {
             if (entries[i].revents != 0) {
                 serveControl(entries[i].fd);
             }
         }
     }
+    return 0;
 }
 
 void DriverServer::dropHungUpHolder() {

@@ -10,8 +10,22 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vexa::driver {
+
+// More work for the driver's loop besides its sockets: the real keyboard it holds.
+class ServedPart {
+public:
+    virtual ~ServedPart() = default;
+    // The descriptors to wait on for reading; they may change after every serve.
+    virtual std::vector<int> descriptors() const = 0;
+    // One of them is readable (or hung up). A descriptor of an earlier call may come once more after the
+    // part closed it, so serving an unknown or idle descriptor must do nothing.
+    virtual void serve(int descriptor) = 0;
+    // The part asks the driver to end.
+    virtual bool endRequested() const = 0;
+};
 
 class DriverServer {
 public:
@@ -24,7 +38,10 @@ public:
     // sees it appear can connect at once. False with a message when another driver serves already.
     bool start(std::string& error);
 
-    // Serves until SIGINT or SIGTERM; 0 then.
+    // The loop serves `part` too, until the part asks for the end.
+    void serveAlso(ServedPart& part) { m_part = &part; }
+
+    // Serves until SIGINT or SIGTERM, or the part's end; 0 then.
     int run();
 
 private:
@@ -41,6 +58,7 @@ private:
     void closeDevice();
 
     DriverCore& m_core;
+    ServedPart* m_part = nullptr;
     platform::OwnedFd m_signals;
     platform::OwnedFd m_deviceListener;
     platform::OwnedFd m_controlListener;

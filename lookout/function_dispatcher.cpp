@@ -1,9 +1,9 @@
 #include "lookout/function_dispatcher.h"
 
+#include "common/keyboard/key_code_tables.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/basic_function.h"
 #include "lookout/function_ids.h"
-#include "lookout/key_code_tables.h"
 #include "lookout/lookout_ids.h"
 #include "lookout/mouse_function.h"
 #include "platform/log/debug_log.h"

@@ -1,7 +1,7 @@
 #include "lookout/key_download.h"
 
+#include "common/keyboard/key_code_tables.h"
 #include "common/settings/function_catalogue.h"
-#include "lookout/key_code_tables.h"
 #include "platform/log/debug_log.h"
 
 namespace vexa {

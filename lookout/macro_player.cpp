@@ -1,7 +1,7 @@
 #include "lookout/macro_player.h"
 
+#include "common/keyboard/key_code_tables.h"
 #include "lookout/function_ids.h"
-#include "lookout/key_code_tables.h"
 #include "lookout/lookout_ids.h"
 
 #include <algorithm>

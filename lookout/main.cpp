@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                                          settings};
     vexa::CTarnMonApp app(bus, loop, services, programFolder);
     running = &app;
-    vexa::onStopSignal([&app] {
+    vexa::onStopSignal(loop, [&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {
             window->DestroyWindow();
         }

@@ -1,8 +1,5 @@
 #include "lookout/stop_signals.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,17 +18,21 @@ void forwardSignal(int) {
 
 } // namespace
 
-void onStopSignal(std::function<void()> stop) {
+void onStopSignal(platform::Loop& loop, std::function<void()> stop) {
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
         return;
     }
     g_signalWriteEnd = ends[1];
-    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [readEnd = ends[0], stop = std::move(stop)] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(readEnd, &byte, 1);
-        stop();
+    loop.watch(ends[0], [&loop, readEnd = ends[0], stop = std::move(stop)] {
+        char bytes[16];
+        bool signalled = false;
+        while (::read(readEnd, bytes, sizeof bytes) > 0) {
+            signalled = true;
+        }
+        if (signalled) {
+            loop.post(stop);
+        }
     });
     struct sigaction action {};
     action.sa_handler = forwardSignal;

@@ -39,16 +39,20 @@ void LookoutTrayIcon::DeleteTrayIcon() {
 }
 
 void LookoutTrayIcon::ShowTrayMenu() {
-    const std::uint32_t command = m_tray.popUpMenu({
-        {text(u"CONFIG"), ID_TRAY_CONFIG},
-        {},
-        {text(u"EXIT"), ID_TRAY_EXIT},
-    });
-    const WindowHandle window = m_mainWindow().handle;
-    if (command != 0) {
-        m_bus.postMessage(window, WM_COMMAND, command, 0);
-    }
-    m_bus.postMessage(window, WM_NULL, 0, 0);
+    // The menu stays open while Lookout goes on with its messages; the choice comes as they all do.
+    m_tray.popUpMenu(
+        {
+            {text(u"CONFIG"), ID_TRAY_CONFIG},
+            {},
+            {text(u"EXIT"), ID_TRAY_EXIT},
+        },
+        [this](std::uint32_t command) {
+            const WindowHandle window = m_mainWindow().handle;
+            if (command != 0) {
+                m_bus.postMessage(window, WM_COMMAND, command, 0);
+            }
+            m_bus.postMessage(window, WM_NULL, 0, 0);
+        });
 }
 
 } // namespace vexa

@@ -1,6 +1,7 @@
 #!/bin/sh
-# `make run`: the simulated keyboard (when no driver serves the device yet) and Lookout, with the
-# user's own settings store. Ctrl+C ends both.
+# `make run`: the keyboard driver (when none serves the device yet: the Vexa keyboard when it can take
+# it, the simulated keyboard in any case) and Lookout, with the user's own settings store. Ctrl+C ends
+# both.
 set -eu
 bin=$(cd "$1" && pwd)
 shift

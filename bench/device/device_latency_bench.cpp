@@ -2,14 +2,13 @@
 // main window handles its UM_DEVICE_EVENT, side by side in the same run with the bus's own latency
 // between two processes (the one-way post and its floor, bench/support) and with the floor every key
 // event pays too: a bare command round trip to the driver. A burst of 10,000 words shows that the
-// window gets every word, in order.
+// window gets every word, in order. The keys of a real keyboard are timed in keyboard_bench.cpp.
 
+#include "bench/device/device_rig.h"
+#include "bench/device/keyboard_bench.h"
 #include "bench/support/bus_latency.h"
-#include "common/settings/function_catalogue.h"
 #include "driver/driver_client.h"
-#include "lookout/driver_link.h"
 #include "platform/bus/bus_socket.h"
-#include "platform/device/device.h"
 #include "platform/loop/loop_qt.h"
 
 #include <QCoreApplication>
@@ -28,52 +27,12 @@
 namespace {
 
 using namespace vexa;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Context;
+using bench::EVENT_TIMEOUT_MS;
 
-constexpr platform::WParam TIMEOUT_TIMER = 1;
-constexpr std::uint32_t EVENT_TIMEOUT_MS = 5000;
 constexpr std::uint32_t BURST_TIMEOUT_MS = 60000;
 constexpr int KEY_ITERATIONS = 2000;
-
-// Lookout's main window as far as key events go: it keeps the words it handles and when it handled the
-// last one.
-class MainWindow : public platform::MessageTarget {
-public:
-    explicit MainWindow(platform::Loop& loop) : m_loop(loop) {}
-
-    platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam) override {
-        if (message == platform::UM_DEVICE_EVENT) {
-            m_lastHandled = Clock::now();
-            m_words.push_back(static_cast<std::uint32_t>(wParam));
-            if (m_words.size() >= m_awaited) {
-                m_loop.quit(0);
-            }
-        } else if (message == platform::WM_TIMER) {
-            m_loop.quit(1);
-        }
-        return 0;
-    }
-
-    // Runs the loop until `count` words have been handled; false when they do not all come in time.
-    bool waitFor(std::size_t count, std::uint32_t timeoutMs) {
-        if (m_words.size() >= count) {
-            return true;
-        }
-        m_awaited = count;
-        m_loop.SetTimer(this, TIMEOUT_TIMER, timeoutMs);
-        const bool arrived = m_loop.run() == 0;
-        m_loop.KillTimer(this, TIMEOUT_TIMER);
-        return arrived;
-    }
-    Clock::time_point lastHandled() const { return m_lastHandled; }
-    const std::vector<std::uint32_t>& words() const { return m_words; }
-
-private:
-    platform::Loop& m_loop;
-    std::vector<std::uint32_t> m_words;
-    std::size_t m_awaited = 0;
-    Clock::time_point m_lastHandled;
-};
 
 // Hands commands to the driver from a thread of its own, as the keyboard would, so that the window
 // thread waits in its loop as Lookout's does. Each command's start is stamped just before it is sent.
@@ -129,37 +88,13 @@ private:
     std::thread m_thread;
 };
 
-struct Context {
-    platform::Bus& bus;
-    platform::Loop& loop;
-    const bench::BusLatency& busLatency;
-};
-
-// A serving driver and Lookout's driver link, open, with key 21 marked, posting to a main window.
+// A serving driver and Lookout's side, open.
 struct Rig {
-    explicit Rig(Context& context) : bus(context.bus), window(context.loop) {
-        activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
-        link = std::make_unique<DriverLink>(bus, *devices, *settings);
-        handle = bus.createWindow(window, "VexaBench", "Lookout");
-        link->Create(handle);
-        link->Open(VEXA_DEVICE_PATH);
-        link->SendButtonSetting(0);
-    }
-    ~Rig() {
-        link.reset();
-        bus.destroyWindow(handle);
-    }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
-    bool ready() const { return driver.serving() && link->driver().IsOpen(); }
+    explicit Rig(Context& context) : lookout(context) {}
+    bool ready() const { return driver.serving() && lookout.open(); }
 
-    platform::Bus& bus;
     driver::DriverProcess driver{VEXA_DRIVER_PROGRAM, true};
-    std::unique_ptr<platform::DeviceProvider> devices = platform::createSocketDeviceProvider();
-    std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
-    MainWindow window;
-    platform::WindowHandle handle = 0;
-    std::unique_ptr<DriverLink> link;
+    bench::LookoutSide lookout;
 };
 
 void keyPressToWindow(benchmark::State& state, Context& context) {
@@ -173,16 +108,16 @@ void keyPressToWindow(benchmark::State& state, Context& context) {
     std::size_t expected = 0;
     for (auto _ : state) {
         typist.type("press 21");
-        if (!rig.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
+        if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
             state.SkipWithError("a key press did not reach the window");
             return;
         }
-        const std::chrono::duration<double> elapsed = rig.window.lastHandled() - typist.lastStart();
+        const std::chrono::duration<double> elapsed = rig.lookout.window.lastHandled() - typist.lastStart();
         state.SetIterationTime(elapsed.count());
         latencies.push_back(elapsed.count() * 1e6);
         // The release is not timed (manual time): it only keeps the key's state honest.
         typist.type("release 21");
-        if (!rig.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
+        if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
             state.SkipWithError("a key release did not reach the window");
             return;
         }
@@ -227,9 +162,9 @@ void burstOfTenThousand(benchmark::State& state, Context& context) {
             typist.type(command);
         }
         // Lost words show as a shortfall once the wait gives up.
-        rig.window.waitFor(BURST, BURST_TIMEOUT_MS);
+        rig.lookout.window.waitFor(BURST, BURST_TIMEOUT_MS);
     }
-    const std::vector<std::uint32_t>& words = rig.window.words();
+    const std::vector<std::uint32_t>& words = rig.lookout.window.words();
     std::size_t misplaced = 0;
     for (std::uint32_t i = 0; i < std::min<std::size_t>(words.size(), BURST); ++i) {
         misplaced += words[i] != 0x10000 + i ? 1 : 0;
@@ -270,6 +205,7 @@ int main(int argc, char** argv) {
                                  [&](benchmark::State& state) { burstOfTenThousand(state, context); })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    bench::registerKeyboardBenchmarks(context, KEY_ITERATIONS);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

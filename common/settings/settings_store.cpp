@@ -25,8 +25,8 @@ using Image = std::span<const std::uint8_t>;
 
 // What a store held when this process last read or wrote it through one connection: the image a load
 // gives, and for each field whether the store holds it as a binary value of exactly the field's bytes.
-// A save writes only the fields whose bytes differ; a load after another program's save reads only the
-// values written since.
+// A save writes only the fields the program changed since, so that it never takes back what the other
+// program saved meanwhile; a load after another program's save reads only the values written since.
 class StoredImage {
 public:
     std::uint64_t connection() const { return m_connection; }
@@ -41,6 +41,7 @@ public:
     void forget() {
         m_stamp = 0;
         m_history.reset();
+        m_baseline = false;
         if (!m_bytes) {
             m_bytes = std::make_unique_for_overwrite<std::array<std::uint8_t, sizeof(SettingsBlock)>>();
         }
@@ -51,6 +52,19 @@ public:
     void settle(std::uint64_t stamp, std::optional<platform::StoreHistory> history) {
         m_stamp = stamp;
         m_history = history;
+    }
+    // A save left what the other program wrote meanwhile in the store: this no longer describes it, but a
+    // load still catches up from where the history stood, reading those values and this save's alike.
+    void stopDescribing() { m_stamp = 0; }
+    // The image is what the program last loaded or saved, the baseline its next save compares with. What
+    // the connection had rolled back by then is kept: a rollback later may have taken back writes that
+    // the baseline counts as done.
+    void holdBaseline(const std::optional<platform::StoreHistory>& history) {
+        m_baseline = true;
+        m_undone = history ? std::optional(history->undone) : std::nullopt;
+    }
+    bool hasBaseline(const std::optional<platform::StoreHistory>& history) const {
+        return m_baseline && (!history || !m_undone || history->undone == *m_undone);
     }
 
     // Whether nothing changed the store since this last described it.
@@ -81,9 +95,9 @@ public:
         std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
         m_known[field.index] = true;
     }
-    bool holds(const StoredField& field, Image image) const {
-        return m_known[field.index] &&
-               std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) == 0;
+    bool holds(const StoredField& field, Image image) const { return m_known[field.index] && !differs(field, image); }
+    bool differs(const StoredField& field, Image image) const {
+        return std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) != 0;
     }
 
 private:
@@ -93,6 +107,8 @@ private:
     std::uint64_t m_lastUse = 0;
     std::unique_ptr<std::array<std::uint8_t, sizeof(SettingsBlock)>> m_bytes;
     std::vector<bool> m_known; // by field index
+    bool m_baseline = false;
+    std::optional<std::uint64_t> m_undone;
 };
 
 // Each program uses one store; tests and the benchmark use more connections in one process.
@@ -184,6 +200,7 @@ bool readImage(platform::Registry& registry, std::span<std::uint8_t> image) {
     snapshot.commit();
     // What could not be read is zero in this load, and read again in the next.
     stored.settle(registry.changeStamp(), intact ? history : std::nullopt);
+    stored.holdBaseline(history);
     std::memcpy(image.data(), stored.bytes().data(), image.size());
     return complete;
 }
@@ -196,25 +213,72 @@ void createKeys(platform::Registry& registry) {
     transaction.commit();
 }
 
-// Writes the key's values that the store does not already hold; returns whether every one was written.
-bool saveKey(platform::Registry& registry, const StoredKey& layout, Image image, StoredImage& stored,
-             bool storedIsCurrent) {
+// Which fields a save writes.
+enum class SaveScope {
+    Everything,        // the program never loaded or saved through this connection: all of them
+    ChangedOrUnstored, // nobody wrote since: those changed, and those the store does not hold exactly
+    Changed,           // the store changed since: only those the program changed, leaving the other's alone
+};
+
+SaveScope saveScope(const StoredImage& stored, std::uint64_t stamp,
+                    const std::optional<platform::StoreHistory>& history) {
+    if (!stored.hasBaseline(history)) {
+        return SaveScope::Everything;
+    }
+    return stored.describes(stamp) ? SaveScope::ChangedOrUnstored : SaveScope::Changed;
+}
+
+bool mustWrite(const StoredField& field, Image image, const StoredImage& stored, SaveScope scope) {
+    switch (scope) {
+    case SaveScope::Everything:
+        return true;
+    case SaveScope::ChangedOrUnstored:
+        return !stored.holds(field, image);
+    case SaveScope::Changed:
+        return stored.differs(field, image);
+    }
+    return true;
+}
+
+// Writes the key's values that the scope asks for and lists those written; returns whether every one was.
+bool saveKey(platform::Registry& registry, const StoredKey& layout, Image image, const StoredImage& stored,
+             SaveScope scope, std::vector<const StoredField*>& written) {
     std::optional<platform::RegistryKey> key;
-    bool written = true;
+    bool complete = true;
     for (const StoredField& field : layout.fields) {
-        if (!field.saved || (storedIsCurrent && stored.holds(field, image))) {
+        if (!field.saved || !mustWrite(field, image, stored, scope)) {
             continue;
         }
         if (!key && !(key = registry.openKey(layout.path, platform::OpenMode::Create))) {
             return false;
         }
         if (key->writeValue(field.name, platform::REG_BINARY, image.subspan(field.offset, field.width))) {
-            stored.remember(field, image);
+            written.push_back(&field);
         } else {
-            written = false;
+            complete = false;
         }
     }
-    return written;
+    return complete;
+}
+
+// After the save's commit the baseline takes in what landed. `whole` is the history at which the image is
+// the whole store, when it is.
+void settleSave(platform::Registry& registry, StoredImage& stored, Image image, SaveScope scope,
+                const std::vector<const StoredField*>& written, bool complete,
+                std::optional<platform::StoreHistory> whole) {
+    for (const StoredField* field : written) {
+        stored.remember(*field, image);
+    }
+    if (scope == SaveScope::Everything && !complete) {
+        stored.forget();
+        return;
+    }
+    if (scope == SaveScope::Changed) {
+        stored.stopDescribing();
+    } else {
+        stored.settle(registry.changeStamp(), whole);
+    }
+    stored.holdBaseline(registry.history());
 }
 
 void reportUnsaved() {
@@ -250,21 +314,24 @@ void SaveSettings(const SettingsBlock& block, platform::Registry& registry) {
         return;
     }
     StoredImage& stored = storedImages().imageOf(registry.serial());
-    const bool storedIsCurrent = stored.describes(registry.changeStamp());
-    bool written = true;
+    const SaveScope scope = saveScope(stored, registry.changeStamp(), registry.history());
+    std::vector<const StoredField*> written;
+    bool complete = true;
     for (const StoredKey& layout : settingsLayout().keys()) {
-        written = saveKey(registry, layout, image, stored, storedIsCurrent) && written;
+        complete = saveKey(registry, layout, image, stored, scope, written) && complete;
     }
     // An image that was the whole of the store stays so with what this save wrote.
-    const auto history = storedIsCurrent && stored.isWhole() ? registry.history() : std::nullopt;
+    const auto whole = scope == SaveScope::ChangedOrUnstored && stored.isWhole() ? registry.history() : std::nullopt;
     const bool committed = transaction.commit();
-    if (committed && written) {
-        stored.settle(registry.changeStamp(), history);
-    } else {
-        stored.forget();
+    if (committed) {
+        settleSave(registry, stored, image, scope, written, complete, whole);
+    } else if (scope != SaveScope::Everything) {
+        // Nothing landed and the baseline took nothing in: the next save writes the same changes.
+        stored.stopDescribing();
+        stored.holdBaseline(registry.history());
     }
     // A value that could not be written is skipped and the rest is still saved, but the user is told.
-    if (!committed || !written) {
+    if (!committed || !complete) {
         reportUnsaved();
     }
 }

@@ -94,4 +94,9 @@ bool Dispatcher::hasQueued() const {
     return !m_queue.empty();
 }
 
+std::size_t Dispatcher::queuedCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
 } // namespace vexa::platform

@@ -5,6 +5,7 @@
 
 #include "platform/loop/loop.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +34,7 @@ public:
     // When the earliest timer falls due; nothing when no timer runs.
     std::optional<std::uint64_t> nextDue() const;
     bool hasQueued() const;
+    std::size_t queuedCount() const;
 
 private:
     struct Timer {

@@ -2,7 +2,10 @@
 
 // The message loop of a window thread: queued work, window timers and blocking waits. Programs run on
 // Qt's event loop; tests run on a virtual clock. Both keep the rules the handlers rely on:
-// - queued work runs before timer ticks;
+// - one handler runs at a time, and everything is handled in the order it arrived: work posted by other
+//   threads, messages of other programs, the desktop's events and signals;
+// - what arrives while a handler runs, also while it waits, is queued behind what arrived before it;
+// - queued work runs before timer ticks, so a repeating timer never holds back what arrived meanwhile;
 // - a timer that fell due while a handler blocked fires once afterwards, never in a burst.
 // A loop also watches descriptors, so that a thread reads its own sockets and a message that arrives
 // costs one wake-up of that thread.
@@ -38,11 +41,12 @@ public:
 
     // Calls `readable` on the loop's thread whenever `fd` has something to read (or has ended), until
     // unwatch(fd). Both belong to the loop's thread; unwatch() may be called from `readable` itself.
-    // `readable` reads and queues, and does not wait: what it queues is delivered right after it.
+    // `readable` reads and queues, and does not wait: what it queues is delivered right after it. It is
+    // also called while a handler waits, so it must leave alone what a handler may be in the middle of.
     virtual void watch(int fd, std::function<void()> readable) = 0;
     virtual void unwatch(int fd) = 0;
 
-    // Blocks the loop's thread; nothing is delivered meanwhile.
+    // Blocks the loop's thread; nothing is handled meanwhile, but what arrives is queued in its turn.
     virtual void sleep(std::uint32_t ms) = 0;
     // Milliseconds of a monotonic clock.
     virtual std::uint64_t now() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/loop/loop_qt.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <thread>
@@ -8,8 +9,14 @@ namespace vexa::platform {
 
 namespace {
 
-// Work done in one go before Qt's own events get a turn.
+// Handlers run in one go before Qt's own loop gets a turn outside any handler: what arrives is collected
+// between them all the same, but deleting what was left for later waits for that turn.
 constexpr int PUMP_BATCH = 64;
+
+// Watched descriptors are not read while this much waits in the queue: a program that floods this one
+// then fills its socket and is told its posts fail, as a full message queue tells it, instead of the
+// queue growing without bound while a handler runs.
+constexpr std::size_t QUEUE_READ_LIMIT = 10000;
 
 } // namespace
 
@@ -17,6 +24,8 @@ QtLoop::QtLoop() : m_dispatcher([this] { wake(); }) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { pump(); });
+    m_waitEnd.setSingleShot(true);
+    m_waitEnd.setTimerType(Qt::PreciseTimer);
 }
 
 QtLoop::~QtLoop() {
@@ -67,7 +76,18 @@ void QtLoop::unwatch(int fd) {
 }
 
 void QtLoop::sleep(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const bool wasHandling = std::exchange(m_handling, true);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        m_waitEnd.start(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+        collectArrived(QEventLoop::WaitForMoreEvents);
+    }
+    m_waitEnd.stop();
+    m_handling = wasHandling;
+    // Outside a handler nobody else delivers what was collected.
+    if (!m_handling && (m_dispatcher.hasQueued() || m_dispatcher.nextDue())) {
+        wake();
+    }
 }
 
 std::uint64_t QtLoop::now() const {
@@ -100,13 +120,36 @@ void QtLoop::wake() {
 
 void QtLoop::pump() {
     m_wakePending = false;
-    for (int done = 0; !m_quitCode && m_dispatcher.dispatchOne(now()); ++done) {
-        if (done == PUMP_BATCH) {
-            wake();
-            return;
-        }
+    // Qt's loop turns inside a handler's wait or between two handlers: the pump that runs delivers.
+    if (m_handling) {
+        return;
+    }
+    m_handling = true;
+    int done = 0;
+    while (!m_quitCode && done < PUMP_BATCH && m_dispatcher.dispatchOne(now())) {
+        ++done;
+        // What arrived during that handler joins the queue before the next one is chosen.
+        collectArrived(QEventLoop::AllEvents);
+    }
+    m_handling = false;
+    limitReading();
+    if (done == PUMP_BATCH) {
+        wake();
+        return;
     }
     scheduleTimer();
+}
+
+void QtLoop::collectArrived(QEventLoop::ProcessEventsFlags flags) {
+    limitReading();
+    QCoreApplication::processEvents(flags);
+}
+
+void QtLoop::limitReading() {
+    const bool reading = m_dispatcher.queuedCount() < QUEUE_READ_LIMIT;
+    for (const auto& [fd, notifier] : m_watches) {
+        notifier->setEnabled(reading);
+    }
 }
 
 void QtLoop::scheduleTimer() {

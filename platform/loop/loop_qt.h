@@ -2,6 +2,11 @@
 
 // The loop of a program's window thread on Qt's event loop. Needs a QCoreApplication; all calls but
 // post() belong to the thread that created it.
+//
+// Some of what reaches the program's windows comes through Qt's own loop (socket notifiers of other
+// parts, the tray, D-Bus). Between two handlers, and while a handler waits, Qt's loop is turned to
+// collect it: everything that only queues runs, nothing is handled. So whatever a handler receives
+// arrived before what comes after it, wherever it came from. Every such source must only queue.
 
 #include "platform/loop/dispatcher.h"
 #include "platform/loop/loop.h"
@@ -38,16 +43,22 @@ public:
 private:
     void wake();
     void pump();
+    // Lets Qt's loop take in what has arrived, while handling stays with the pump that runs.
+    void collectArrived(QEventLoop::ProcessEventsFlags flags);
+    // Stops reading watched descriptors while the queue is full, and reads them again once it is not.
+    void limitReading();
     void scheduleTimer();
 
     QObject m_context;
     QTimer m_timer;
+    QTimer m_waitEnd; // ends a wait's turn of Qt's loop
     QEventLoop m_eventLoop;
     Dispatcher m_dispatcher;
     std::map<int, QSocketNotifier*> m_watches; // children of m_context
     std::atomic<bool> m_wakePending{false};
     const std::thread::id m_thread = std::this_thread::get_id();
     bool m_watching = false; // a watcher runs: the pump that follows it delivers what it queues
+    bool m_handling = false; // a handler runs or waits: Qt's loop turns only to collect
     std::optional<int> m_quitCode;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

@@ -33,7 +33,21 @@ void VirtualLoop::unwatch(int fd) {
 }
 
 void VirtualLoop::sleep(std::uint32_t ms) {
-    m_now += ms;
+    const std::uint64_t end = m_now + ms;
+    arriveUntil(end);
+    m_now = end;
+}
+
+void VirtualLoop::arriveAt(std::uint64_t time, std::function<void()> arrival) {
+    m_arrivals.emplace(time, std::move(arrival));
+}
+
+void VirtualLoop::arriveUntil(std::uint64_t time) {
+    while (!m_arrivals.empty() && m_arrivals.begin()->first <= time) {
+        auto arrival = m_arrivals.extract(m_arrivals.begin());
+        m_now = std::max<std::uint64_t>(m_now, arrival.key());
+        arrival.mapped()();
+    }
 }
 
 std::uint64_t VirtualLoop::now() const {
@@ -69,14 +83,22 @@ void VirtualLoop::runUntil(std::uint64_t end) {
                 break;
             }
         }
+        // What is due at the present time comes before an arrival of the same instant.
         if (m_dispatcher.dispatchOne(m_now) || deliverReadable()) {
             continue;
         }
-        const std::optional<std::uint64_t> due = m_dispatcher.nextDue();
-        if (!due || *due > end) {
+        if (!m_arrivals.empty() && m_arrivals.begin()->first <= m_now) {
+            arriveUntil(m_now);
+            continue;
+        }
+        std::optional<std::uint64_t> next = m_dispatcher.nextDue();
+        if (!m_arrivals.empty() && (!next || m_arrivals.begin()->first < *next)) {
+            next = m_arrivals.begin()->first;
+        }
+        if (!next || *next > end) {
             break;
         }
-        m_now = std::max<std::uint64_t>(m_now, *due);
+        m_now = std::max<std::uint64_t>(m_now, *next);
     }
     if (!m_quit && end != std::numeric_limits<std::uint64_t>::max()) {
         m_now = std::max<std::uint64_t>(m_now, end);

@@ -27,6 +27,8 @@ struct TrayMenuEntry {
 };
 
 using TrayClickHandler = std::function<void(std::uint32_t mouseMessage)>;
+// The command of the chosen entry; 0 when the menu closed without a choice.
+using TrayMenuHandler = std::function<void(std::uint32_t command)>;
 
 class Tray {
 public:
@@ -37,11 +39,13 @@ public:
 
     // Shows the icon (or updates the shown one) with its tip. Clicks go to `handler`.
     virtual void addIcon(const std::u16string& tip, TrayClickHandler handler) = 0;
+    // Also closes its open menu, as without a choice.
     virtual void deleteIcon() = 0;
 
-    // Shows the menu at the mouse cursor and waits until it closes; returns the chosen command, 0 when
-    // the menu was closed without a choice.
-    virtual std::uint32_t popUpMenu(const std::vector<TrayMenuEntry>& entries) = 0;
+    // Shows the menu at the mouse cursor and returns at once; `closed` hears how it closed. The program
+    // goes on meanwhile, so a menu left open never keeps it from ending. A menu that is still open
+    // closes first, without a choice.
+    virtual void popUpMenu(const std::vector<TrayMenuEntry>& entries, TrayMenuHandler closed) = 0;
 };
 
 // Qt's system tray icon and QMenu; needs a QApplication. The icon is the program's, drawn at the usual

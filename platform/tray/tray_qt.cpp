@@ -4,10 +4,12 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QMetaObject>
 #include <QString>
 #include <QSystemTrayIcon>
 
 #include <filesystem>
+#include <utility>
 
 namespace vexa::platform {
 
@@ -40,9 +42,14 @@ std::uint32_t mouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
+// The menu is shown without a loop of its own: QMenu::exec() would run one inside the handler that asked
+// for the menu, and a program told to end meanwhile would leave that loop running for ever.
 class QtTray final : public Tray {
 public:
     explicit QtTray(const std::string& iconFolder) { m_icon.setIcon(programIcon(iconFolder)); }
+    ~QtTray() override { discardMenu(); }
+    QtTray(const QtTray&) = delete;
+    QtTray& operator=(const QtTray&) = delete;
 
     bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
@@ -58,25 +65,63 @@ public:
 
     void deleteIcon() override {
         QObject::disconnect(m_connection);
+        closeMenu(0);
         m_icon.hide();
     }
 
-    std::uint32_t popUpMenu(const std::vector<TrayMenuEntry>& entries) override {
-        QMenu menu;
+    void popUpMenu(const std::vector<TrayMenuEntry>& entries, TrayMenuHandler closed) override {
+        closeMenu(0);
+        m_menu = std::make_unique<QMenu>();
         for (const TrayMenuEntry& entry : entries) {
             if (entry.isSeparator()) {
-                menu.addSeparator();
+                m_menu->addSeparator();
             } else {
-                menu.addAction(QString::fromStdU16String(entry.text))->setData(entry.command);
+                m_menu->addAction(QString::fromStdU16String(entry.text))->setData(entry.command);
             }
         }
-        const QAction* chosen = menu.exec(QCursor::pos());
-        return chosen != nullptr ? chosen->data().toUInt() : 0;
+        m_chosen = 0;
+        m_closed = std::move(closed);
+        QMenu* menu = m_menu.get();
+        QObject::connect(menu, &QMenu::triggered, [this](QAction* action) { m_chosen = action->data().toUInt(); });
+        // A chosen entry is reported after the menu hid: what it ends with is known once the menu's
+        // own handling is over.
+        QObject::connect(menu, &QMenu::aboutToHide, &m_icon, [this, menu] {
+            QMetaObject::invokeMethod(
+                &m_icon,
+                [this, menu] {
+                    if (m_menu.get() == menu) {
+                        closeMenu(m_chosen);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+        m_menu->popup(QCursor::pos());
     }
 
 private:
+    void closeMenu(std::uint32_t command) {
+        if (!m_menu) {
+            return;
+        }
+        discardMenu();
+        if (const TrayMenuHandler closed = std::exchange(m_closed, {})) {
+            closed(command);
+        }
+    }
+
+    void discardMenu() {
+        if (m_menu) {
+            m_menu->disconnect();
+            m_menu->hide();
+            m_menu.reset();
+        }
+    }
+
     QSystemTrayIcon m_icon;
     QMetaObject::Connection m_connection;
+    std::unique_ptr<QMenu> m_menu;
+    std::uint32_t m_chosen = 0;
+    TrayMenuHandler m_closed;
 };
 
 } // namespace

@@ -14,11 +14,13 @@ void TrayRecorder::addIcon(const std::u16string& tip, TrayClickHandler handler) 
 void TrayRecorder::deleteIcon() {
     m_shown = false;
     m_handler = {};
+    choose(0);
 }
 
-std::uint32_t TrayRecorder::popUpMenu(const std::vector<TrayMenuEntry>& entries) {
+void TrayRecorder::popUpMenu(const std::vector<TrayMenuEntry>& entries, TrayMenuHandler closed) {
+    choose(0);
     m_lastMenu = entries;
-    return std::exchange(m_nextChoice, 0);
+    m_menuClosed = std::move(closed);
 }
 
 bool TrayRecorder::click(std::uint32_t mouseMessage) {
@@ -26,6 +28,15 @@ bool TrayRecorder::click(std::uint32_t mouseMessage) {
         return false;
     }
     m_handler(mouseMessage);
+    return true;
+}
+
+bool TrayRecorder::choose(std::uint32_t command) {
+    const TrayMenuHandler closed = std::exchange(m_menuClosed, {});
+    if (!closed) {
+        return false;
+    }
+    closed(command);
     return true;
 }
 

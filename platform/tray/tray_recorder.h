@@ -1,7 +1,7 @@
 #pragma once
 
 // A tray for tests: it shows nothing, writes down what was asked of it, and lets the test click the icon
-// and choose menu entries.
+// and close the open menu with a choice or without one.
 
 #include "platform/tray/tray.h"
 
@@ -14,15 +14,17 @@ public:
     bool isAvailable() const override { return m_available; }
     void addIcon(const std::u16string& tip, TrayClickHandler handler) override;
     void deleteIcon() override;
-    std::uint32_t popUpMenu(const std::vector<TrayMenuEntry>& entries) override;
+    void popUpMenu(const std::vector<TrayMenuEntry>& entries, TrayMenuHandler closed) override;
 
     void setAvailable(bool available) { m_available = available; }
-    // The command the next menu returns; 0 closes it without a choice.
-    void chooseNext(std::uint32_t command) { m_nextChoice = command; }
     // The user clicks the icon; false when there is none.
     bool click(std::uint32_t mouseMessage);
+    // The user chooses the entry with `command` of the open menu, or closes it with 0; false when no
+    // menu is open.
+    bool choose(std::uint32_t command);
 
     bool iconShown() const { return m_shown; }
+    bool menuOpen() const { return static_cast<bool>(m_menuClosed); }
     const std::u16string& tip() const { return m_tip; }
     int addCount() const { return m_addCount; }
     // The entries of the last menu shown; none before the first.
@@ -34,7 +36,7 @@ private:
     int m_addCount = 0;
     std::u16string m_tip;
     TrayClickHandler m_handler;
-    std::uint32_t m_nextChoice = 0;
+    TrayMenuHandler m_menuClosed;
     std::optional<std::vector<TrayMenuEntry>> m_lastMenu;
 };
 

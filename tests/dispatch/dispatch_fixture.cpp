@@ -2,7 +2,9 @@
 
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
+#include "tests/support/macro_record.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vexa::test {
@@ -25,8 +27,8 @@ DispatchFixture::~DispatchFixture() {
 CFunctionDispatcher& DispatchFixture::dispatcher() {
     if (!m_dispatcher) {
         m_dispatcher = std::make_unique<CFunctionDispatcher>(
-            FunctionEnvironment{*m_input, feedLoop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers,
-                                *this, *this, *this, *settings, osVersionClass});
+            FunctionEnvironment{*m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this,
+                                *this, *this, *settings, osVersionClass});
     }
     return *m_dispatcher;
 }
@@ -64,12 +66,7 @@ ButtonRecord& DispatchFixture::assignSingleKey(int index, std::uint8_t vk) {
 }
 
 ButtonRecord& DispatchFixture::assignMacro(int index, std::uint32_t repeatMode, std::vector<MacroEvent> events) {
-    ButtonRecord& record = slot(index);
-    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-    record.RepeatMode = repeatMode;
-    record.EventCount = static_cast<std::uint16_t>(events.size());
-    std::copy(events.begin(), events.end(), record.Events);
-    return record;
+    return test::assignMacro(slot(index), repeatMode, events);
 }
 
 void DispatchFixture::registerValue(const std::string& key, const std::string& name, const std::string& text) {
@@ -84,23 +81,15 @@ void DispatchFixture::registerValue(const std::string& key, const std::string& n
 }
 
 std::vector<std::string> DispatchFixture::play(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {
-    m_pending = events;
-    while (!m_pending.empty()) {
-        if (m_pending.front().at > loop.now()) {
-            loop.runFor(m_pending.front().at - loop.now());
-        }
-        postDue(loop.now());
+    std::uint64_t last = loop.now();
+    for (const DriverEvent& event : events) {
+        loop.arriveAt(event.at, [this, word = event.word] { bus.postMessage(mainWindow, UM_DEVICE_EVENT, word, 0); });
+        last = std::max(last, event.at);
     }
+    loop.runFor(last - loop.now());
     loop.runUntilIdle();
     loop.runFor(tailMs);
     return take();
-}
-
-void DispatchFixture::postDue(std::uint64_t until) {
-    while (!m_pending.empty() && m_pending.front().at <= until) {
-        bus.postMessage(mainWindow, UM_DEVICE_EVENT, m_pending.front().word, 0);
-        m_pending.erase(m_pending.begin());
-    }
 }
 
 std::vector<std::string> DispatchFixture::playFromNow(const std::vector<DriverEvent>& events, std::uint64_t tailMs) {

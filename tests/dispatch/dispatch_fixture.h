@@ -32,35 +32,6 @@ inline std::uint32_t released(std::uint32_t code) {
     return code | 0x80000000u;
 }
 
-// The loop as the key functions see it: while a function waits, the driver's words that fall due are
-// posted, as the driver's thread posts them while Lookout's thread is blocked.
-class DriverFeedLoop : public platform::Loop {
-public:
-    DriverFeedLoop(platform::VirtualLoop& loop, std::function<void(std::uint64_t until)> feed)
-        : m_loop(loop), m_feed(std::move(feed)) {}
-    void post(std::function<void()> task) override { m_loop.post(std::move(task)); }
-    bool SetTimer(platform::MessageTarget* target, platform::WParam id, std::uint32_t intervalMs) override {
-        return m_loop.SetTimer(target, id, intervalMs);
-    }
-    bool KillTimer(platform::MessageTarget* target, platform::WParam id) override {
-        return m_loop.KillTimer(target, id);
-    }
-    void killTimers(platform::MessageTarget* target) override { m_loop.killTimers(target); }
-    void watch(int fd, std::function<void()> readable) override { m_loop.watch(fd, std::move(readable)); }
-    void unwatch(int fd) override { m_loop.unwatch(fd); }
-    void sleep(std::uint32_t ms) override {
-        m_feed(m_loop.now() + ms);
-        m_loop.sleep(ms);
-    }
-    std::uint64_t now() const override { return m_loop.now(); }
-    int run() override { return m_loop.run(); }
-    void quit(int code) override { m_loop.quit(code); }
-
-private:
-    platform::VirtualLoop& m_loop;
-    std::function<void(std::uint64_t)> m_feed;
-};
-
 class DispatchFixture : public ::testing::Test,
                         public platform::MessageTarget,
                         public TrayIcon,
@@ -93,8 +64,8 @@ protected:
     // A string value in the machine's store.
     void registerValue(const std::string& key, const std::string& name, const std::string& text);
 
-    // Posts each word at its time, as the driver's thread would, and lets the loop run `tailMs` after
-    // the last; returns every line written meanwhile.
+    // Posts each word at its time, as the driver's thread would, also while a function waits, and lets
+    // the loop run `tailMs` after the last; returns every line written meanwhile.
     std::vector<std::string> play(const std::vector<DriverEvent>& events, std::uint64_t tailMs = 0);
     // The same from the present time on: event times and the times of the lines count from now.
     std::vector<std::string> playFromNow(const std::vector<DriverEvent>& events, std::uint64_t tailMs = 0);
@@ -104,7 +75,6 @@ protected:
     void note(const std::string& call);
 
     platform::VirtualLoop loop;
-    DriverFeedLoop feedLoop{loop, [this](std::uint64_t until) { postDue(until); }};
     platform::LocalBus bus{loop};
     platform::WindowHandle mainWindow = 0;
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
@@ -115,10 +85,6 @@ protected:
     std::vector<std::string> lines;
 
 private:
-    // Posts the driver words due by `until` to the main window.
-    void postDue(std::uint64_t until);
-
-    std::vector<DriverEvent> m_pending;
     std::unique_ptr<platform::Input> m_input;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<MainWindowTimers> m_timers;

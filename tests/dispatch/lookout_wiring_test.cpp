@@ -4,6 +4,7 @@
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"
 #include "tests/lookout/recording_services.h"
+#include "tests/support/macro_record.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,17 +66,29 @@ protected:
 };
 
 TEST_F(LookoutWiringTest, AToggleMacroRepeatsOnTheMainWindowsTimerUntilItsKeyComesAgain) {
-    ButtonRecord& record = activeRecord(*settings, 0);
-    record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
-    record.RepeatMode = REPEAT_TOGGLE;
-    record.EventCount = 1;
-    record.Events[0] = {'A', 0};
+    assignMacro(activeRecord(*settings, 0), REPEAT_TOGGLE, {{'A', 0}});
     post(21);
     loop.runFor(100); // the play due by then ends at 160, when the key comes again
     post(21);
     loop.runFor(500);
     EXPECT_THAT(injected, ElementsAre("10 key 0x41 0x1E 0", "60 key 0x41 0x1E 0", "110 key 0x41 0x1E 0"));
     EXPECT_THAT(recorder.take(), IsEmpty());
+}
+
+// The desktop's hot key and another program's command arrive in the middle of a play of a toggle macro:
+// both are handled when that play ends, before the next one begins.
+TEST_F(LookoutWiringTest, WhatArrivesDuringAPlayOfAToggleMacroIsHandledBeforeTheNextPlay) {
+    assignMacro(activeRecord(*settings, 0), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
+    recorder.onCall = [this](const std::string& call) { injected.push_back(std::to_string(loop.now()) + " " + call); };
+    const WindowHandle lookout = window->handle();
+    post(21);
+    loop.arriveAt(130, [&] { bus.postMessage(lookout, WM_HOTKEY, HOTKEY_SWITCH, 0x1B0004); });
+    loop.arriveAt(140, [&] { bus.postMessage(lookout, WM_COMMAND, ID_TRAY_CONFIG, 0); });
+    loop.runFor(200);
+    EXPECT_THAT(injected,
+                ElementsAre("10 key 0x41 0x1E 0", "60 key 0x41 0x1E 2", "110 key 0x41 0x1E 0", "160 key 0x41 0x1E 2",
+                            "210 OnHotKey 36873 1769476", "210 StartProgram /opt/vexa/Workbench", "210 key 0x41 0x1E 0",
+                            "260 key 0x41 0x1E 2"));
 }
 
 TEST_F(LookoutWiringTest, TheTrayWordsReachTheTrayIconAndTheAutomaticSwitchTimerOfTheWindow) {

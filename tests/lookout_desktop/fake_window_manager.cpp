@@ -39,10 +39,11 @@ FakeWindowManager::FakeWindowManager(const std::string& displayName) {
     XSync(m_display, False);
     XSetErrorHandler(previous);
     m_running = !g_redirectRefused;
+    // The window states are left out, so that nobody has named _NET_WM_STATE and its values before Lookout's
+    // first maximise: it must name them itself, as on a server where no other client did.
     setAtoms(m_display, root, "_NET_SUPPORTED",
-             {"_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-              "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-              "_NET_WM_ACTION_MINIMIZE", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"});
+             {"_NET_ACTIVE_WINDOW", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+              "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"});
     XSync(m_display, False);
 }
 

@@ -14,6 +14,8 @@
 #include "tests/input/xvfb_server.h"
 #include "tests/lookout_desktop/fake_window_manager.h"
 #include "tests/support/eventually.h"
+#include "tests/support/file_lines.h"
+#include "tests/support/macro_record.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@ using namespace platform;
 using namespace std::chrono_literals;
 using test::command;
 using test::eventually;
+using test::linesOf;
 
 // Slots 0 and 1 are the keys 21 and 24 of the default keyboard.
 constexpr int MAXIMISE_KEY = 21;
@@ -50,7 +53,7 @@ protected:
         ASSERT_EQ(m_xvfb.start(), "");
         setenv("DISPLAY", m_xvfb.displayName().c_str(), 1);
         setenv("VEXA_DEBUG", "1", 1);
-        setenv("VEXA_INPUT", ("record:" + (root() / "injected.log").string()).c_str(), 1);
+        setenv("VEXA_INPUT", ("record:" + injected().string()).c_str(), 1);
         m_manager = std::make_unique<test::FakeWindowManager>(m_xvfb.displayName());
         ASSERT_TRUE(m_manager->running());
         m_keyboard = XOpenDisplay(m_xvfb.displayName().c_str());
@@ -118,6 +121,8 @@ protected:
         ASSERT_TRUE(lookoutSaw("ProcessMouseEvent GetData:FF97"));
     }
 
+    std::filesystem::path injected() const { return root() / "injected.log"; }
+
     test::XvfbServer m_xvfb;
     std::unique_ptr<test::FakeWindowManager> m_manager;
     Display* m_keyboard = nullptr;
@@ -139,6 +144,32 @@ TEST_F(LookoutDesktopProcessTest, ShiftEscapeTypedOnTheDesktopTurnsTheKeyFunctio
     exitLookout();
     EXPECT_EQ(m_lookout->lines().count("OnHotKey"), 2);
     EXPECT_EQ(m_lookout->lines().count("SwitchMode"), 1) << "the second press only marks the keys again";
+}
+
+// Shift+Esc typed while a toggle macro repeats is handled when the play in progress ends; turning the key
+// functions off stops the macro there.
+TEST_F(LookoutDesktopProcessTest, ShiftEscapeDuringAToggleMacroStopsItAfterThePlayInProgress) {
+    {
+        const auto registry =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+        auto settings = std::make_unique<SettingsBlock>();
+        LoadSettings(*settings, *registry);
+        test::assignMacro(activeRecord(*settings, 2), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
+        SaveSettings(*settings, *registry);
+    }
+    m_bus->postMessage(m_window, UM_RELOAD_SETTINGS, 7, 0);
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 24 32\n"; }));
+
+    command("tap 32");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() >= 4; })) << "two plays";
+    typeShiftEscape();
+    const std::size_t typed = linesOf(injected()).size();
+    ASSERT_TRUE(lookoutSaw("SwitchMode"));
+    const std::size_t stopped = linesOf(injected()).size();
+    // The rest of the play in progress and, should the server pass the keys on late, one more play.
+    EXPECT_LE(stopped, typed + 4);
+    exitLookout(); // a second and more, in which a macro still running would play again
+    EXPECT_EQ(linesOf(injected()).size(), stopped) << "no play after the hot key";
 }
 
 TEST_F(LookoutDesktopProcessTest, WindowKeysAskTheWindowManagerOnlyForWhatTheFocusedWindowAllows) {

@@ -1,5 +1,5 @@
+#include "common/keyboard/key_code_tables.h"
 #include "common/settings/function_catalogue.h"
-#include "lookout/key_code_tables.h"
 #include "lookout/key_download.h"
 #include "platform/device/device_fake.h"
 #include "tests/lookout_device/device_test_support.h"

@@ -14,12 +14,14 @@
 #include "tests/device/request_record.h"
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
+#include "tests/support/macro_record.h"
 #include "tests/support/temp_environment.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -35,6 +37,9 @@ using test::linesOf;
 using test::openSequence;
 using test::operator+;
 using test::PeerProcess;
+
+// Slots 0, 1 and 2 are the keys 21, 24 and 32 of the default keyboard.
+constexpr int KEY_OF_SLOT_2 = 32;
 
 std::vector<std::string> maskDownload(int connection) {
     return {std::to_string(connection) + " IOCTL_SET_KEY_INFO in=255 out=0 ok"};
@@ -94,6 +99,7 @@ protected:
 
     std::filesystem::path injected() const { return root() / "injected.log"; }
 
+    // Saves as another program does: load, change, save.
     void saveSettings(const std::function<void(SettingsBlock&)>& change) {
         const auto registry =
             Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
@@ -101,6 +107,27 @@ protected:
         LoadSettings(*settings, *registry);
         change(*settings);
         SaveSettings(*settings, *registry);
+    }
+
+    std::unique_ptr<SettingsBlock> storedSettings() {
+        auto settings = std::make_unique<SettingsBlock>();
+        LoadSettings(*settings,
+                     *Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadOnly));
+        return settings;
+    }
+
+    // Where the line that `matches` is among Lookout's lines, the `nth` of them from 1; -1 when none.
+    qsizetype lookoutLine(const std::function<bool(const QString&)>& matches, int nth = 1) {
+        int seen = 0;
+        m_lookout->waitForLine([&](const QString& line) { return matches(line) && ++seen == nth; });
+        seen = 0;
+        const QStringList lines = m_lookout->lines();
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            if (matches(lines[index]) && ++seen == nth) {
+                return index;
+            }
+        }
+        return -1;
     }
 
     void startDriver() {
@@ -279,6 +306,75 @@ TEST_F(LookoutDriverProcessTest, ProfileKeySavesTheSwitchAndStartsTheDisplayProg
     exitLookout(window);
     EXPECT_TRUE(eventually([&] { return m_bus->findWindow(std::nullopt, "OSDMain") == 0; }))
         << "Lookout closes the display program on its way out";
+}
+
+// Another program saves and asks for a reload while a macro keeps Lookout busy, and then a profile key is
+// pressed. The reload, which came first, is handled first, and the switch's save keeps the other
+// program's change, which Lookout then uses.
+TEST_F(LookoutDriverProcessTest, AProfileKeyPressedDuringAMacroKeepsWhatAnotherProgramSavedJustBefore) {
+    saveSettings([](SettingsBlock& settings) {
+        test::assignMacro(activeRecord(settings, 1), REPEAT_COUNT, {{'A', 0}, {DELAY_KEY, 40}, {'A', 1}});
+        ButtonRecord& profileKey = activeRecord(settings, 2);
+        profileKey.FunctionCode = static_cast<std::uint8_t>(FunctionCode::PROFILE);
+        profileKey.TargetProfile = 0;
+        profileKey.TargetLayer = 0;
+    });
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 24 32\n"; }));
+
+    command("tap 24");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() == 1; })) << "the macro's first key";
+    saveSettings([](SettingsBlock& settings) { activeRecord(settings, 0).Events[0] = {'Z', 0}; });
+    ASSERT_TRUE(m_bus->postMessage(window, UM_RELOAD_SETTINGS, 7, 0));
+    command("tap " + std::to_string(KEY_OF_SLOT_2));
+    ASSERT_EQ(linesOf(injected()).size(), 1u) << "the macro was still playing";
+
+    const auto isReload = [](const QString& line) { return line.startsWith("hot key registered"); };
+    const qsizetype reload = lookoutLine(isReload, 2);
+    const qsizetype profileKey =
+        lookoutLine([](const QString& line) { return line == "ProcessMouseEvent GetData:20"; });
+    ASSERT_NE(reload, -1);
+    ASSERT_NE(profileKey, -1);
+    EXPECT_LT(reload, profileKey) << "the reload came first";
+    EXPECT_EQ(storedSettings()->Profiles[0].Buttons[0][0].Events[0].Key, 'Z');
+
+    command("tap 21");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() == 4; }));
+    EXPECT_EQ(withoutTime(linesOf(injected())[2]).first, "key 0x5A 0x2C 0") << "Lookout uses the other's change";
+    exitLookout(window);
+    EXPECT_EQ(storedSettings()->Profiles[0].Buttons[0][0].Events[0].Key, 'Z');
+}
+
+// Another program's command arrives while a toggle macro repeats: it is handled when the play in
+// progress ends, not after a batch of further plays.
+TEST_F(LookoutDriverProcessTest, AnotherProgramsCommandDuringAToggleMacroIsHandledAfterThePlayInProgress) {
+    setenv("VEXA_SHELL", ("record:" + injected().string()).c_str(), 1);
+    saveSettings([](SettingsBlock& settings) {
+        test::assignMacro(activeRecord(settings, 1), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
+    });
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 24\n"; }));
+
+    command("tap 24");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() >= 4; })) << "two plays";
+    ASSERT_TRUE(m_bus->postMessage(window, WM_COMMAND, ID_TRAY_CONFIG, 0));
+    // The command has arrived: the lines counted now were written no earlier.
+    const std::size_t arrived = linesOf(injected()).size();
+    const auto started = [&] {
+        const std::vector<std::string> lines = linesOf(injected());
+        return std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find(" start ") != std::string::npos; }) -
+               lines.begin();
+    };
+    ASSERT_TRUE(eventually([&] { return started() < static_cast<std::ptrdiff_t>(linesOf(injected()).size()); }));
+    // At most the rest of the play in progress: a key's press and release.
+    EXPECT_LE(started(), static_cast<std::ptrdiff_t>(arrived + 2)) << ::testing::PrintToString(linesOf(injected()));
+
+    command("tap 24");
+    exitLookout(window);
+    unsetenv("VEXA_SHELL");
 }
 
 } // namespace

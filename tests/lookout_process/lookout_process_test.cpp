@@ -151,21 +151,45 @@ TEST_F(LookoutProcessTest, ReloadWithAnyWParamReadsTheStoreAgain) {
     exitLookout(*lookout, window);
 }
 
-TEST_F(LookoutProcessTest, ExitAndStopSignalShutDownAndFreeTheSession) {
-    for (const bool bySignal : {false, true}) {
-        SCOPED_TRACE(bySignal ? "SIGTERM" : "exit entry");
+// The tray menu stays open while Lookout goes on; an exit or a stop signal ends Lookout all the same.
+TEST_F(LookoutProcessTest, ExitAndStopSignalShutDownAndFreeTheSessionWithOrWithoutTheMenuOpen) {
+    const struct {
+        const char* name;
+        bool bySignal;
+        bool menuOpen;
+    } cases[] = {
+        {"exit entry", false, false},
+        {"SIGTERM", true, false},
+        {"exit entry with the menu open", false, true},
+        {"SIGTERM with the menu open", true, true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
         auto lookout = startLookout();
         const WindowHandle window = waitForWindow(*lookout);
         const std::filesystem::path socket =
             runtimeDir() / "vexa" / ("bus-" + std::to_string(lookout->pid()) + ".sock");
         EXPECT_TRUE(std::filesystem::exists(socket));
-        if (bySignal) {
+        if (testCase.menuOpen) {
+            m_bus->postMessage(window, UM_TRAY_NOTIFY, 129, 0x204);
+            // The reload is handled after the click, so the menu is open by then.
+            EXPECT_TRUE(notifyLookoutSettingsSaved(*m_bus));
+            int reloads = 0;
+            ASSERT_FALSE(lookout
+                             ->waitForLine([&](const QString& line) {
+                                 return line.startsWith("hot key registered") && ++reloads == 2;
+                             })
+                             .isEmpty());
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (testCase.bySignal) {
             kill(static_cast<pid_t>(lookout->pid()), SIGTERM);
-            EXPECT_TRUE(lookout->waitForExit());
+            EXPECT_TRUE(lookout->waitForExit(5000));
             EXPECT_EQ(lookout->exitCode(), 0);
         } else {
-            const auto start = std::chrono::steady_clock::now();
-            exitLookout(*lookout, window);
+            EXPECT_TRUE(m_bus->postMessage(window, WM_COMMAND, ID_TRAY_EXIT, 0));
+            EXPECT_TRUE(lookout->waitForExit(5000));
+            EXPECT_EQ(lookout->exitCode(), 0);
             EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
         }
         EXPECT_TRUE(lookout->lines().contains("tray icon deleted")) << "the shut-down ran to its end";

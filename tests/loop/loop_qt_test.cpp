@@ -1,6 +1,7 @@
 #include "platform/loop/loop_qt.h"
 #include "tests/loop/recording_target.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@ namespace vexa::platform {
 namespace {
 
 using test::RecordingTarget;
+using ::testing::ElementsAre;
 
 TEST(QtLoopTest, WorkPostedFromAnotherThreadRunsOnTheLoopThreadInOrder) {
     QtLoop loop;
@@ -67,6 +69,86 @@ TEST(QtLoopTest, BlockedTimerFiresOnceAfterQueuedWork) {
     const auto ticks = window.timesOf(WM_TIMER, 1);
     const auto burst = std::count_if(ticks.begin(), ticks.end(), [&](auto time) { return time < blockEnd + 5; });
     EXPECT_EQ(burst, 2) << "the tick before the block and one right after it";
+}
+
+// A pipe whose reading end is readable once something is written to it.
+class Pipe {
+public:
+    Pipe() { EXPECT_EQ(pipe2(m_ends, O_CLOEXEC | O_NONBLOCK), 0); }
+    ~Pipe() {
+        close(m_ends[0]);
+        close(m_ends[1]);
+    }
+    int readEnd() const { return m_ends[0]; }
+    void write() const { EXPECT_EQ(::write(m_ends[1], "m", 1), 1); }
+    void drain() const {
+        char byte = 0;
+        while (::read(m_ends[0], &byte, 1) == 1) {
+        }
+    }
+
+private:
+    int m_ends[2] = {-1, -1};
+};
+
+// Messages of other programs come through descriptors the loop watches; the desktop's events, the tray
+// and signals may come through Qt's own loop. Whatever arrives while a handler waits is queued in the
+// order it came, behind what came before and ahead of what comes later.
+TEST(QtLoopTest, WhatArrivesWhileAHandlerWaitsIsQueuedInTheOrderItCame) {
+    QtLoop loop;
+    std::vector<std::string> order;
+    Pipe watched;
+    loop.watch(watched.readEnd(), [&] {
+        watched.drain();
+        loop.post([&] { order.push_back("through a watched descriptor"); });
+    });
+    Pipe throughQt;
+    QSocketNotifier notifier(throughQt.readEnd(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        throughQt.drain();
+        loop.post([&] { order.push_back("through Qt's loop"); });
+    });
+    loop.post([&] {
+        throughQt.write();
+        loop.sleep(20);
+        watched.write();
+        loop.sleep(20);
+        loop.post([&] {
+            order.push_back("posted after both");
+            loop.quit(0);
+        });
+    });
+    QTimer::singleShot(5000, [&] { loop.quit(1); });
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_THAT(order, ElementsAre("through Qt's loop", "through a watched descriptor", "posted after both"));
+}
+
+// A repeating timer whose every tick takes longer than its period is always due; a message that came
+// during a tick is still handled before the next one, as a key press is between two plays of a macro.
+TEST(QtLoopTest, AMessageThatCameDuringATickIsHandledBeforeTheNextTick) {
+    QtLoop loop;
+    RecordingTarget window(loop);
+    std::vector<std::string> order;
+    Pipe watched;
+    loop.watch(watched.readEnd(), [&] {
+        watched.drain();
+        loop.post([&] {
+            order.push_back("message");
+            loop.KillTimer(&window, 1);
+            loop.quit(0);
+        });
+    });
+    window.onMessage = [&](std::uint32_t, WParam) {
+        order.push_back("tick");
+        if (order.size() == 1) {
+            watched.write();
+        }
+        loop.sleep(30);
+    };
+    loop.SetTimer(&window, 1, 10);
+    QTimer::singleShot(10000, [&] { loop.quit(1); });
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_THAT(order, ElementsAre("tick", "message"));
 }
 
 TEST(QtLoopTest, QuitFromWorkThatWasQueuedBeforeRunEndsRunAndLeavesTheRestQueued) {

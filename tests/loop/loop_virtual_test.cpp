@@ -64,6 +64,35 @@ TEST_F(VirtualLoopTest, QueuedWorkComesBeforeADueTimerTick) {
     EXPECT_THAT(order, ElementsAre("first", "posted while blocked", "tick", "posted by the first tick", "tick"));
 }
 
+// What happens outside (another program posts) at its time, also in the middle of a handler's wait: it
+// is queued behind what came before it, and a timer that fell due meanwhile ticks after all of it.
+TEST_F(VirtualLoopTest, WhatArrivesWhileAHandlerWaitsIsQueuedAtItsTimeBehindWhatCameBefore) {
+    std::vector<std::string> order;
+    const auto arrival = [&](const std::string& name) {
+        return [&, name] {
+            const std::string at = std::to_string(loop.now());
+            loop.post([&, name, at] {
+                order.push_back(name + " arrived at " + at + ", handled at " + std::to_string(loop.now()));
+            });
+        };
+    };
+    window.onMessage = [&](std::uint32_t, WParam) { order.push_back("tick at " + std::to_string(loop.now())); };
+    loop.SetTimer(&window, 1, 50);
+    loop.post([&] {
+        loop.sleep(40);
+        loop.post([&] { order.push_back("posted by the handler at 40"); });
+        loop.sleep(60);
+    });
+    loop.arriveAt(30, arrival("first"));
+    loop.arriveAt(70, arrival("second"));
+    loop.arriveAt(70, arrival("third"));
+    loop.arriveAt(120, arrival("fourth"));
+    loop.runFor(130);
+    EXPECT_THAT(order, ElementsAre("first arrived at 30, handled at 100", "posted by the handler at 40",
+                                   "second arrived at 70, handled at 100", "third arrived at 70, handled at 100",
+                                   "tick at 100", "fourth arrived at 120, handled at 120"));
+}
+
 TEST_F(VirtualLoopTest, KillTimerReportsWhetherTheTimerExisted) {
     RecordingTarget other(loop);
     loop.SetTimer(&window, 7, 100);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -240,31 +241,73 @@ TEST_F(SettingsStoreTest, SaveOfOneChangedKeyLeavesTheSameStoreAsAFullWrite) {
     SaveSettings(*image, *workbench);
     LoadSettings(*image, *workbench);
 
-    // Another program rewrites values in between; the save must still leave exactly this image.
-    auto other = connect();
-    auto otherImage = randomBlock(5);
-    SaveSettings(*otherImage, *other);
-    ASSERT_TRUE(other->openKey(profileKey(9))->deleteValue("Name"));
-
-    image->Profiles[6].Buttons[2][109].FunctionCode ^= 0xFF;
-    SaveSettings(*image, *workbench);
-    auto loaded = loadFresh();
-    EXPECT_EQ(std::memcmp(loaded.get(), image.get(), sizeof(SettingsBlock)), 0);
-
-    // With nobody in between, only the changed record is written, and it lands.
     image->Profiles[1].Buttons[0][0].TargetLayer = 0x01020304;
     SaveSettings(*image, *workbench);
-    loaded = loadFresh();
+    const auto loaded = loadFresh();
     EXPECT_EQ(std::memcmp(loaded.get(), image.get(), sizeof(SettingsBlock)), 0);
 }
 
+// Two programs load the same store and change their images; the other program saves first. A save
+// writes only what its own program changed since its load, so neither takes back what the other saved.
+TEST_F(SettingsStoreTest, ASaveWritesOnlyWhatItsProgramChangedSinceItsLoad) {
+    using Change = std::function<void(SettingsBlock&)>;
+    const Change nothing = [](SettingsBlock&) {};
+    const Change keyToZ = [](SettingsBlock& block) { block.Profiles[0].Buttons[0][0].Events[0].Key = 'Z'; };
+    const Change keyToY = [](SettingsBlock& block) { block.Profiles[0].Buttons[0][0].Events[0].Key = 'Y'; };
+    const Change toProfile3 = [](SettingsBlock& block) {
+        block.ProfileCurrent = 3;
+        block.Profiles[3].Keymap = 2;
+    };
+    const struct {
+        const char* name;
+        Change other;
+        Change own;
+        Change expected;
+    } cases[] = {
+        {"own change only", nothing, toProfile3, toProfile3},
+        {"the other's change only", keyToZ, nothing, keyToZ},
+        {"both, on different fields", keyToZ, toProfile3,
+         [&](SettingsBlock& block) {
+             keyToZ(block);
+             toProfile3(block);
+         }},
+        {"both, on the same field: the later save wins it", keyToZ, keyToY, keyToY},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::filesystem::path file = root() / testCase.name / "registry.sqlite3";
+        auto other = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
+        auto own = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
+        SaveSettings(*randomBlock(10), *other);
+        auto otherImage = std::make_unique<SettingsBlock>();
+        auto ownImage = std::make_unique<SettingsBlock>();
+        LoadSettings(*otherImage, *other);
+        LoadSettings(*ownImage, *own);
+        auto expected = std::make_unique<SettingsBlock>(*ownImage);
+
+        testCase.other(*otherImage);
+        SaveSettings(*otherImage, *other);
+        testCase.own(*ownImage);
+        SaveSettings(*ownImage, *own);
+
+        testCase.expected(*expected);
+        auto stored = std::make_unique<SettingsBlock>();
+        LoadSettings(*stored, *platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadOnly));
+        EXPECT_EQ(std::memcmp(stored.get(), expected.get(), sizeof(SettingsBlock)), 0);
+        // The next load of the program that saved last catches up with the other's save as well.
+        LoadSettings(*ownImage, *own);
+        EXPECT_EQ(std::memcmp(ownImage.get(), expected.get(), sizeof(SettingsBlock)), 0);
+    }
+}
+
+// Changes made through the same connection outside the settings store are no changes of the image: a
+// save keeps them, as it keeps another program's, and writes what the image changed beside them.
 TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes) {
     auto registry = connect();
     auto image = randomBlock(8);
     SaveSettings(*image, *registry);
     LoadSettings(*image, *registry);
 
-    // Written or deleted through the same connection, outside the settings store.
     const std::function<bool()> changes[] = {
         [&] { return registry->openKey(profileKey(2))->writeValue("Name", REG_BINARY, Bytes(520, 0x11)); },
         [&] { return registry->openKey(SETTINGS)->deleteValue("TrayIcon"); },
@@ -272,8 +315,15 @@ TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes
     };
     for (const auto& change : changes) {
         ASSERT_TRUE(change());
+        auto expected = loadFresh();
         SaveSettings(*image, *registry);
-        EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0);
+        EXPECT_EQ(std::memcmp(loadFresh().get(), expected.get(), sizeof(SettingsBlock)), 0);
+        const std::uint32_t layer = (image->Profiles[7].Keymap + 1) % LAYER_COUNT;
+        image->Profiles[7].Keymap = layer;
+        expected->Profiles[7].Keymap = layer;
+        SaveSettings(*image, *registry);
+        EXPECT_EQ(std::memcmp(loadFresh().get(), expected.get(), sizeof(SettingsBlock)), 0);
+        LoadSettings(*image, *registry);
     }
 
     // A save inside a transaction that is then rolled back has stored nothing.

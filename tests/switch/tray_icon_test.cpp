@@ -62,7 +62,7 @@ TEST_F(TrayIconTest, ATipLongerThan127CharactersIsCut) {
     EXPECT_EQ(tray.tip(), std::u16string(127, u'n'));
 }
 
-TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoice) {
+TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoiceWhenItCloses) {
     const struct {
         const char* name;
         std::uint32_t choice;
@@ -76,8 +76,11 @@ TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoice) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         mainWindow.lines.clear();
-        tray.chooseNext(testCase.choice);
         icon.ShowTrayMenu();
+        loop.runUntilIdle();
+        EXPECT_TRUE(tray.menuOpen());
+        EXPECT_THAT(mainWindow.lines, IsEmpty()) << "nothing is posted while the menu is open";
+        ASSERT_TRUE(tray.choose(testCase.choice));
         loop.runUntilIdle();
         EXPECT_EQ(mainWindow.lines, testCase.posted);
     }
@@ -149,33 +152,64 @@ private:
     CompanionWindows& m_real;
 };
 
+LookoutServices withIconAndCompanions(test::RecordingServices& recorder, TrayIcon& icon, CompanionWindows& companions) {
+    const LookoutServices all = recorder.services();
+    return {all.device,     all.keys,   icon,        all.hotKey,  all.switching, all.macros,
+            all.dispatcher, companions, all.session, all.starter, all.settings};
+}
+
+// Lookout's main window with the tray icon and `companions`; every other part only writes down its calls.
+struct LookoutWithTrayIcon {
+    LookoutWithTrayIcon(Tray& tray, Bus& bus, Loop& loop, const std::string& languageFile,
+                        const std::filesystem::path& folder, CompanionWindows& companions)
+        : icon(tray, bus, languageFile,
+               [this] {
+                   return MainWindowRef{&window, window.handle()};
+               }),
+          window(bus, loop, withIconAndCompanions(recorder, icon, companions), LookoutSettings{folder, false}) {
+        recorder.openSucceeds = true;
+    }
+
+    test::RecordingServices recorder;
+    LookoutTrayIcon icon;
+    CCorvidMon window;
+};
+
 // The exit entry through Lookout's main window: the icon goes and the companions close a second later.
 TEST_F(TrayIconTest, TheExitEntryRemovesTheIconAndClosesTheCompanionsAboutOneSecondLater) {
-    test::RecordingServices recorder;
-    recorder.openSucceeds = true;
-    CCorvidMon* lookout = nullptr;
-    LookoutTrayIcon icon(tray, bus, languageFile, [&] {
-        return lookout != nullptr ? MainWindowRef{lookout, lookout->handle()} : MainWindowRef{};
-    });
     BusCompanionWindows busCompanions(bus, languageFile);
     TimedCompanions companions(loop, busCompanions);
-    LookoutServices all = recorder.services();
-    const LookoutServices services{all.device,     all.keys,   icon,        all.hotKey,  all.switching, all.macros,
-                                   all.dispatcher, companions, all.session, all.starter, all.settings};
-    CCorvidMon window(bus, loop, services, LookoutSettings{root() / "bin", false});
-    lookout = &window;
-    ASSERT_TRUE(window.Create());
+    LookoutWithTrayIcon lookout(tray, bus, loop, languageFile, root() / "bin", companions);
+    ASSERT_TRUE(lookout.window.Create());
     ASSERT_TRUE(tray.iconShown());
 
-    const std::uint64_t clicked = loop.now();
-    tray.chooseNext(ID_TRAY_EXIT);
     ASSERT_TRUE(tray.click(TRAY_MOUSE_RIGHT_DOWN));
+    loop.runUntilIdle();
+    const std::uint64_t clicked = loop.now();
+    ASSERT_TRUE(tray.choose(ID_TRAY_EXIT));
     loop.runFor(5000);
 
     EXPECT_TRUE(loop.quitRequested());
     EXPECT_FALSE(tray.iconShown());
     EXPECT_EQ(bus.findWindow("CCorvidMon", "VexaLookout"), 0u);
     EXPECT_THAT(companions.closedAt, ElementsAre(clicked + EXIT_DELAY_MS));
+}
+
+// Lookout goes on while its menu is open: an exit that comes from elsewhere ends it and takes the menu
+// with the icon.
+TEST_F(TrayIconTest, AnExitFromElsewhereWhileTheMenuIsOpenEndsLookoutAndClosesTheMenu) {
+    BusCompanionWindows companions(bus, languageFile);
+    LookoutWithTrayIcon lookout(tray, bus, loop, languageFile, root() / "bin", companions);
+    ASSERT_TRUE(lookout.window.Create());
+    ASSERT_TRUE(tray.click(TRAY_MOUSE_RIGHT_DOWN));
+    loop.runUntilIdle();
+    ASSERT_TRUE(tray.menuOpen());
+
+    bus.postMessage(lookout.window.handle(), WM_COMMAND, ID_TRAY_EXIT, 0);
+    loop.runFor(5000);
+    EXPECT_TRUE(loop.quitRequested());
+    EXPECT_FALSE(tray.menuOpen());
+    EXPECT_FALSE(tray.iconShown());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-// Where the 110 key slots sit on the keyboard picture of the main window, for the three keyboard variants
-// chosen by the settings header's `Language`. An empty rectangle means the variant has no key there; slot
-// 51, the large Enter key, is a shaped button of its own and never has a rectangle.
+// The keyboard picture's key boxes (common/keyboard/key_picture.h) as the rectangles and corner the main
+// window places its key buttons at. Slot 51, the large Enter key, never has a rectangle.
+
+#include "common/keyboard/key_picture.h"
 
 #include <QPoint>
 #include <QRect>
@@ -11,8 +12,7 @@
 
 namespace vexa {
 
-inline constexpr int KEY_SLOT_COUNT = 110;
-inline constexpr int ENTER_SLOT = 51;
+inline constexpr int KEY_SLOT_COUNT = KEY_COUNT;
 
 using KeyRectangles = std::array<QRect, KEY_SLOT_COUNT>;
 

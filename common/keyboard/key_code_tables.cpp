@@ -1,4 +1,4 @@
-#include "lookout/key_code_tables.h"
+#include "common/keyboard/key_code_tables.h"
 
 namespace vexa {
 
