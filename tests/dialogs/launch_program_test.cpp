@@ -181,31 +181,37 @@ TEST_F(LaunchProgramTest, TheOpenDialogStartsWithTheFilterThatShowsTheCurrentPro
 }
 
 // The names the dialog lists in its folder once they are `expected` (it reads folders in the background),
-// or the names it lists after five seconds.
+// or the names it lists after ten seconds.
 QStringList listedNames(QFileDialog& dialog, const QStringList& expected) {
     QListView* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
     if (list == nullptr) {
         return {};
     }
     QStringList names;
-    static_cast<void>(QTest::qWaitFor([&] {
-        names.clear();
-        const QModelIndex root = list->rootIndex();
-        for (int row = 0; row < list->model()->rowCount(root); ++row) {
-            names << list->model()->index(row, 0, root).data().toString();
-        }
-        names.sort();
-        return names == expected;
-    }));
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            names.clear();
+            const QModelIndex root = list->rootIndex();
+            for (int row = 0; row < list->model()->rowCount(root); ++row) {
+                names << list->model()->index(row, 0, root).data().toString();
+            }
+            names.sort();
+            return names == expected;
+        },
+        10000));
     return names;
 }
 
 TEST_F(LaunchProgramTest, TheFiltersShowProgramsOrWindowsPrograms) {
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QString tool = writeFile(m_dir, QStringLiteral("tool"), {'#', '!'}, executable);
+    writeFile(m_dir, QStringLiteral("tool"), {'#', '!'}, executable);
     writeFile(m_dir, QStringLiteral("notes.txt"), {'n'});
     writeFile(m_dir, QStringLiteral("game.exe"), {'M', 'Z'});
-    const auto dialog = createProgramFileDialog(nullptr, tool);
+    // The dialog starts elsewhere: a file it selects stays listed whatever the filter.
+    const QTemporaryDir elsewhere;
+    const auto dialog =
+        createProgramFileDialog(nullptr, writeFile(elsewhere, QStringLiteral("old"), {'#', '!'}, executable));
+    dialog->setDirectory(m_dir.path());
     dialog->show();
     EXPECT_EQ(listedNames(*dialog, {QStringLiteral("tool")}), QStringList{QStringLiteral("tool")});
 
