@@ -1,11 +1,11 @@
 #include "common/settings/settings_notify.h"
-#include "common/settings/settings_store.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/loop/recording_target.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QTimer>
@@ -80,7 +80,7 @@ protected:
         settings->SwitchCode[2] = key;
         const auto registry = Registry::open(configHome() / "vexa" / "registry.sqlite3", platform::Root::CurrentUser,
                                              platform::Access::ReadWrite);
-        SaveSettings(*settings, *registry);
+        test::saveImage(*settings, *registry);
     }
 
     void exitLookout(PeerProcess& lookout, WindowHandle window) {
