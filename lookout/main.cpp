@@ -13,6 +13,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
+#include "platform/runtime/runtime_dir.h"
 #include "platform/shell/shell.h"
 
 #include <QApplication>
@@ -59,6 +60,10 @@ std::string commandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The bus, the single-instance lock and the driver's device all live in the runtime folder.
+    if (!vexa::platform::requireFolder(vexa::platform::deviceFolder(), "Lookout")) {
+        return 1;
+    }
     useOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     vexa::platform::QtLoop loop;

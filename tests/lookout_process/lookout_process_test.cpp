@@ -94,6 +94,20 @@ protected:
     std::unique_ptr<SocketBus> m_bus;
 };
 
+TEST_F(LookoutProcessTest, WithoutItsRuntimeFolderLookoutSaysSoAndEnds) {
+    // Run on, it could be neither found nor kept from running twice.
+    const std::filesystem::path missing = root() / "missing";
+    setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
+    auto lookout = startLookout();
+    setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
+    ASSERT_TRUE(lookout->waitForExit());
+    EXPECT_EQ(lookout->exitCode(), 1);
+    EXPECT_EQ(lookout->lines(),
+              QStringList{QString::fromStdString("Lookout: the runtime folder " + (missing / "vexa").string() +
+                                                 " cannot be created: No such file or directory")});
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(LookoutProcessTest, SecondStartWithOneMakesTheFirstStartWorkbenchAndLeavesNoWindow) {
     auto first = startLookout();
     const WindowHandle window = waitForWindow(*first);
