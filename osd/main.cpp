@@ -1,4 +1,4 @@
-#include "lookout/osd_notice.h"
+#include "common/messages/notice_block.h"
 #include "osd/notice_widget.h"
 #include "osd/osd_receiver.h"
 #include "platform/bus/bus_socket.h"
