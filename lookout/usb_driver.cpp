@@ -1,7 +1,6 @@
 #include "lookout/usb_driver.h"
 
 #include "lookout/lookout_ids.h"
-
 #include "platform/device/device.h"
 #include "platform/device/device_watcher.h"
 #include "platform/device/semaphore.h"
