@@ -27,8 +27,7 @@ void Hook::deliver(std::uint8_t vk, bool released) {
     if (m_window.isNull()) {
         return;
     }
-    QCoreApplication::postEvent(m_window.data(),
-                                new PostedMessageEvent(platform::UM_HOOK_KEY, vk, released ? HOOK_KEY_UP : 0));
+    QCoreApplication::postEvent(m_window.data(), new PostedMessageEvent(UM_HOOK_KEY, vk, released ? HOOK_KEY_UP : 0));
 }
 
 } // namespace vexa::hookbox

@@ -2,7 +2,7 @@
 
 // HookBox, the key-capture library of Workbench's key editors: "HookBox.so" beside the executable, loaded
 // at run time and bound by the names of its three functions. While delivery is on, every key the user
-// presses reaches the installed window as UM_HOOK_KEY (platform/bus/messages.h): the virtual-key code in
+// presses reaches the installed window as UM_HOOK_KEY (common/messages/program_messages.h): the virtual-key code in
 // wParam, the keystroke flags in lParam with HOOK_KEY_UP set for a release. A held key repeats its press
 // with the same code and flags.
 //
@@ -11,6 +11,8 @@
 // (posted_message.h). The functions belong to the GUI thread. Each answers 1 when it did what was asked
 // and 0 when it refused (no application, another thread, a handle that names no widget); callers may
 // ignore the answer.
+
+#include "common/messages/program_messages.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 //         if (const PostedMessageEvent* posted = postedMessage(event)) { ... posted->message() ... }
 //     }
 
-#include "platform/bus/messages.h"
+#include "platform/loop/window_messages.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,15 +1,20 @@
 #pragma once
 
-// Fixed identifiers of Lookout's main window.
+// Fixed identifiers of Lookout's main window, and its private messages.
 
+#include "common/messages/program_messages.h"
 #include "platform/bus/messages.h"
 
 #include <cstdint>
 
 namespace vexa {
 
-inline constexpr char LOOKOUT_WINDOW_TITLE[] = "VexaLookout";
 inline constexpr char LOOKOUT_WINDOW_CLASS[] = "CCorvidMon";
+
+// The tray icon's mouse messages (lParam), to the main window.
+inline constexpr std::uint32_t UM_TRAY_NOTIFY = 0x0600;
+// One event word of the driver (wParam), from the link's service thread to the main window.
+inline constexpr std::uint32_t UM_DEVICE_EVENT = 0x07EB;
 inline constexpr char LOOKOUT_MUTEX_NAME[] = "VexaKeyboard_MUTEX";
 inline constexpr char WORKBENCH_PROGRAM[] = "Workbench";
 inline constexpr char LANGUAGE_FILE[] = "Strings.xml";

@@ -1,6 +1,6 @@
 #include "lookout/osd_notice.h"
 
-#include "lookout/notice_block.h"
+#include "common/messages/notice_block.h"
 #include "platform/log/debug_log.h"
 #include "platform/text/code_page.h"
 

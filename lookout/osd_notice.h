@@ -4,6 +4,7 @@
 // program is started on demand: up to five attempts, 500 ms apart, each of which blocks the main window's
 // thread through the loop.
 
+#include "common/messages/notice_block.h"
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
 
@@ -12,7 +13,6 @@
 
 namespace vexa {
 
-inline constexpr char OSD_WINDOW_TITLE[] = "OSDMain";
 inline constexpr char OSD_PROGRAM[] = "OSD";
 inline constexpr int OSD_START_ATTEMPTS = 5;
 inline constexpr std::uint32_t OSD_START_WAIT_MS = 500;

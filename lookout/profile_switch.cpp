@@ -1,7 +1,8 @@
 #include "lookout/profile_switch.h"
 
+#include "common/messages/program_messages.h"
 #include "common/text/lang_text.h"
-#include "lookout/notice_block.h"
+#include "lookout/notice_text.h"
 #include "platform/text/code_page.h"
 
 namespace vexa {

@@ -1,8 +1,8 @@
 #include "lookout/tray_icon.h"
 
 #include "common/text/lang_text.h"
+#include "common/text/text_cut.h"
 #include "lookout/lookout_ids.h"
-#include "lookout/text_cut.h"
 #include "platform/log/debug_log.h"
 
 #include <cstdio>

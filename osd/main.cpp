@@ -1,4 +1,4 @@
-#include "lookout/osd_notice.h"
+#include "common/messages/notice_block.h"
 #include "osd/notice_widget.h"
 #include "osd/osd_receiver.h"
 #include "platform/bus/bus_socket.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     if (bus.findWindow(std::nullopt, vexa::OSD_WINDOW_TITLE) != 0) {
         return 0;
     }
-    vexa::osd::NoticeWidget widget;
+    vexa::osd::NoticeWidget widget(loop);
     vexa::osd::OsdReceiver receiver(loop, widget);
     const vexa::platform::WindowHandle window =
         bus.createWindow(receiver, vexa::osd::OSD_WINDOW_CLASS, vexa::OSD_WINDOW_TITLE);

@@ -1,6 +1,6 @@
 #include "osd/notice_reader.h"
 
-#include "lookout/notice_block.h"
+#include "common/messages/notice_block.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,6 +12,10 @@ namespace vexa::osd {
 namespace {
 
 constexpr int FADE_MS = 350;
+// The fade's opacity is set again at about the screen's refresh rate.
+constexpr std::uint32_t FADE_STEP_MS = 16;
+constexpr platform::WParam TIMER_SHOWN = 1;
+constexpr platform::WParam TIMER_FADE = 2;
 constexpr int PADDING_X = 30;
 constexpr int PADDING_Y = 14;
 constexpr int PART_GAP = 26;
@@ -21,17 +25,17 @@ const QColor PANEL_COLOUR(16, 18, 26, 222);
 
 } // namespace
 
-NoticeWidget::NoticeWidget() : m_fade(this, "windowOpacity") {
+NoticeWidget::NoticeWidget(platform::Loop& loop) : m_loop(loop) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle("OSD notice");
-    m_fadeTimer.setSingleShot(true);
-    connect(&m_fadeTimer, &QTimer::timeout, this, [this] { m_fade.start(); });
-    m_fade.setEndValue(0.0);
-    connect(&m_fade, &QPropertyAnimation::finished, this, &QWidget::hide);
+}
+
+NoticeWidget::~NoticeWidget() {
+    m_loop.killTimers(this);
 }
 
 void NoticeWidget::showNotice(const Notice& notice) {
@@ -39,15 +43,41 @@ void NoticeWidget::showNotice(const Notice& notice) {
     const qsizetype gap = notice.text.indexOf(QStringLiteral("  "));
     m_first = gap < 0 ? notice.text : notice.text.left(gap).trimmed();
     m_second = gap < 0 ? QString() : notice.text.mid(gap).trimmed();
-    m_fade.stop();
-    m_fade.setDuration(std::min(FADE_MS, notice.showMs));
-    m_fade.setStartValue(1.0);
+    m_loop.KillTimer(this, TIMER_FADE);
+    m_fadeMs = std::clamp(notice.showMs, 0, FADE_MS);
     setWindowOpacity(1.0);
     resize(noticeSize());
     placeOnScreen();
     show();
     update();
-    m_fadeTimer.start(std::max(0, notice.showMs - m_fade.duration()));
+    m_loop.SetTimer(this, TIMER_SHOWN, static_cast<std::uint32_t>(std::max(0, notice.showMs - m_fadeMs)));
+}
+
+platform::LResult NoticeWidget::handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam) {
+    if (message == platform::WM_TIMER && wParam == TIMER_SHOWN) {
+        startFade();
+    } else if (message == platform::WM_TIMER && wParam == TIMER_FADE) {
+        fadeStep();
+    }
+    return 0;
+}
+
+void NoticeWidget::startFade() {
+    m_loop.KillTimer(this, TIMER_SHOWN);
+    m_fadeStart = m_loop.now();
+    m_loop.SetTimer(this, TIMER_FADE, FADE_STEP_MS);
+    fadeStep();
+}
+
+// Fades linearly from full to none over the fade's time, then hides.
+void NoticeWidget::fadeStep() {
+    const std::uint64_t elapsed = m_loop.now() - m_fadeStart;
+    if (elapsed >= static_cast<std::uint64_t>(m_fadeMs)) {
+        m_loop.KillTimer(this, TIMER_FADE);
+        hide();
+        return;
+    }
+    setWindowOpacity(1.0 - static_cast<double>(elapsed) / m_fadeMs);
 }
 
 QFont NoticeWidget::mainFont() const {

@@ -3,6 +3,7 @@
 // What the key-capture benchmarks share: the capturing window, the clock and the report beside a floor.
 
 #include "bench/support/bus_latency.h"
+#include "common/messages/program_messages.h"
 #include "hookbox/posted_message.h"
 
 #include <QWidget>
@@ -29,7 +30,7 @@ public:
 protected:
     void customEvent(QEvent* event) override {
         if (const PostedMessageEvent* posted = postedMessage(event)) {
-            keys += posted->message() == platform::UM_HOOK_KEY ? 1 : 0;
+            keys += posted->message() == UM_HOOK_KEY ? 1 : 0;
         } else if (event->type() == QEvent::User) {
             ++keys;
         }

@@ -10,7 +10,7 @@
 // A loop also watches descriptors, so that a thread reads its own sockets and a message that arrives
 // costs one wake-up of that thread.
 
-#include "platform/bus/messages.h"
+#include "platform/loop/window_messages.h"
 
 #include <cstdint>
 #include <functional>

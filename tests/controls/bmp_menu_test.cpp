@@ -98,8 +98,8 @@ TEST_F(BmpMenuTest, PickOfAPlainItemPacksPositionAndId) {
 TEST_F(BmpMenuTest, ItemWithSubItemsReportsNothingButASubItemReportsBoth) {
     auto menu = openMenu(QPoint(10, 10));
     QTest::mouseClick(menu->itemButton(3), Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_TRUE(m_owner.of(UM_MENU_PICK).empty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_owner.of(UM_MENU_PICK).empty()) << "nothing was posted for the item";
 
     CSubBmpMenu* sub = hoverItem(*menu, 3);
     ASSERT_NE(sub, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/input/input.h"
 #include "platform/keys/virtual_keys.h"
+#include "tests/support/eventually.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vexa::platform {
@@ -43,11 +43,12 @@ TEST(UinputInjection, KeyAndButtonEventsComeOutOfTheVirtualDevice) {
     auto input = createUinputInput(UINPUT);
     ASSERT_NE(input, nullptr);
     std::string node;
-    for (int attempt = 0; attempt < 100 && node.empty(); ++attempt) {
-        node = eventNodeOf("Vexa virtual keyboard and mouse");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(node.empty());
+    ASSERT_TRUE(test::eventually(
+        [&] {
+            node = eventNodeOf("Vexa virtual keyboard and mouse");
+            return !node.empty();
+        },
+        {std::chrono::seconds(2), std::chrono::milliseconds(20)}));
     const int fd = open(node.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         GTEST_SKIP() << node << " is not readable here";

@@ -1,11 +1,12 @@
 #include "common/settings/settings_notify.h"
-#include "common/settings/settings_store.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/loop/recording_target.h"
+#include "tests/support/eventually.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QTimer>
@@ -21,6 +22,27 @@ namespace {
 
 using namespace platform;
 using test::PeerProcess;
+
+// The processes whose parent is `pid`, from their status in /proc.
+std::vector<pid_t> childrenOf(qint64 pid) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("PPid:", 0) == 0) {
+                if (std::stoi(line.substr(5)) == pid) {
+                    children.push_back(std::stoi(name));
+                }
+                break;
+            }
+        }
+    }
+    return children;
+}
 
 // Lookout copied into a folder of its own, beside a stand-in Workbench that writes down each start.
 class LookoutProcessTest : public test::TempEnvironment {
@@ -66,10 +88,17 @@ protected:
     }
 
     bool waitForWorkbenchStarts(std::size_t count) const {
-        for (int attempt = 0; attempt < 100 && workbenchStarts().size() < count; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return workbenchStarts().size() == count;
+        return test::eventually([&] { return workbenchStarts().size() >= count; },
+                                {std::chrono::seconds(5), std::chrono::milliseconds(50)}) &&
+               workbenchStarts().size() == count;
+    }
+
+    // Waits until Lookout has handled what reached it before this and every program it started has ended,
+    // so that nothing more is on its way.
+    void waitUntilSettled(PeerProcess& lookout, WindowHandle window) {
+        m_bus->sendMessage(window, WM_NULL, 0, 0);
+        EXPECT_TRUE(test::eventually([&] { return childrenOf(lookout.pid()).empty(); },
+                                     {std::chrono::seconds(5), std::chrono::milliseconds(10)}));
     }
 
     void storeSwitchCode(std::uint8_t key) const {
@@ -80,7 +109,7 @@ protected:
         settings->SwitchCode[2] = key;
         const auto registry = Registry::open(configHome() / "vexa" / "registry.sqlite3", platform::Root::CurrentUser,
                                              platform::Access::ReadWrite);
-        SaveSettings(*settings, *registry);
+        test::saveImage(*settings, *registry);
     }
 
     void exitLookout(PeerProcess& lookout, WindowHandle window) {
@@ -120,7 +149,7 @@ TEST_F(LookoutProcessTest, SecondStartWithOneMakesTheFirstStartWorkbenchAndLeave
     EXPECT_EQ(asking->exitCode(), 0);
 
     ASSERT_TRUE(waitForWorkbenchStarts(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    waitUntilSettled(*first, window);
     EXPECT_EQ(workbenchStarts(), std::vector<std::string>{"started "}) << "one start, without arguments";
     EXPECT_EQ(m_bus->findWindow(std::nullopt, "VexaLookout"), window) << "still only the first one's window";
     EXPECT_FALSE(std::filesystem::exists(runtimeDir() / "vexa" / ("bus-" + std::to_string(asking->pid()) + ".sock")));

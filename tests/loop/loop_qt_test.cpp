@@ -1,5 +1,6 @@
 #include "platform/loop/loop_qt.h"
 #include "tests/loop/recording_target.h"
+#include "tests/support/eventually.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -210,6 +213,7 @@ TEST(QtLoopTest, AWatchedDescriptorIsReadOnTheLoopThreadUntilItIsUnwatched) {
     ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
     const std::thread::id loopThread = std::this_thread::get_id();
     std::string read;
+    std::atomic<std::size_t> taken{0};
     bool allOnLoopThread = true;
     loop.watch(ends[0], [&] {
         allOnLoopThread = allOnLoopThread && std::this_thread::get_id() == loopThread;
@@ -217,17 +221,21 @@ TEST(QtLoopTest, AWatchedDescriptorIsReadOnTheLoopThreadUntilItIsUnwatched) {
         while (::read(ends[0], &byte, 1) == 1) {
             read += byte;
         }
+        taken = read.size();
         if (read.size() == 2) {
             loop.unwatch(ends[0]);
             QTimer::singleShot(50, [&] { loop.quit(0); });
         }
     });
+    // Each byte goes once the one before has been read, so that each arrives on its own; the third
+    // after the watch has ended.
     std::thread writer([&] {
-        for (const char byte : {'a', 'b'}) {
+        for (const char byte : {'a', 'b', 'c'}) {
+            const std::size_t before = std::min<std::size_t>(static_cast<std::size_t>(byte - 'a'), 2);
+            EXPECT_TRUE(test::eventually([&] { return taken >= before; },
+                                         {std::chrono::seconds(5), std::chrono::milliseconds(1)}));
             EXPECT_EQ(write(ends[1], &byte, 1), 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        EXPECT_EQ(write(ends[1], "c", 1), 1);
     });
     EXPECT_EQ(loop.run(), 0);
     writer.join();

@@ -1,4 +1,4 @@
-#include "lookout/notice_block.h"
+#include "common/messages/notice_block.h"
 #include "osd/notice_reader.h"
 
 #include <gtest/gtest.h>

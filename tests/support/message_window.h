@@ -29,7 +29,7 @@ inline std::ostream& operator<<(std::ostream& out, const Posted& posted) {
 
 // UM_HOOK_KEY as the library posts it.
 inline Posted hookKey(std::uint8_t vk, bool released) {
-    return {platform::UM_HOOK_KEY, vk, released ? hookbox::HOOK_KEY_UP : 0};
+    return {UM_HOOK_KEY, vk, released ? hookbox::HOOK_KEY_UP : 0};
 }
 
 class MessageWindow : public QWidget {

@@ -1,4 +1,5 @@
-#include "lookout/notice_block.h"
+#include "common/messages/notice_block.h"
+#include "lookout/notice_text.h"
 
 #include <gtest/gtest.h>
 

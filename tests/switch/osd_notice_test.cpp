@@ -1,4 +1,4 @@
-#include "lookout/notice_block.h"
+#include "common/messages/notice_block.h"
 #include "lookout/osd_notice.h"
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"

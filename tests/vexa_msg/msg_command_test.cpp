@@ -1,3 +1,4 @@
+#include "common/messages/program_messages.h"
 #include "common/settings/settings_notify.h"
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"
@@ -117,7 +118,7 @@ TEST_F(MessageCommandTest, SavedSettingsAreAnnouncedToLookoutOnlyWhenItRuns) {
     EXPECT_TRUE(notifyLookoutSettingsSaved(bus));
     loop.runUntilIdle();
     ASSERT_EQ(lookout.entries.size(), 1u);
-    EXPECT_EQ(lookout.entries[0].message, platform::UM_RELOAD_SETTINGS);
+    EXPECT_EQ(lookout.entries[0].message, UM_RELOAD_SETTINGS);
     EXPECT_EQ(lookout.entries[0].wParam, 7u);
     EXPECT_TRUE(other.entries.empty());
 }

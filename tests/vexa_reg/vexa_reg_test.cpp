@@ -1,5 +1,6 @@
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <fcntl.h>
@@ -142,7 +143,7 @@ TEST_F(VexaRegTest, ExportOfASavedImageShowsTheWholeLayout) {
                        "01000000", "/f"})
                   .status,
               0);
-    SaveSettings(*randomImage(1), *userStore());
+    ASSERT_TRUE(test::saveImage(*randomImage(1), *userStore()).saved);
     const std::filesystem::path file = root() / "settings.reg";
     const Outcome run = vexaReg({"export", "HKEY_CURRENT_USER\\Software\\Ravezidurir\\Setting", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -170,7 +171,7 @@ TEST_F(VexaRegTest, ExportOfASavedImageShowsTheWholeLayout) {
 
 TEST_F(VexaRegTest, ImportOfAnExportGivesBackTheSameStore) {
     auto image = randomImage(2);
-    SaveSettings(*image, *userStore());
+    ASSERT_TRUE(test::saveImage(*image, *userStore()).saved);
     ASSERT_EQ(
         vexaReg({"add", "HKCU\\Software\\Ravezidurir\\Extra", "/v", "Text", "/d", "C:\\Games \"x\" \xC3\xA9"}).status,
         0);
@@ -185,11 +186,9 @@ TEST_F(VexaRegTest, ImportOfAnExportGivesBackTheSameStore) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     ASSERT_EQ(vexaReg({"export", "HKCU\\Software\\Ravezidurir", second.string()}).status, 0);
     EXPECT_EQ(readText(first), readText(second));
-    auto loaded = std::make_unique<SettingsBlock>();
-    LoadSettings(*loaded, *userStore());
-    SaveSettings(*loaded, *userStore());
-    auto reloaded = std::make_unique<SettingsBlock>();
-    LoadSettings(*reloaded, *userStore());
+    const auto loaded = test::loadImage(*userStore());
+    ASSERT_TRUE(test::saveImage(*loaded, *userStore()).saved);
+    const auto reloaded = test::loadImage(*userStore());
     EXPECT_EQ(std::memcmp(loaded.get(), reloaded.get(), sizeof(SettingsBlock)), 0);
     EXPECT_EQ(loaded->Profiles[5].Buttons[1][17].RepeatCount, image->Profiles[5].Buttons[1][17].RepeatCount);
     const Outcome query = vexaReg({"query", "HKCU\\Software\\Ravezidurir\\Extra"});
@@ -260,10 +259,11 @@ TEST_F(VexaRegTest, InstallerSetsLanguageThatLoadSettingsReads) {
     const Outcome run = vexaReg(
         {"add", "HKCU\\Software\\Ravezidurir\\Setting", "/v", "Language", "/t", "REG_BINARY", "/d", "01000000", "/f"});
     ASSERT_EQ(run.status, 0) << run.err;
-    auto image = std::make_unique<SettingsBlock>();
-    LoadSettings(*image, *userStore());
-    EXPECT_EQ(image->Language, 1u);
-    SaveSettings(*image, *userStore());
+    const auto store = userStore();
+    ProgramSettings settings(*store);
+    settings.LoadSettings();
+    EXPECT_EQ(settings.image().Language, 1u);
+    ASSERT_TRUE(settings.SaveSettings().saved);
     EXPECT_NE(vexaReg({"query", "HKCU\\Software\\Ravezidurir\\Setting", "/v", "language"}).out.find("01000000"),
               std::string::npos);
 }

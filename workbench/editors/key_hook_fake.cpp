@@ -98,7 +98,7 @@ void FakeHookBox::type(std::uint8_t vk, bool released) {
     QPointer<QWidget> window = m_window;
     m_loop.post([window, vk, released] {
         if (!window.isNull()) {
-            PostedMessageEvent message(platform::UM_HOOK_KEY, vk, released ? hookbox::HOOK_KEY_UP : 0);
+            PostedMessageEvent message(UM_HOOK_KEY, vk, released ? hookbox::HOOK_KEY_UP : 0);
             QCoreApplication::sendEvent(window.data(), &message);
         }
     });

@@ -1,15 +1,17 @@
 #pragma once
 
-// The switch notice as the on-screen display program takes it: one WM_COPYDATA block of 1044 bytes,
-// identifier 0. Both texts are UTF-16, zero-terminated inside their fields.
+// The switch notice as Lookout sends it and the on-screen display program reads it: one WM_COPYDATA block
+// of 1044 bytes, identifier 0, to the display's window titled OSD_WINDOW_TITLE. Both texts are UTF-16,
+// zero-terminated inside their fields.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace vexa {
+
+inline constexpr char OSD_WINDOW_TITLE[] = "OSDMain";
 
 inline constexpr int NOTICE_TEXT_UNITS = 256;
 inline constexpr int NOTICE_TEXT_MAX_CHARS = NOTICE_TEXT_UNITS - 1;
@@ -43,10 +45,5 @@ using NoticeBytes = std::array<std::byte, sizeof(NoticeBlock)>;
 
 // The block of one notice: the text cut to 255 characters, then the fixed values and the font name.
 NoticeBytes makeNoticeBlock(std::u16string_view text);
-
-// "%s %.2d  %s%d": the profile word, the profile number in two digits, two blanks, the layer word and the
-// layer number, e.g. "Profile 03  Layer2".
-std::u16string formatNoticeText(std::u16string_view profileWord, std::uint32_t profileNumber,
-                                std::u16string_view layerWord, std::uint32_t layerNumber);
 
 } // namespace vexa

@@ -1,10 +1,6 @@
-#include "lookout/notice_block.h"
+#include "lookout/notice_text.h"
 
-#include "lookout/text_cut.h"
-
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace vexa {
 
@@ -15,19 +11,6 @@ std::u16string asciiDigits(const std::string& digits) {
 }
 
 } // namespace
-
-NoticeBytes makeNoticeBlock(std::u16string_view text) {
-    NoticeBlock block{};
-    const std::u16string_view shown = cutToUnits(text, NOTICE_TEXT_MAX_CHARS);
-    std::copy(shown.begin(), shown.end(), block.Text);
-    block.ShowMs = NOTICE_SHOW_MS;
-    block.Colour = NOTICE_COLOUR;
-    block.FontSize = NOTICE_FONT_SIZE;
-    std::copy(std::begin(NOTICE_FONT_NAME), std::end(NOTICE_FONT_NAME), block.FontName);
-    NoticeBytes bytes;
-    std::memcpy(bytes.data(), &block, sizeof(block));
-    return bytes;
-}
 
 std::u16string formatNoticeText(std::u16string_view profileWord, std::uint32_t profileNumber,
                                 std::u16string_view layerWord, std::uint32_t layerNumber) {

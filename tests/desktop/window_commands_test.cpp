@@ -1,8 +1,7 @@
-// Lookout's window commands against a private X server, with the test as the window manager: what the
+// The desktop's window commands against a private X server, with the test as the window manager: what the
 // focused window allows, and the requests maximise and minimise send to the root window.
 
-#include "lookout/foreground_window.h"
-#include "lookout/function_ids.h"
+#include "platform/desktop/desktop.h"
 #include "tests/input/xvfb_server.h"
 #include "tests/lookout_desktop/fake_window_manager.h"
 
@@ -13,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vexa {
+namespace vexa::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,9 +23,9 @@ constexpr char MINIMIZE[] = "_NET_WM_ACTION_MINIMIZE";
 
 // A display that is named but cannot be reached leaves the window keys without effect, and says so once
 // instead of failing silently on every key.
-TEST(X11ForegroundWindowWithoutServerTest, AnUnreachableDisplayIsToldOnce) {
+TEST(WindowCommandsWithoutServerTest, AnUnreachableDisplayIsToldOnce) {
     setenv("DISPLAY", "unix:4093", 1);
-    const std::unique_ptr<ForegroundWindow> foreground = createDesktopForegroundWindow();
+    const std::unique_ptr<Desktop> foreground = createSystemDesktop();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(foreground->GetForegroundWindow());
     EXPECT_FALSE(foreground->GetForegroundWindow());
@@ -38,7 +37,7 @@ TEST(X11ForegroundWindowWithoutServerTest, AnUnreachableDisplayIsToldOnce) {
     EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
 }
 
-class X11ForegroundWindowTest : public ::testing::Test {
+class WindowCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!test::XvfbServer::installed()) {
@@ -48,7 +47,7 @@ protected:
         setenv("DISPLAY", m_xvfb.displayName().c_str(), 1);
         m_manager = std::make_unique<test::FakeWindowManager>(m_xvfb.displayName());
         ASSERT_TRUE(m_manager->running());
-        m_foreground = createDesktopForegroundWindow();
+        m_foreground = createSystemDesktop();
     }
     void TearDown() override {
         m_foreground.reset();
@@ -58,10 +57,10 @@ protected:
 
     test::XvfbServer m_xvfb;
     std::unique_ptr<test::FakeWindowManager> m_manager;
-    std::unique_ptr<ForegroundWindow> m_foreground;
+    std::unique_ptr<Desktop> m_foreground;
 };
 
-TEST_F(X11ForegroundWindowTest, StyleHasTheBoxesOfTheActionsTheWindowManagerAllows) {
+TEST_F(WindowCommandsTest, StyleHasTheBoxesOfTheActionsTheWindowManagerAllows) {
     struct Case {
         const char* name;
         std::vector<std::string> allowed;
@@ -88,7 +87,7 @@ TEST_F(X11ForegroundWindowTest, StyleHasTheBoxesOfTheActionsTheWindowManagerAllo
     }
 }
 
-TEST_F(X11ForegroundWindowTest, NoForegroundWindowWithoutAnActiveOneOrWhenItIsGone) {
+TEST_F(WindowCommandsTest, NoForegroundWindowWithoutAnActiveOneOrWhenItIsGone) {
     EXPECT_FALSE(m_foreground->GetForegroundWindow().has_value()) << "nothing announced yet";
     const unsigned long window = m_manager->addWindow({MINIMIZE});
     m_manager->activate(window);
@@ -96,7 +95,7 @@ TEST_F(X11ForegroundWindowTest, NoForegroundWindowWithoutAnActiveOneOrWhenItIsGo
     EXPECT_FALSE(m_foreground->GetForegroundWindow().has_value());
 }
 
-TEST_F(X11ForegroundWindowTest, MaximiseAndMinimiseAskTheWindowManager) {
+TEST_F(WindowCommandsTest, MaximiseAndMinimiseAskTheWindowManager) {
     const unsigned long window = m_manager->addWindow({MAXIMIZE_HORZ, MAXIMIZE_VERT, MINIMIZE});
     const std::string id = std::to_string(window);
     m_foreground->SendSysCommand(window, SC_MAXIMIZE);
@@ -111,4 +110,4 @@ TEST_F(X11ForegroundWindowTest, MaximiseAndMinimiseAskTheWindowManager) {
 }
 
 } // namespace
-} // namespace vexa
+} // namespace vexa::platform

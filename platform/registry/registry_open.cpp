@@ -1,0 +1,117 @@
+// Opening a store: a file that SQLite would block on, or that holds no store, is kept aside and a fresh
+// store started where the store may be written; a connection is configured and its statements prepared.
+
+#include "platform/registry/registry_backend.h"
+#include "platform/registry/registry_database.h"
+#include "platform/registry/registry_recovery.h"
+#include "platform/registry/registry_schema.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace vexa::platform {
+
+namespace {
+
+using Database = RegistryBackend::Database;
+
+// Each connection's page cache (SQLite's default size, 2 MB) is allocated once and kept. Another
+// connection's commit empties the cache and a load then reads every page again; were the pages freed
+// and allocated one by one, the C library would hand the memory back to the system and fault it in
+// again on each load, which made that load several times slower.
+constexpr int PAGE_CACHE_KIB = 2048;
+
+Opening configure(Database& database, Root root, Access access) {
+    sqlite3* db = database.db;
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    if (Opening integrity = checkIntegrity(db); integrity.outcome != OpenOutcome::Ok) {
+        return integrity;
+    }
+    if (belongsToAnotherProgram(db)) {
+        return {OpenOutcome::Failed, "it is another program's SQLite database, not a registry store", SQLITE_ERROR};
+    }
+    if (access == Access::ReadWrite) {
+        if (Opening writable = prepareForWriting(db, root); writable.outcome != OpenOutcome::Ok) {
+            return writable;
+        }
+    }
+    if (const int code = exec(db, "PRAGMA foreign_keys=ON"); code != SQLITE_OK) {
+        return failedStep(db, code);
+    }
+    database.prepare(access);
+    return {database.prepared ? OpenOutcome::Ok : OpenOutcome::Failed, database.problem};
+}
+
+// Process-wide settings that SQLite takes only before its first use; when something else in the
+// process used SQLite first they are refused, which costs speed only.
+void configureLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -PAGE_CACHE_KIB); });
+}
+
+Opening connect(std::unique_ptr<Database>& database, const std::string& name, int flags, Root root, Access access) {
+    configureLibrary();
+    database = std::make_unique<Database>();
+    // Each connection is used by one thread at a time, so SQLite's own mutexes are not needed.
+    const int code = sqlite3_open_v2(name.c_str(), &database->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        return database->db != nullptr ? failedStep(database->db, code)
+                                       : Opening{OpenOutcome::Failed, "out of memory", code};
+    }
+    return configure(*database, root, access);
+}
+
+} // namespace
+
+RegistryBackend::RegistryBackend(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
+
+RegistryBackend::~RegistryBackend() = default;
+
+std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::path& file, Root root, Access access) {
+    const bool writable = access == Access::ReadWrite;
+    if (writable) {
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
+    const StoreFile seen = inspectStoreFile(file);
+    if (seen.kind == StoreFile::Kind::NotRegular) {
+        // SQLite would wait forever on a FIFO, and every program with it.
+        const std::string problem = "is " + seen.description + ", not a file";
+        if (!writable) {
+            std::fprintf(stderr, "vexa: the registry store %s %s; it is not used\n", file.c_str(), problem.c_str());
+        }
+        if (!writable || !keepAside(file, seen, problem)) {
+            return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::make_unique<Database>()));
+        }
+    } else if (writable && seen.kind == StoreFile::Kind::NoDatabase) {
+        // A file that is plainly no database goes aside before SQLite opens it, so that SQLite never
+        // touches the journal files that lie beside it.
+        keepAside(file, seen, "was not a usable database");
+    }
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    std::unique_ptr<Database> database;
+    Opening opening = connect(database, file.string(), flags, root, access);
+    if (opening.outcome == OpenOutcome::Damaged && writable) {
+        database.reset();
+        keepAside(file, seen, "was not a usable database");
+        opening = connect(database, file.string(), flags, root, access);
+    }
+    if (opening.outcome != OpenOutcome::Ok) {
+        if (writable || seen.kind != StoreFile::Kind::Missing) {
+            std::fprintf(stderr, "vexa: the registry store %s cannot be opened: %s\n", file.c_str(),
+                         opening.problem.c_str());
+        }
+        database->prepared = false;
+    }
+    return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::move(database)));
+}
+
+std::unique_ptr<RegistryBackend> RegistryBackend::openInMemory() {
+    std::unique_ptr<Database> database;
+    connect(database, ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Root::CurrentUser, Access::ReadWrite);
+    return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::move(database)));
+}
+
+} // namespace vexa::platform
