@@ -1,0 +1,92 @@
+#include "workbench/editors/editor_records.h"
+#include "workbench/editors/single_key_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vexa {
+namespace {
+
+using Outcome = SingleKeyCapture::Outcome;
+
+struct Offer {
+    std::uint32_t code;
+    Outcome outcome;
+    // The user confirms the question this offer raises.
+    bool confirm = false;
+};
+
+TEST(SingleKeyCapture, CaptureRules) {
+    struct Case {
+        const char* name;
+        std::vector<Offer> offers;
+        std::uint8_t captured;
+    };
+    const std::vector<Case> cases = {
+        {"the same key pressed and released again and again",
+         {{'A', Outcome::TAKEN}, {'A', Outcome::TAKEN}, {'A', Outcome::TAKEN}},
+         'A'},
+        {"a second key asks, a third is taken unconfirmed",
+         {{'A', Outcome::TAKEN}, {'B', Outcome::ASK_TO_REPLACE}, {'C', Outcome::TAKEN_WITHOUT_ASKING}},
+         'C'},
+        {"a confirmed second key, then a third taken without asking",
+         {{'A', Outcome::TAKEN}, {'B', Outcome::ASK_TO_REPLACE, true}, {'C', Outcome::TAKEN_WITHOUT_ASKING}},
+         'C'},
+        {"a refused second key leaves the first", {{'A', Outcome::TAKEN}, {'B', Outcome::ASK_TO_REPLACE}}, 'A'},
+        {"a lone modifier by its side", {{0xA0, Outcome::TAKEN}, {0xA0, Outcome::TAKEN}}, 0xA0},
+        {"only the low 8 bits count", {{0x141, Outcome::TAKEN}, {'A', Outcome::TAKEN}}, 'A'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleKeyCapture capture;
+        for (const Offer& offer : c.offers) {
+            EXPECT_EQ(capture.offer(offer.code), offer.outcome) << "code 0x" << std::hex << offer.code;
+            if (offer.confirm) {
+                capture.confirm(offer.code);
+            }
+        }
+        EXPECT_EQ(capture.captured(), c.captured);
+    }
+}
+
+TEST(SingleKeyCapture, ShowingAgainForgetsKeyAndQuestion) {
+    SingleKeyCapture capture;
+    capture.offer('A');
+    capture.offer('B');
+    capture.confirm('B');
+    capture.reset();
+    EXPECT_EQ(capture.captured(), 0);
+    EXPECT_FALSE(capture.warned());
+    EXPECT_FALSE(capture.confirmed());
+    EXPECT_EQ(capture.offer('C'), Outcome::TAKEN);
+    EXPECT_EQ(capture.offer('D'), Outcome::ASK_TO_REPLACE);
+}
+
+TEST(EditorRecords, EachEditorReplacesTheWholeRecord) {
+    ButtonRecord record{};
+    record.EventCount = 3;
+    record.ProgramPath[0] = u'x';
+    storeSingleKey(record, 0xA5);
+    EXPECT_EQ(record.FunctionCode, 1);
+    EXPECT_EQ(record.Events[0].Key, 0xA5);
+    EXPECT_EQ(record.EventCount, 0);
+    EXPECT_EQ(record.ProgramPath[0], 0);
+
+    storeMouseFunction(record, FunctionCode::SCROLL_DOWN);
+    EXPECT_EQ(record.FunctionCode, 25);
+    EXPECT_EQ(record.Events[0].Key, 0);
+
+    ButtonRecord macro{};
+    macro.EventCount = 2;
+    macro.Events[1] = {'A', 1};
+    macro.RepeatMode = 2;
+    storeMacro(record, macro);
+    EXPECT_EQ(record.FunctionCode, 2);
+    EXPECT_EQ(record.EventCount, 2);
+    EXPECT_EQ(record.RepeatMode, 2u);
+    EXPECT_EQ(record.Events[1].Value, 1);
+}
+
+} // namespace
+} // namespace vexa
