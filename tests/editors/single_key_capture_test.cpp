@@ -10,8 +10,12 @@ namespace {
 
 using Outcome = SingleKeyCapture::Outcome;
 
+constexpr bool PRESS = false;
+constexpr bool RELEASE = true;
+
 struct Offer {
     std::uint32_t code;
+    bool released;
     Outcome outcome;
     // The user confirms the question this offer raises.
     bool confirm = false;
@@ -25,23 +29,39 @@ TEST(SingleKeyCapture, CaptureRules) {
     };
     const std::vector<Case> cases = {
         {"the same key pressed and released again and again",
-         {{'A', Outcome::TAKEN}, {'A', Outcome::TAKEN}, {'A', Outcome::TAKEN}},
+         {{'A', PRESS, Outcome::TAKEN}, {'A', RELEASE, Outcome::TAKEN}, {'A', PRESS, Outcome::TAKEN}},
          'A'},
         {"a second key asks, a third is taken unconfirmed",
-         {{'A', Outcome::TAKEN}, {'B', Outcome::ASK_TO_REPLACE}, {'C', Outcome::TAKEN_WITHOUT_ASKING}},
+         {{'A', PRESS, Outcome::TAKEN},
+          {'B', PRESS, Outcome::ASK_TO_REPLACE},
+          {'C', PRESS, Outcome::TAKEN_WITHOUT_ASKING}},
          'C'},
         {"a confirmed second key, then a third taken without asking",
-         {{'A', Outcome::TAKEN}, {'B', Outcome::ASK_TO_REPLACE, true}, {'C', Outcome::TAKEN_WITHOUT_ASKING}},
+         {{'A', PRESS, Outcome::TAKEN},
+          {'B', PRESS, Outcome::ASK_TO_REPLACE, true},
+          {'B', RELEASE, Outcome::IGNORED},
+          {'C', RELEASE, Outcome::TAKEN_WITHOUT_ASKING}},
          'C'},
-        {"a refused second key leaves the first", {{'A', Outcome::TAKEN}, {'B', Outcome::ASK_TO_REPLACE}}, 'A'},
-        {"a lone modifier by its side", {{0xA0, Outcome::TAKEN}, {0xA0, Outcome::TAKEN}}, 0xA0},
-        {"only the low 8 bits count", {{0x141, Outcome::TAKEN}, {'A', Outcome::TAKEN}}, 'A'},
+        {"the repeats and release of the key asked about wait for the answer",
+         {{'A', PRESS, Outcome::TAKEN},
+          {'B', PRESS, Outcome::ASK_TO_REPLACE},
+          {'B', PRESS, Outcome::IGNORED},
+          {'B', RELEASE, Outcome::IGNORED}},
+         'A'},
+        {"pressed again after the question, the second key is taken",
+         {{'A', PRESS, Outcome::TAKEN},
+          {'B', PRESS, Outcome::ASK_TO_REPLACE},
+          {'B', RELEASE, Outcome::IGNORED},
+          {'B', PRESS, Outcome::TAKEN_WITHOUT_ASKING}},
+         'B'},
+        {"a lone modifier by its side", {{0xA0, PRESS, Outcome::TAKEN}, {0xA0, RELEASE, Outcome::TAKEN}}, 0xA0},
+        {"only the low 8 bits count", {{0x141, PRESS, Outcome::TAKEN}, {'A', RELEASE, Outcome::TAKEN}}, 'A'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SingleKeyCapture capture;
         for (const Offer& offer : c.offers) {
-            EXPECT_EQ(capture.offer(offer.code), offer.outcome) << "code 0x" << std::hex << offer.code;
+            EXPECT_EQ(capture.offer(offer.code, offer.released), offer.outcome) << "code 0x" << std::hex << offer.code;
             if (offer.confirm) {
                 capture.confirm(offer.code);
             }
@@ -52,15 +72,15 @@ TEST(SingleKeyCapture, CaptureRules) {
 
 TEST(SingleKeyCapture, ShowingAgainForgetsKeyAndQuestion) {
     SingleKeyCapture capture;
-    capture.offer('A');
-    capture.offer('B');
+    capture.offer('A', PRESS);
+    capture.offer('B', PRESS);
     capture.confirm('B');
     capture.reset();
     EXPECT_EQ(capture.captured(), 0);
     EXPECT_FALSE(capture.warned());
     EXPECT_FALSE(capture.confirmed());
-    EXPECT_EQ(capture.offer('C'), Outcome::TAKEN);
-    EXPECT_EQ(capture.offer('D'), Outcome::ASK_TO_REPLACE);
+    EXPECT_EQ(capture.offer('B', RELEASE), Outcome::TAKEN) << "nothing is waiting for an answer any more";
+    EXPECT_EQ(capture.offer('D', PRESS), Outcome::ASK_TO_REPLACE);
 }
 
 TEST(EditorRecords, EachEditorReplacesTheWholeRecord) {

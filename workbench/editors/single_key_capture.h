@@ -16,13 +16,16 @@ public:
         // Taken without asking, because the question was asked already; the handler answers 0.
         TAKEN_WITHOUT_ASKING,
         // Not taken: ask whether the key is to replace the captured one; the handler answers 0.
-        ASK_TO_REPLACE
+        ASK_TO_REPLACE,
+        // A repeat or the release of the key asked about; the handler answers 0.
+        IGNORED
     };
 
     // Each showing of the dialog starts with no key and no question asked.
     void reset();
 
-    Outcome offer(std::uint32_t code);
+    // A keystroke: its code and whether it is a release.
+    Outcome offer(std::uint32_t code, bool released);
     // Makes the low 8 bits of `code` the captured key.
     void accept(std::uint32_t code) { m_captured = static_cast<std::uint8_t>(code & 0xFF); }
     // The user answered the question with OK: the key is taken.
@@ -35,6 +38,8 @@ public:
 
 private:
     std::uint8_t m_captured = 0;
+    // The key asked about, while it is held.
+    std::uint8_t m_asked = 0;
     bool m_warned = false;
     bool m_confirmed = false;
 };

@@ -1,5 +1,6 @@
 #include "workbench/editors/singlekey_dlg.h"
 
+#include "hookbox/hook_box.h"
 #include "hookbox/posted_message.h"
 #include "platform/bus/messages.h"
 #include "workbench/controls/bitmap_btn2.h"
@@ -74,9 +75,9 @@ void CSinglekeyDlg::customEvent(QEvent* event) {
     SkinnedDialog::customEvent(event);
 }
 
-int CSinglekeyDlg::OnHookKey(std::uintptr_t code, std::intptr_t) {
+int CSinglekeyDlg::OnHookKey(std::uintptr_t code, std::intptr_t flags) {
     const auto key = static_cast<std::uint32_t>(code & 0xFF);
-    switch (m_capture.offer(key)) {
+    switch (m_capture.offer(key, (flags & hookbox::HOOK_KEY_UP) != 0)) {
     case SingleKeyCapture::Outcome::TAKEN:
         acceptKey(key);
         return 1;
@@ -85,6 +86,8 @@ int CSinglekeyDlg::OnHookKey(std::uintptr_t code, std::intptr_t) {
         return 0;
     case SingleKeyCapture::Outcome::ASK_TO_REPLACE:
         postToParent(this, {platform::UM_SINGLEKEY_NOTIFY, NOTIFY_CONFIRM, static_cast<qintptr>(key)});
+        return 0;
+    case SingleKeyCapture::Outcome::IGNORED:
         return 0;
     }
     return 0;
