@@ -17,6 +17,7 @@ namespace {
 namespace S = layout::single_key;
 
 constexpr quint32 TITLE_COLOUR = 0x00AFFF;
+constexpr quint32 WHITE = 0xFFFFFF;
 
 } // namespace
 
@@ -41,6 +42,10 @@ void CSinglekeyDlg::createWindow() {
     // The key field looks like a label: every face is the background.
     m_keyField = addButton({pictures.mask, pictures.normal, pictures.normal, pictures.normal, pictures.size},
                            S::KEY_FIELD, {}, QStringLiteral("keyField"));
+    // The field lies on the dark background, where the buttons' black text would not be read.
+    m_keyField->m_normalTextColor = WHITE;
+    m_keyField->m_hoverTextColor = WHITE;
+    m_keyField->m_pressedTextColor = WHITE;
     const QString other = QStringLiteral("OTHER");
     m_ok = addButton(pictures, S::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
     m_cancel = addButton(pictures, S::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
