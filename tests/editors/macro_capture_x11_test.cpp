@@ -3,10 +3,10 @@
 // recording to the parent to store as the key's macro.
 
 #include "platform/bus/messages.h"
-#include "platform/keys/key_table.h"
 #include "platform/keys/virtual_keys.h"
 #include "tests/controls/test_pictures.h"
 #include "tests/input/xvfb_server.h"
+#include "tests/support/eventually.h"
 #include "tests/support/scoped_variable.h"
 #include "workbench/controls/list_box_ex.h"
 #include "workbench/editors/editor_notify.h"
@@ -14,16 +14,14 @@
 #include "workbench/editors/macro_set_dlg.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 // Xlib defines None, Bool and Status as macros, so it comes after Qt and the test framework.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/input/xtest_typing.h"
 
-#include <functional>
+#include <X11/Xlib.h>
+
 #include <optional>
 
 namespace vexa {
@@ -32,22 +30,6 @@ namespace {
 using namespace platform;
 
 constexpr std::uint8_t VK_F5 = 0x74;
-constexpr int WAIT_MS = 5000;
-
-bool waitFor(const std::function<bool()>& condition) {
-    QTimer tick;
-    tick.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > WAIT_MS) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // The main window's part: APPLY stores the panel's working copy as the key's macro.
 class StoringParent : public test::MessageRecorder {
 public:
@@ -86,18 +68,15 @@ protected:
         }
     }
 
-    void typeKey(std::uint8_t vk, bool down) {
-        const KeyCode keycode = XKeysymToKeycode(m_typist, keysymOfVirtualKey(vk).value_or(0));
-        ASSERT_NE(keycode, 0) << "no key for 0x" << std::hex << int{vk};
-        XTestFakeKeyEvent(m_typist, keycode, down ? True : False, CurrentTime);
-        XSync(m_typist, False);
-    }
-
     // Types the key and waits until its line is shown.
     void typeAndSee(std::uint8_t vk, bool down) {
         const int before = m_panel->eventList()->count();
-        typeKey(vk, down);
-        ASSERT_TRUE(waitFor([&] { return m_panel->eventList()->count() > before; })) << "0x" << std::hex << int{vk};
+        ASSERT_TRUE(test::typeVirtualKey(m_typist, vk, down)) << "no key for 0x" << std::hex << int{vk};
+        ASSERT_TRUE(test::eventually([&] {
+            QCoreApplication::processEvents();
+            return m_panel->eventList()->count() > before;
+        })) << "0x"
+            << std::hex << int{vk};
     }
 
     test::XvfbServer m_xvfb;

@@ -1,6 +1,5 @@
 #include "workbench/editors/macro_set_dlg.h"
 
-#include "hookbox/posted_message.h"
 #include "platform/bus/messages.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/bmp_menu.h"
@@ -21,8 +20,6 @@ namespace {
 
 namespace M = layout::macro_editor;
 
-constexpr quint32 ORANGE = 0x00AFFF;
-constexpr quint32 WHITE = 0xFFFFFF;
 constexpr quint32 LIST_BACKGROUND = 0x4E4E4E;
 
 constexpr std::array<const char*, 9> TOOL_NAMES = {"record",   "stop",   "up",       "down",  "copy",
@@ -39,10 +36,6 @@ CMacroSetDlg::CMacroSetDlg(QWidget* parent, KeyHookFactory hooks, TextSource tex
 
 CMacroSetDlg::~CMacroSetDlg() {
     destroyMenu();
-    if (m_hook) {
-        m_hook->SetHookStatus(0);
-        m_hook->removehook();
-    }
 }
 
 CMacroSetDlg::TickSource CMacroSetDlg::steadyTicks() {
@@ -71,7 +64,7 @@ void CMacroSetDlg::createWindow() {
     m_ok = addButton(pictures, M::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
     m_cancel = addButton(pictures, M::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
     takeShape(pictures);
-    m_hook = m_hooks ? m_hooks() : nullptr;
+    m_hook.bind(m_hooks);
     // A record loaded before the window existed is shown now.
     Load(m_editing.record());
 }
@@ -111,24 +104,17 @@ void CMacroSetDlg::Load(const ButtonRecord& record) {
 void CMacroSetDlg::showEvent(QShowEvent* event) {
     SkinnedDialog::showEvent(event);
     applyFontHeights();
-    if (m_hook) {
-        m_hook->installhook(vexa::windowHandle(this));
-        m_hook->SetHookStatus(1);
-    }
+    m_hook.start(this);
 }
 
 void CMacroSetDlg::hideEvent(QHideEvent* event) {
-    if (m_hook) {
-        m_hook->SetHookStatus(0);
-        m_hook->removehook();
-    }
+    m_hook.stop();
     SkinnedDialog::hideEvent(event);
 }
 
 void CMacroSetDlg::customEvent(QEvent* event) {
-    const PostedMessageEvent* posted = postedMessage(event);
-    if (posted != nullptr && posted->message() == platform::UM_HOOK_KEY) {
-        OnHookKey(posted->wParam(), posted->lParam());
+    if (const std::optional<HookKey> key = hookKeyOf(event)) {
+        OnHookKey(key->code, key->flags);
         return;
     }
     SkinnedDialog::customEvent(event);
@@ -146,17 +132,13 @@ void CMacroSetDlg::startRecording() {
     m_list->clear();
     m_list->setFocus();
     showRecording();
-    if (m_hook) {
-        m_hook->SetHookStatus(1);
-    }
+    m_hook.setStatus(1);
 }
 
 void CMacroSetDlg::stopRecording() {
     m_editing.stopRecording();
     showRecording();
-    if (m_hook) {
-        m_hook->SetHookStatus(0);
-    }
+    m_hook.setStatus(0);
 }
 
 void CMacroSetDlg::showRecording() {
@@ -252,12 +234,9 @@ void CMacroSetDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMacroSetDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_normal);
     const QString section = QStringLiteral("MACRO");
-    painter.setFont(skinFont(QString::fromLatin1(FACE_CAPTION), 18, 700));
-    painter.setPen(colorFromColorRef(ORANGE));
-    drawSingleLine(painter, M::TITLE, m_texts(section, QStringLiteral("TITLE")), Qt::AlignLeft);
+    paintBackgroundAndTitle(m_normal, M::TITLE, m_texts(section, QStringLiteral("TITLE")));
+    QPainter painter(this);
     painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 16, 400));
     painter.setPen(Qt::white);
     drawSingleLine(painter, M::DELAYS_TEXT, m_texts(section, QStringLiteral("DELAYS")), Qt::AlignLeft);

@@ -2,6 +2,7 @@
 
 #include "workbench/dialogs/skin_text_source.h"
 #include "workbench/dialogs/skinned_dialog.h"
+#include "workbench/editors/dialog_key_hook.h"
 #include "workbench/editors/hook_library.h"
 #include "workbench/editors/macro_editing.h"
 
@@ -74,6 +75,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    static constexpr quint32 ORANGE = 0x00AFFF;
+    static constexpr quint32 WHITE = 0xFFFFFF;
+
     enum Tool { RECORD, STOP, UP, DOWN, COPY, ADD_DELAY, SELECT, SEL_DELAY, DELETE, TOOL_COUNT };
 
     void createTools(const DialogPictures& pictures);
@@ -108,7 +112,7 @@ private:
     KeyHookFactory m_hooks;
     TextSource m_texts;
     TickSource m_ticks;
-    std::unique_ptr<KeyHook> m_hook;
+    DialogKeyHook m_hook;
     MacroEditing m_editing;
     quint32 m_language = 0;
     QImage m_normal;

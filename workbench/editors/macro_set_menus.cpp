@@ -13,8 +13,6 @@ namespace {
 
 namespace M = layout::macro_editor;
 
-constexpr quint32 ORANGE = 0x00AFFF;
-constexpr quint32 WHITE = 0xFFFFFF;
 constexpr int REPEAT_COUNTS = 10;
 constexpr int PAUSE_STEPS = 4;
 

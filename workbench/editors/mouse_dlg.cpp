@@ -5,17 +5,12 @@
 #include "workbench/controls/rgn_button.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_path.h"
-#include "workbench/controls/skin_text.h"
 #include "workbench/editors/editor_notify.h"
-
-#include <QPainter>
 
 namespace vexa {
 namespace {
 
 namespace M = layout::mouse_function;
-
-constexpr quint32 TITLE_COLOUR = 0x00AFFF;
 
 struct MousePicture {
     const char* name;
@@ -98,11 +93,7 @@ void CMouseDlg::command(QWidget* sender) {
 }
 
 void CMouseDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_normal);
-    painter.setFont(skinFont(QString::fromLatin1(FACE_CAPTION), 18, 700));
-    painter.setPen(colorFromColorRef(TITLE_COLOUR));
-    drawSingleLine(painter, M::TITLE, m_texts(QStringLiteral("MACRO"), QStringLiteral("TITLE")), Qt::AlignLeft);
+    paintBackgroundAndTitle(m_normal, M::TITLE, m_texts(QStringLiteral("MACRO"), QStringLiteral("TITLE")));
 }
 
 } // namespace vexa

@@ -1,35 +1,23 @@
 #include "workbench/editors/singlekey_dlg.h"
 
 #include "hookbox/hook_box.h"
-#include "hookbox/posted_message.h"
 #include "platform/bus/messages.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/skin_layouts.h"
-#include "workbench/controls/skin_text.h"
 #include "workbench/editors/editor_notify.h"
 #include "workbench/editors/key_names.h"
-
-#include <QPainter>
 
 namespace vexa {
 namespace {
 
 namespace S = layout::single_key;
 
-constexpr quint32 TITLE_COLOUR = 0x00AFFF;
 constexpr quint32 WHITE = 0xFFFFFF;
 
 } // namespace
 
 CSinglekeyDlg::CSinglekeyDlg(QWidget* parent, KeyHookFactory hooks, TextSource texts)
     : SkinnedDialog(parent), m_hooks(std::move(hooks)), m_texts(std::move(texts)) {}
-
-CSinglekeyDlg::~CSinglekeyDlg() {
-    if (m_hook) {
-        m_hook->SetHookStatus(0);
-        m_hook->removehook();
-    }
-}
 
 QString CSinglekeyDlg::keyFieldText() const {
     return m_keyField != nullptr ? m_keyField->text() : QString();
@@ -50,31 +38,24 @@ void CSinglekeyDlg::createWindow() {
     m_ok = addButton(pictures, S::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
     m_cancel = addButton(pictures, S::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
     takeShape(pictures);
-    m_hook = m_hooks ? m_hooks() : nullptr;
+    m_hook.bind(m_hooks);
 }
 
 void CSinglekeyDlg::showEvent(QShowEvent* event) {
     SkinnedDialog::showEvent(event);
     m_capture.reset();
     m_keyField->SetText({});
-    if (m_hook) {
-        m_hook->installhook(vexa::windowHandle(this));
-        m_hook->SetHookStatus(1);
-    }
+    m_hook.start(this);
 }
 
 void CSinglekeyDlg::hideEvent(QHideEvent* event) {
-    if (m_hook) {
-        m_hook->SetHookStatus(0);
-        m_hook->removehook();
-    }
+    m_hook.stop();
     SkinnedDialog::hideEvent(event);
 }
 
 void CSinglekeyDlg::customEvent(QEvent* event) {
-    const PostedMessageEvent* posted = postedMessage(event);
-    if (posted != nullptr && posted->message() == platform::UM_HOOK_KEY) {
-        OnHookKey(posted->wParam(), posted->lParam());
+    if (const std::optional<HookKey> key = hookKeyOf(event)) {
+        OnHookKey(key->code, key->flags);
         return;
     }
     SkinnedDialog::customEvent(event);
@@ -126,11 +107,7 @@ void CSinglekeyDlg::finish(bool apply) {
 }
 
 void CSinglekeyDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_normal);
-    painter.setFont(skinFont(QString::fromLatin1(FACE_CAPTION), 18, 700));
-    painter.setPen(colorFromColorRef(TITLE_COLOUR));
-    drawSingleLine(painter, S::TITLE, m_texts(QStringLiteral("MACRO"), QStringLiteral("TITLE")), Qt::AlignLeft);
+    paintBackgroundAndTitle(m_normal, S::TITLE, m_texts(QStringLiteral("MACRO"), QStringLiteral("TITLE")));
 }
 
 } // namespace vexa

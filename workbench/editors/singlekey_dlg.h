@@ -2,10 +2,9 @@
 
 #include "workbench/dialogs/skin_text_source.h"
 #include "workbench/dialogs/skinned_dialog.h"
+#include "workbench/editors/dialog_key_hook.h"
 #include "workbench/editors/hook_library.h"
 #include "workbench/editors/single_key_capture.h"
-
-#include <memory>
 
 namespace vexa {
 
@@ -16,7 +15,6 @@ namespace vexa {
 class CSinglekeyDlg : public SkinnedDialog {
 public:
     explicit CSinglekeyDlg(QWidget* parent, KeyHookFactory hooks = bindHookBox, TextSource texts = languageFileTexts());
-    ~CSinglekeyDlg() override;
 
     // 0 while no key is captured.
     std::uint8_t capturedKey() const { return m_capture.captured(); }
@@ -42,7 +40,7 @@ private:
 
     KeyHookFactory m_hooks;
     TextSource m_texts;
-    std::unique_ptr<KeyHook> m_hook;
+    DialogKeyHook m_hook;
     SingleKeyCapture m_capture;
     QImage m_normal;
     CBitmapBtn2* m_keyField = nullptr;
