@@ -45,9 +45,9 @@ ButtonRecord fullMacro() {
     record.EventCount = MACRO_MAX_EVENTS;
     for (int i = 0; i < MACRO_MAX_EVENTS; ++i) {
         const int key = i / 2;
-        record.Events[i] = i % 2 == 1 ? MacroEvent{DELAY_KEY, static_cast<std::uint8_t>(1 + key % 40)}
-                                      : MacroEvent{static_cast<std::uint8_t>('A' + key % 26),
-                                                   static_cast<std::uint8_t>(key % 2)};
+        record.Events[i] =
+            i % 2 == 1 ? MacroEvent{DELAY_KEY, static_cast<std::uint8_t>(1 + key % 40)}
+                       : MacroEvent{static_cast<std::uint8_t>('A' + key % 26), static_cast<std::uint8_t>(key % 2)};
     }
     return record;
 }
@@ -62,6 +62,9 @@ void BM_MacroListRebuild256(benchmark::State& state) {
         dialog.Load(record);
         dialog.eventList()->repaint();
         samples.push_back(microsecondsSince(start));
+    }
+    if (dialog.eventList()->count() != MACRO_MAX_EVENTS) {
+        state.SkipWithError("the list does not show the whole macro");
     }
     report(state, samples);
 }
@@ -91,6 +94,9 @@ void BM_HookKeyToListLine(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(&dialog);
         dialog.eventList()->repaint();
         samples.push_back(microsecondsSince(start));
+    }
+    if (dialog.editing().count() == 0) {
+        state.SkipWithError("nothing was recorded");
     }
     report(state, samples);
 }
