@@ -100,12 +100,16 @@ TEST(EditorRecords, EachEditorReplacesTheWholeRecord) {
     ButtonRecord macro{};
     macro.EventCount = 2;
     macro.Events[1] = {'A', 1};
+    macro.Events[2] = {'B', 0}; // left over beyond the count
     macro.RepeatMode = 2;
+    macro.ProgramPath[0] = u'x'; // taken over from a program-launch function
     storeMacro(record, macro);
     EXPECT_EQ(record.FunctionCode, 2);
     EXPECT_EQ(record.EventCount, 2);
     EXPECT_EQ(record.RepeatMode, 2u);
     EXPECT_EQ(record.Events[1].Value, 1);
+    EXPECT_EQ(record.Events[2].Key, 0);
+    EXPECT_EQ(record.ProgramPath[0], 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "workbench/editors/editor_records.h"
 
+#include <algorithm>
+
 namespace vexa {
 
 void storeSingleKey(ButtonRecord& record, std::uint8_t key) {
@@ -14,8 +16,15 @@ void storeMouseFunction(ButtonRecord& record, FunctionCode function) {
 }
 
 void storeMacro(ButtonRecord& record, const ButtonRecord& workingCopy) {
-    record = workingCopy;
+    record = ButtonRecord{};
     record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::MACRO);
+    record.RecordDelays = workingCopy.RecordDelays;
+    record.RepeatDelayOn = workingCopy.RepeatDelayOn;
+    record.RepeatMode = workingCopy.RepeatMode;
+    record.RepeatDelayIndex = workingCopy.RepeatDelayIndex;
+    record.RepeatCount = workingCopy.RepeatCount;
+    record.EventCount = std::min<std::uint16_t>(workingCopy.EventCount, MACRO_MAX_EVENTS);
+    std::copy_n(workingCopy.Events, record.EventCount, record.Events);
 }
 
 } // namespace vexa

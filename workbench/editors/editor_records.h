@@ -16,7 +16,8 @@ void storeSingleKey(ButtonRecord& record, std::uint8_t key);
 // One of the mouse functions 17, 18, 19, 24 and 25, which need nothing else.
 void storeMouseFunction(ButtonRecord& record, FunctionCode function);
 
-// Function 2 (MACRO): the macro editor's working copy.
+// Function 2 (MACRO): the repeat settings and the events of the macro editor's working copy; the fields of
+// other functions, which the copy took over from the key's earlier function, are cleared.
 void storeMacro(ButtonRecord& record, const ButtonRecord& workingCopy);
 
 } // namespace vexa
