@@ -8,6 +8,7 @@ QImage buttonsPage();
 QImage menusPage();
 QImage warningsPage();
 QImage functionDialogsPage();
+QImage keyEditorsPage();
 QImage mainWindowPreview();
 
 } // namespace vexa::gallery

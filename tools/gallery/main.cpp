@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         {"menus.png", vexa::gallery::menusPage()},
         {"warnings.png", vexa::gallery::warningsPage()},
         {"dialogs.png", vexa::gallery::functionDialogsPage()},
+        {"editors.png", vexa::gallery::keyEditorsPage()},
     };
     for (const auto& [name, picture] : pages) {
         if (!picture.save(folder.filePath(QString::fromLatin1(name)), "PNG")) {

@@ -63,6 +63,9 @@ inline constexpr QRect CANCEL = ltrb(470, 249, 579, 274);
 inline constexpr QPoint MOUSE_LEFT{473, 60};
 inline constexpr QPoint MOUSE_RIGHT{520, 60};
 inline constexpr QPoint MOUSE_MIDDLE{513, 78};
+inline constexpr QRect DELAYS_TEXT = ltrb(204, 84, 315, 102);
+inline constexpr QRect REPEAT_TEXTS[4] = {ltrb(219, 151, 328, 170), ltrb(219, 172, 567, 188), ltrb(219, 190, 567, 207),
+                                          ltrb(219, 209, 358, 228)};
 } // namespace macro_editor
 
 namespace single_key {

@@ -4,9 +4,11 @@
 #include "workbench/controls/mask_region.h"
 #include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_path.h"
+#include "workbench/controls/skin_text.h"
 #include "workbench/controls/skin_window.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace vexa {
 
@@ -38,6 +40,15 @@ CBitmapBtn2* SkinnedDialog::addButton(const DialogPictures& pictures, const QRec
     button->SetText(text);
     button->show();
     return button;
+}
+
+void SkinnedDialog::paintBackgroundAndTitle(const QImage& background, const QRect& titleArea, const QString& title) {
+    constexpr quint32 ORANGE = 0x00AFFF;
+    QPainter painter(this);
+    painter.drawImage(0, 0, background);
+    painter.setFont(skinFont(QString::fromLatin1(FACE_CAPTION), 18, 700));
+    painter.setPen(colorFromColorRef(ORANGE));
+    drawSingleLine(painter, titleArea, title, Qt::AlignLeft);
 }
 
 void SkinnedDialog::setEndButtons(QWidget* ok, QWidget* cancel) {

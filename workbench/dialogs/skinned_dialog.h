@@ -45,6 +45,9 @@ protected:
 
     // Places the window at the screen's top-left corner with the pictures' size and cuts it to the mask.
     void takeShape(const DialogPictures& pictures);
+    // Paints `background` and, over it, `title` in the orange caption font, as the key editors head their
+    // panels.
+    void paintBackgroundAndTitle(const QImage& background, const QRect& titleArea, const QString& title);
     // A button whose faces are cut from the pictures at `rect`, found by `name`.
     CBitmapBtn2* addButton(const DialogPictures& pictures, const QRect& rect, const QString& text, const QString& name);
 
