@@ -3,6 +3,7 @@
 // panel to its line painted in the list. Counters: median_us, p99_us and frame_share (median over 16 ms).
 
 #include "bench/support/bus_latency.h"
+#include "common/messages/program_messages.h"
 #include "hookbox/hook_box.h"
 #include "hookbox/posted_message.h"
 #include "platform/bus/messages.h"
@@ -90,7 +91,7 @@ void BM_HookKeyToListLine(benchmark::State& state) {
         const platform::WParam code = 'A' + (n / 2) % 26;
         ++n;
         const Clock::time_point start = Clock::now();
-        QCoreApplication::postEvent(&dialog, new PostedMessageEvent(platform::UM_HOOK_KEY, code, flags));
+        QCoreApplication::postEvent(&dialog, new PostedMessageEvent(UM_HOOK_KEY, code, flags));
         QCoreApplication::sendPostedEvents(&dialog);
         dialog.eventList()->repaint();
         samples.push_back(microsecondsSince(start));

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -206,19 +208,37 @@ TEST_F(XvfbDesktop, CombinationHeldByAnotherClientCannotBeRegistered) {
     EXPECT_EQ(reachedSecond.front(), (HotKeyEvent{2, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q}));
 }
 
+// Other tests' servers take the lowest free display number, so one of them could take over a number that
+// a server of this test gave up and make the desktop find a server again. A server of its own far above
+// those numbers keeps the display gone while the test looks.
+std::unique_ptr<test::SpawnedServer> startServerAtAHighDisplay(std::string& displayName) {
+    const int first = 5000 + static_cast<int>(::getpid() % 1000) * 8;
+    for (int number = first; number < first + 8; ++number) {
+        auto server = std::make_unique<test::SpawnedServer>();
+        const std::string name = ":" + std::to_string(number);
+        if (!server->start("Xvfb", {name, "-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "320x240x24"})
+                 .empty()) {
+            displayName = name;
+            return server;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(XvfbDesktop, ServerThatGoesAwayEndsNothingButTheDesktopServices) {
-    X11Desktop desktop(m_displayName);
+    std::string displayName;
+    const std::unique_ptr<test::SpawnedServer> server = startServerAtAHighDisplay(displayName);
+    ASSERT_NE(server, nullptr) << "Xvfb did not start at a high display number";
+    X11Desktop desktop(displayName);
     desktop.setHotKeyHandler([](const HotKeyEvent&) {});
     ASSERT_TRUE(desktop.registerHotKey({1, HOTKEY_SWITCH, MOD_SHIFT, VK_ESCAPE}));
-    XCloseDisplay(m_client);
-    m_client = nullptr;
-    m_server.stop();
+    server->stop();
 
     QCoreApplication::processEvents();
     EXPECT_FALSE(desktop.foregroundWindow());
     EXPECT_FALSE(desktop.registerHotKey({1, 2, MOD_SHIFT, VK_Q}));
     EXPECT_FALSE(desktop.unregisterHotKey(1, HOTKEY_SWITCH)) << "the registration went with the server";
-    EXPECT_EQ(desktop.unavailableReason(), "cannot open the X display \"" + m_displayName + "\"");
+    EXPECT_EQ(desktop.unavailableReason(), "cannot open the X display \"" + displayName + "\"");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "workbench/editors/macro_set_dlg.h"
 #include "workbench/editors/mouse_dlg.h"
 #include "workbench/editors/singlekey_dlg.h"
+#include "workbench/panel_messages.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -69,16 +70,16 @@ TEST_F(KeyEditorTest, SingleKeyCapturesOneKeyAndAsksOnceBeforeReplacingIt) {
     m_box.tap('B');
     m_loop.runUntilIdle();
     EXPECT_EQ(dialog.capturedKey(), VK_LSHIFT) << "the second key, pressed and released, is only asked about";
-    ASSERT_EQ(notifications(m_parent, platform::UM_SINGLEKEY_NOTIFY), std::vector<quintptr>{NOTIFY_CONFIRM})
+    ASSERT_EQ(notifications(m_parent, UM_SINGLEKEY_NOTIFY), std::vector<quintptr>{NOTIFY_CONFIRM})
         << "asked once for the press, not again for the release";
-    EXPECT_EQ(m_parent.of(platform::UM_SINGLEKEY_NOTIFY)[0].message.lParam, 'B');
+    EXPECT_EQ(m_parent.of(UM_SINGLEKEY_NOTIFY)[0].message.lParam, 'B');
     m_box.tap(0x74);
     m_loop.runUntilIdle();
     EXPECT_EQ(dialog.keyFieldText(), QStringLiteral("F5"));
 
     click(dialog, "ok");
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(notifications(m_parent, platform::UM_SINGLEKEY_NOTIFY),
+    EXPECT_EQ(notifications(m_parent, UM_SINGLEKEY_NOTIFY),
               (std::vector<quintptr>{NOTIFY_CONFIRM, NOTIFY_APPLY, NOTIFY_CLOSE}));
     EXPECT_EQ(dialog.capturedKey(), 0x74);
     EXPECT_FALSE(m_box.delivering());
@@ -108,8 +109,7 @@ TEST_F(KeyEditorTest, WithoutTheHookLibraryTheKeyDialogsOpenAndCloseCapturingNot
     click(macro, "record");
     click(macro, "macro mouse left");
     click(macro, "cancel");
-    EXPECT_EQ(notifications(m_parent, platform::UM_SINGLEKEY_NOTIFY),
-              (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));
+    EXPECT_EQ(notifications(m_parent, UM_SINGLEKEY_NOTIFY), (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));
     EXPECT_EQ(single.capturedKey(), 0);
     EXPECT_EQ(macro.editing().count(), 1) << "the mouse pictures still record";
 }
@@ -128,9 +128,9 @@ TEST_F(KeyEditorTest, MousePicturesActAsOneGroupOfRadioButtons) {
             << static_cast<int>(function);
     }
     click(dialog, "ok");
-    ASSERT_EQ(m_parent.of(platform::UM_MOUSE_NOTIFY).size(), 1u) << "APPLY is sent at once, CLOSE posted";
+    ASSERT_EQ(m_parent.of(UM_MOUSE_NOTIFY).size(), 1u) << "APPLY is sent at once, CLOSE posted";
     EXPECT_EQ(dialog.result(), SkinnedDialog::RESULT_OK);
-    EXPECT_EQ(notifications(m_parent, platform::UM_MOUSE_NOTIFY), (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));
+    EXPECT_EQ(notifications(m_parent, UM_MOUSE_NOTIFY), (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // ones a window would not see among them, are recorded with the pauses between them, and OK hands the
 // recording to the parent to store as the key's macro.
 
-#include "platform/bus/messages.h"
 #include "platform/keys/virtual_keys.h"
 #include "tests/controls/test_pictures.h"
 #include "tests/input/xvfb_server.h"
@@ -12,6 +11,7 @@
 #include "workbench/editors/editor_notify.h"
 #include "workbench/editors/editor_records.h"
 #include "workbench/editors/macro_set_dlg.h"
+#include "workbench/panel_messages.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -10,6 +10,7 @@
 #include "workbench/editors/editor_notify.h"
 #include "workbench/editors/key_hook_fake.h"
 #include "workbench/editors/macro_set_dlg.h"
+#include "workbench/panel_messages.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -92,7 +93,7 @@ protected:
     std::vector<quintptr> notifications() {
         QCoreApplication::processEvents();
         std::vector<quintptr> received;
-        for (const test::Received& r : m_parent.of(platform::UM_MACRO_NOTIFY)) {
+        for (const test::Received& r : m_parent.of(UM_MACRO_NOTIFY)) {
             received.push_back(r.message.wParam);
         }
         return received;
@@ -221,7 +222,7 @@ TEST_F(MacroSetDlgTest, OkHandsTheWorkingCopyBackAndCancelDiscardsIt) {
     select({0});
     click("addDelay");
     click("ok");
-    ASSERT_EQ(m_parent.of(platform::UM_MACRO_NOTIFY).size(), 1u) << "APPLY is sent at once";
+    ASSERT_EQ(m_parent.of(UM_MACRO_NOTIFY).size(), 1u) << "APPLY is sent at once";
     EXPECT_EQ(m_dialog.record().Events[1].Key, DELAY_KEY);
     EXPECT_EQ(notifications(), (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));
     EXPECT_EQ(m_dialog.result(), SkinnedDialog::RESULT_OK);

@@ -1,7 +1,7 @@
 #include "workbench/editors/dialog_key_hook.h"
 
+#include "common/messages/program_messages.h"
 #include "hookbox/posted_message.h"
-#include "platform/bus/messages.h"
 #include "workbench/controls/window_message.h"
 
 namespace vexa {
@@ -28,7 +28,7 @@ void DialogKeyHook::setStatus(std::int32_t status) {
 
 std::optional<HookKey> hookKeyOf(const QEvent* event) {
     const PostedMessageEvent* posted = postedMessage(event);
-    if (posted == nullptr || posted->message() != platform::UM_HOOK_KEY) {
+    if (posted == nullptr || posted->message() != UM_HOOK_KEY) {
         return std::nullopt;
     }
     return HookKey{static_cast<quintptr>(posted->wParam()), static_cast<qintptr>(posted->lParam())};

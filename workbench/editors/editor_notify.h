@@ -1,7 +1,7 @@
 #pragma once
 
 // What the key editors tell the main window, their parent: UM_SINGLEKEY_NOTIFY, UM_MOUSE_NOTIFY or
-// UM_MACRO_NOTIFY (platform/bus/messages.h) with one of these in the first parameter. The main window
+// UM_MACRO_NOTIFY (workbench/panel_messages.h) with one of these in the first parameter. The main window
 // answers APPLY by storing the editor's result in the current key's record (editor_records.h) and saving.
 
 #include <QtGlobal>

@@ -1,6 +1,5 @@
 #include "workbench/editors/macro_set_dlg.h"
 
-#include "platform/bus/messages.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/bmp_menu.h"
 #include "workbench/controls/list_box_ex.h"
@@ -9,6 +8,7 @@
 #include "workbench/controls/skin_path.h"
 #include "workbench/controls/skin_text.h"
 #include "workbench/editors/editor_notify.h"
+#include "workbench/panel_messages.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -182,10 +182,10 @@ void CMacroSetDlg::clickMouse(int button) {
 void CMacroSetDlg::warn(MacroWarning warning) {
     switch (warning) {
     case MacroWarning::MACRO_FULL:
-        postToParent(this, {platform::UM_MACRO_NOTIFY, NOTIFY_MACRO_FULL, 0});
+        postToParent(this, {UM_MACRO_NOTIFY, NOTIFY_MACRO_FULL, 0});
         break;
     case MacroWarning::SELECT_ONE:
-        postToParent(this, {platform::UM_MACRO_NOTIFY, NOTIFY_SELECT_ONE, 0});
+        postToParent(this, {UM_MACRO_NOTIFY, NOTIFY_SELECT_ONE, 0});
         break;
     case MacroWarning::NONE:
         break;
@@ -220,9 +220,9 @@ void CMacroSetDlg::command(QWidget* sender) {
 void CMacroSetDlg::finish(bool apply) {
     hide();
     if (apply) {
-        sendToParent(this, {platform::UM_MACRO_NOTIFY, NOTIFY_APPLY, 0});
+        sendToParent(this, {UM_MACRO_NOTIFY, NOTIFY_APPLY, 0});
     }
-    postToParent(this, {platform::UM_MACRO_NOTIFY, NOTIFY_CLOSE, 0});
+    postToParent(this, {UM_MACRO_NOTIFY, NOTIFY_CLOSE, 0});
     done(apply ? RESULT_OK : RESULT_CANCEL);
 }
 

@@ -1,11 +1,11 @@
 #include "workbench/editors/mouse_dlg.h"
 
-#include "platform/bus/messages.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/rgn_button.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_path.h"
 #include "workbench/editors/editor_notify.h"
+#include "workbench/panel_messages.h"
 
 namespace vexa {
 namespace {
@@ -83,11 +83,11 @@ void CMouseDlg::command(QWidget* sender) {
         }
     }
     if (sender == m_ok) {
-        sendToParent(this, {platform::UM_MOUSE_NOTIFY, NOTIFY_APPLY, 0});
-        postToParent(this, {platform::UM_MOUSE_NOTIFY, NOTIFY_CLOSE, 0});
+        sendToParent(this, {UM_MOUSE_NOTIFY, NOTIFY_APPLY, 0});
+        postToParent(this, {UM_MOUSE_NOTIFY, NOTIFY_CLOSE, 0});
         done(RESULT_OK);
     } else if (sender == m_cancel) {
-        postToParent(this, {platform::UM_MOUSE_NOTIFY, NOTIFY_CLOSE, 0});
+        postToParent(this, {UM_MOUSE_NOTIFY, NOTIFY_CLOSE, 0});
         done(RESULT_CANCEL);
     }
 }

@@ -1,11 +1,11 @@
 #include "workbench/editors/singlekey_dlg.h"
 
 #include "hookbox/hook_box.h"
-#include "platform/bus/messages.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/editors/editor_notify.h"
 #include "workbench/editors/key_names.h"
+#include "workbench/panel_messages.h"
 
 namespace vexa {
 namespace {
@@ -71,7 +71,7 @@ int CSinglekeyDlg::OnHookKey(std::uintptr_t code, std::intptr_t flags) {
         acceptKey(key);
         return 0;
     case SingleKeyCapture::Outcome::ASK_TO_REPLACE:
-        postToParent(this, {platform::UM_SINGLEKEY_NOTIFY, NOTIFY_CONFIRM, static_cast<qintptr>(key)});
+        postToParent(this, {UM_SINGLEKEY_NOTIFY, NOTIFY_CONFIRM, static_cast<qintptr>(key)});
         return 0;
     case SingleKeyCapture::Outcome::IGNORED:
         return 0;
@@ -101,9 +101,9 @@ void CSinglekeyDlg::command(QWidget* sender) {
 void CSinglekeyDlg::finish(bool apply) {
     done(apply ? RESULT_OK : RESULT_CANCEL);
     if (apply) {
-        postToParent(this, {platform::UM_SINGLEKEY_NOTIFY, NOTIFY_APPLY, 0});
+        postToParent(this, {UM_SINGLEKEY_NOTIFY, NOTIFY_APPLY, 0});
     }
-    postToParent(this, {platform::UM_SINGLEKEY_NOTIFY, NOTIFY_CLOSE, 0});
+    postToParent(this, {UM_SINGLEKEY_NOTIFY, NOTIFY_CLOSE, 0});
 }
 
 void CSinglekeyDlg::paintEvent(QPaintEvent*) {
