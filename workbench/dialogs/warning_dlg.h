@@ -30,6 +30,9 @@ public:
     // Read once when the window is created, then set back to 0.
     int m_nKind = 0;
 
+    // Texts shown instead of those of a kind, for a message that carries its own words (a reason).
+    void SetMessage(const QString& title, const QString& line1, const QString& line2);
+
     const QString& title() const { return m_title; }
     const QString& line1() const { return m_line1; }
     const QString& line2() const { return m_line2; }
@@ -50,6 +53,7 @@ private:
 
     TextSource m_texts;
     bool m_created = false;
+    bool m_ownMessage = false;
     QString m_title;
     QString m_line1;
     QString m_line2;
