@@ -20,11 +20,14 @@ extern char** environ;
 namespace vexa::driver {
 
 std::optional<CommandReply> sendCommand(const std::string& line) {
-    const std::string path = controlSocketPath().string();
+    const std::optional<std::filesystem::path> path = controlSocketPath();
+    if (!path) {
+        return std::nullopt;
+    }
     platform::OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    std::strncpy(address.sun_path, path->c_str(), sizeof(address.sun_path) - 1);
     if (!fd.valid() || connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "driver/driver_commands.h"
 
 #include "platform/device/device.h"
+#include "platform/runtime/runtime_dir.h"
 
 #include <charconv>
 #include <cstdio>
@@ -63,8 +64,12 @@ std::string recordCommand(const DriverCore& core) {
 
 } // namespace
 
-std::filesystem::path controlSocketPath() {
-    return platform::deviceDirectory().parent_path() / "vexa-driver.ctl";
+std::optional<std::filesystem::path> controlSocketPath() {
+    const std::optional<std::filesystem::path> folder = platform::runtimeDirectory();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return *folder / "vexa-driver.ctl";
 }
 
 std::optional<std::uint32_t> parseNumber(std::string_view text, bool hexadecimal) {

@@ -12,8 +12,8 @@
 
 namespace vexa::driver {
 
-// $XDG_RUNTIME_DIR/vexa/vexa-driver.ctl
-std::filesystem::path controlSocketPath();
+// "vexa-driver.ctl" in the runtime folder; nothing without one.
+std::optional<std::filesystem::path> controlSocketPath();
 
 // A key code or event word: decimal, or hexadecimal with "0x"; nothing for anything else or a value that
 // does not fit 32 bits. `hexadecimal` reads digits without a prefix as hexadecimal.

@@ -119,8 +119,14 @@ DriverServer::~DriverServer() {
 }
 
 bool DriverServer::start(std::string& error) {
-    m_devicePath = platform::deviceDirectory() / (std::string(DEVICE_NAME) + ".sock");
-    m_controlPath = controlSocketPath();
+    const platform::PrivateFolder devices = platform::deviceFolder();
+    const std::optional<std::filesystem::path> control = controlSocketPath();
+    if (!devices.path || !control) {
+        error = devices.problem;
+        return false;
+    }
+    m_devicePath = *devices.path / (std::string(DEVICE_NAME) + ".sock");
+    m_controlPath = *control;
     if (someoneListens(m_controlPath, SOCK_STREAM) || someoneListens(m_devicePath, SOCK_SEQPACKET)) {
         error = "another driver already serves " + std::string(DEVICE_NAME);
         return false;

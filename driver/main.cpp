@@ -9,6 +9,7 @@
 #include "driver/keyboard_commands.h"
 #include "driver/real_keyboard.h"
 #include "platform/keyboard/keyboard_list.h"
+#include "platform/runtime/runtime_dir.h"
 
 #include <iostream>
 #include <string>
@@ -75,6 +76,9 @@ int list() {
 
 // Sends one command line to the serving driver and prints its answer; 0 when the driver said "ok".
 int command(const std::string& line) {
+    if (!platform::requireFolder(platform::runtimeFolder(), "vexa-driver")) {
+        return 1;
+    }
     const auto reply = driver::sendCommand(line);
     if (!reply) {
         std::cerr << "vexa-driver: no driver is serving (start one with: vexa-driver serve)\n";

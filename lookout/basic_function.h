@@ -5,9 +5,9 @@
 // foreground window.
 
 #include "common/settings/function_catalogue.h"
-#include "lookout/foreground_window.h"
 #include "lookout/key_actions.h"
 #include "lookout/reg_path_key.h"
+#include "platform/desktop/window_commands.h"
 #include "platform/shell/shell.h"
 
 namespace vexa {
@@ -15,7 +15,7 @@ namespace vexa {
 class CBasicFunction {
 public:
     CBasicFunction(KeyActions& keys, platform::Shell& shell, const RegistryRoots& registry,
-                   ForegroundWindow& foreground)
+                   platform::WindowCommands& foreground)
         : m_keys(keys), m_shell(shell), m_registry(registry), m_foreground(foreground) {}
 
     // The functions of this group; false for any other code.
@@ -33,7 +33,7 @@ private:
     KeyActions& m_keys;
     platform::Shell& m_shell;
     const RegistryRoots& m_registry;
-    ForegroundWindow& m_foreground;
+    platform::WindowCommands& m_foreground;
 };
 
 } // namespace vexa

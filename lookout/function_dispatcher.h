@@ -5,7 +5,6 @@
 // ExecuteButton runs the function of the slot's record in the active layer of the active profile.
 
 #include "common/settings/settings_block.h"
-#include "lookout/foreground_window.h"
 #include "lookout/key_actions.h"
 #include "lookout/macro_player.h"
 #include "lookout/media_function.h"
@@ -14,6 +13,7 @@
 #include "lookout/services.h"
 #include "lookout/window_timers.h"
 #include "platform/bus/bus.h"
+#include "platform/desktop/window_commands.h"
 #include "platform/input/input.h"
 #include "platform/loop/loop.h"
 #include "platform/shell/shell.h"
@@ -29,7 +29,7 @@ struct FunctionEnvironment {
     platform::Shell& shell;
     platform::Bus& bus;
     RegistryRoots registry;
-    ForegroundWindow& foreground;
+    platform::WindowCommands& foreground;
     WindowTimers& timers;
     TrayIcon& tray;
     KeyDownload& keys;

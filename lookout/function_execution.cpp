@@ -1,6 +1,5 @@
 #include "lookout/function_execution.h"
 
-#include "common/settings/settings_store.h"
 #include "lookout/usb_driver.h"
 #include "platform/log/debug_log.h"
 
@@ -25,8 +24,9 @@ std::string environmentValue(const char* name) {
 
 } // namespace
 
-FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<MessageTarget*()> mainWindow, TrayIcon& tray,
-                                     KeyDownload& keys, ProfileSwitcher& switcher)
+FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, Loop& loop, WindowCommands& windows,
+                                     std::function<MessageTarget*()> mainWindow, TrayIcon& tray, KeyDownload& keys,
+                                     ProfileSwitcher& switcher)
     : m_timers(loop, std::move(mainWindow)) {
     const RecordClock clock = [&loop] { return static_cast<std::int64_t>(loop.now()); };
     const LineSink log = [](const std::string& line) { debugLog(line); };
@@ -36,10 +36,9 @@ FunctionExecution::FunctionExecution(Bus& bus, Loop& loop, std::function<Message
     ShellChoice shell = createShell(environmentValue("VEXA_SHELL"), clock, log);
     tellUser(shell.statement);
     m_shell = std::move(shell.shell);
-    m_foreground = createDesktopForegroundWindow();
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
-        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, *m_foreground, m_timers, tray,
-        keys, switcher, programSettings(), classifyOsVersion(THIS_PLATFORM_VERSION)});
+        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,
+        switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION)});
 }
 
 FunctionExecution::~FunctionExecution() = default;

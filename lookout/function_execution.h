@@ -2,8 +2,9 @@
 
 // The function dispatcher and macro player of a running Lookout, built on the real adapters: input
 // injection and the shell as the environment chooses them (each says once on standard error which it
-// is), the registry stores and the bus.
+// is), the registry stores, the desktop's window commands and the bus.
 
+#include "common/settings/program_settings.h"
 #include "lookout/function_dispatcher.h"
 
 #include <functional>
@@ -14,8 +15,9 @@ namespace vexa {
 class FunctionExecution {
 public:
     // `mainWindow` names Lookout's main window while it exists: its timers carry the macro repeats and
-    // the automatic switch.
-    FunctionExecution(platform::Bus& bus, platform::Loop& loop, std::function<platform::MessageTarget*()> mainWindow,
+    // the automatic switch. The functions read the image of `settings`.
+    FunctionExecution(const ProgramSettings& settings, platform::Bus& bus, platform::Loop& loop,
+                      platform::WindowCommands& windows, std::function<platform::MessageTarget*()> mainWindow,
                       TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher);
     ~FunctionExecution();
 
@@ -25,7 +27,6 @@ public:
 private:
     std::unique_ptr<platform::Input> m_input;
     std::unique_ptr<platform::Shell> m_shell;
-    std::unique_ptr<ForegroundWindow> m_foreground;
     MainWindowTimers m_timers;
     std::unique_ptr<CFunctionDispatcher> m_dispatcher;
 };

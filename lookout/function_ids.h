@@ -1,8 +1,7 @@
 #pragma once
 
-// Numbers of the platform that the key functions use: the key messages posted to a media player, the
-// system commands and the window styles that allow them, and the extra information every injected
-// event carries.
+// Numbers of the platform that the key functions use: the key messages posted to a media player and the
+// extra information every injected event carries.
 
 #include <cstdint>
 
@@ -11,12 +10,6 @@ namespace vexa {
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
-
-inline constexpr std::uint32_t SC_MINIMIZE = 0xF020;
-inline constexpr std::uint32_t SC_MAXIMIZE = 0xF030;
-
-inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 
 // The extra information of the message being handled; key events from the driver carry none.
 inline constexpr std::uintptr_t MESSAGE_EXTRA_INFO = 0;

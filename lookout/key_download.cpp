@@ -30,4 +30,8 @@ void SendButtonSetting(const SettingsBlock& settings, CUSBDriver& driver, std::u
     }
 }
 
+void DriverKeyDownload::SendButtonSetting(int argument) {
+    vexa::SendButtonSetting(m_settings, m_driver, static_cast<std::uint32_t>(argument));
+}
+
 } // namespace vexa

@@ -3,6 +3,7 @@
 // The key download: which keys of the active layer the driver reports instead of letting them type.
 
 #include "common/settings/settings_block.h"
+#include "lookout/services.h"
 #include "lookout/usb_driver.h"
 
 #include <cstdint>
@@ -18,5 +19,18 @@ KeyMask buildKeyMask(const SettingsBlock& settings, std::uint32_t flag);
 
 // Downloads that mask when the device is open; when it is closed nothing is sent or remembered.
 void SendButtonSetting(const SettingsBlock& settings, CUSBDriver& driver, std::uint32_t flag);
+
+// The key download of the running program: the mask of its image, read at each download, to its driver
+// link.
+class DriverKeyDownload : public KeyDownload {
+public:
+    DriverKeyDownload(const SettingsBlock& settings, CUSBDriver& driver) : m_settings(settings), m_driver(driver) {}
+
+    void SendButtonSetting(int argument) override;
+
+private:
+    const SettingsBlock& m_settings;
+    CUSBDriver& m_driver;
+};
 
 } // namespace vexa

@@ -1,10 +1,10 @@
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "lookout/desktop_session_notifications.h"
-#include "lookout/driver_link.h"
 #include "lookout/function_execution.h"
+#include "lookout/key_download.h"
 #include "lookout/program_starter_shell.h"
-#include "lookout/settings_source_store.h"
 #include "lookout/stop_signals.h"
+#include "lookout/stored_settings.h"
 #include "lookout/switching_parts.h"
 #include "lookout/tarn_mon_app.h"
 #include "platform/bus/bus_socket.h"
@@ -12,6 +12,8 @@
 #include "platform/device/device.h"
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/registry/registry.h"
+#include "platform/runtime/runtime_dir.h"
 #include "platform/shell/shell.h"
 
 #include <QApplication>
@@ -58,6 +60,10 @@ std::string commandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The bus, the single-instance lock and the driver's device all live in the runtime folder.
+    if (!vexa::platform::requireFolder(vexa::platform::deviceFolder(), "Lookout")) {
+        return 1;
+    }
     useOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     vexa::platform::QtLoop loop;
@@ -68,10 +74,12 @@ int main(int argc, char** argv) {
         [](const std::string& line) { vexa::platform::debugLog(line); });
     vexa::platform::debugLog(shell.statement);
     vexa::ShellProgramStarter starter(*shell.shell);
-    vexa::StoreSettingsSource settings;
+    vexa::ProgramSettings settings(vexa::platform::userRegistry());
+    vexa::StoredSettings storedSettings(settings);
     const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
     const auto devices = vexa::platform::createSocketDeviceProvider();
-    vexa::DriverLink driverLink(bus, *devices, vexa::programSettings());
+    vexa::CUSBDriver driver(bus, *devices);
+    vexa::DriverKeyDownload keys(settings.image(), driver);
     const auto desktop = systemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
     vexa::CTarnMonApp* running = nullptr;
@@ -79,13 +87,13 @@ int main(int argc, char** argv) {
         vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
-    vexa::SwitchingParts switching(bus, loop, *desktop, starter, driverLink, driverLink.driver(), programFolder,
+    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
                                    mainWindow);
     vexa::FunctionExecution functions(
-        bus, loop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(),
-        driverLink, switching.switcher());
-    const vexa::LookoutServices services{driverLink,
-                                         driverLink,
+        settings, bus, loop, *desktop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; },
+        switching.tray(), keys, switching.switcher());
+    const vexa::LookoutServices services{driver,
+                                         keys,
                                          switching.tray(),
                                          switching.hotKey(),
                                          switching.switching(),
@@ -94,7 +102,7 @@ int main(int argc, char** argv) {
                                          switching.companions(),
                                          session,
                                          starter,
-                                         settings};
+                                         storedSettings};
     vexa::CTarnMonApp app(bus, loop, services, programFolder);
     running = &app;
     vexa::onStopSignal(loop, [&app] {

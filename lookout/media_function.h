@@ -6,10 +6,10 @@
 // starts the program it registered. The search key belongs here as well.
 
 #include "common/settings/function_catalogue.h"
-#include "lookout/foreground_window.h"
 #include "lookout/key_actions.h"
 #include "lookout/reg_path_key.h"
 #include "platform/bus/bus.h"
+#include "platform/desktop/window_commands.h"
 #include "platform/shell/shell.h"
 
 #include <cstdint>
@@ -34,7 +34,7 @@ struct MediaServices {
     platform::Bus& bus;
     platform::Shell& shell;
     const RegistryRoots& registry;
-    ForegroundWindow& foreground;
+    platform::WindowCommands& foreground;
     MediaPlayerState& state;
 };
 

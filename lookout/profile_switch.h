@@ -13,12 +13,6 @@
 
 namespace vexa {
 
-class SettingsSaver {
-public:
-    virtual ~SettingsSaver() = default;
-    virtual void SaveSettings() = 0;
-};
-
 class ProfileSwitch : public ProfileSwitcher {
 public:
     ProfileSwitch(SettingsBlock& settings, KeyDownload& keys, SettingsSaver& saver, NoticeDisplay& display,

@@ -14,7 +14,7 @@
 
 namespace vexa {
 
-// CUSBDriver, the driver link.
+// The driver link as the shell calls it; CUSBDriver (lookout/usb_driver.h) is the link.
 class DeviceLink {
 public:
     virtual ~DeviceLink() = default;
@@ -99,6 +99,13 @@ public:
     virtual ~SettingsSource() = default;
     // Replaces the program-wide image with the stored one and returns it.
     virtual const SettingsBlock& LoadSettings() = 0;
+};
+
+class SettingsSaver {
+public:
+    virtual ~SettingsSaver() = default;
+    // Writes the program-wide image to the store.
+    virtual void SaveSettings() = 0;
 };
 
 struct LookoutServices {

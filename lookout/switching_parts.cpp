@@ -1,16 +1,16 @@
 #include "lookout/switching_parts.h"
 
-#include "common/settings/settings_store.h"
 #include "lookout/lookout_ids.h"
 
 namespace vexa {
 
-SwitchingParts::SwitchingParts(platform::Bus& bus, platform::Loop& loop, platform::Desktop& desktop,
-                               ProgramStarter& starter, KeyDownload& keys, CUSBDriver& driver,
-                               const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow)
+SwitchingParts::SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus,
+                               platform::Loop& loop, platform::Desktop& desktop, ProgramStarter& starter,
+                               KeyDownload& keys, CUSBDriver& driver, const std::filesystem::path& programFolder,
+                               const MainWindowLookup& mainWindow)
     : m_tray(platform::createQtTray(programFolder.string())), m_notice(bus, loop, starter, programFolder),
-      m_switch(programSettings(), keys, m_saver, m_notice, bus, (programFolder / LANGUAGE_FILE).string()),
-      m_switching(programSettings(), desktop, m_switch, keys, driver, loop, mainWindow), m_hotKey(desktop, mainWindow),
+      m_switch(settings.image(), keys, saver, m_notice, bus, (programFolder / LANGUAGE_FILE).string()),
+      m_switching(settings.image(), desktop, m_switch, keys, driver, loop, mainWindow), m_hotKey(desktop, mainWindow),
       m_events(desktop, bus), m_trayIcon(*m_tray, bus, (programFolder / LANGUAGE_FILE).string(), mainWindow),
       m_companions(bus, (programFolder / LANGUAGE_FILE).string()) {}
 

@@ -3,12 +3,12 @@
 // Profile switching, the notice, the hot key, the tray icon and the companion windows as Lookout runs
 // them on this machine's desktop, built in one place for the program's main.
 
+#include "common/settings/program_settings.h"
 #include "lookout/companion_windows.h"
 #include "lookout/desktop_events.h"
 #include "lookout/osd_notice.h"
 #include "lookout/profile_switch.h"
 #include "lookout/profile_switching.h"
-#include "lookout/settings_saver_store.h"
 #include "lookout/switch_hot_key.h"
 #include "lookout/tray_icon.h"
 
@@ -19,9 +19,10 @@ namespace vexa {
 
 class SwitchingParts {
 public:
-    SwitchingParts(platform::Bus& bus, platform::Loop& loop, platform::Desktop& desktop, ProgramStarter& starter,
-                   KeyDownload& keys, CUSBDriver& driver, const std::filesystem::path& programFolder,
-                   const MainWindowLookup& mainWindow);
+    // The switch changes the profile and layer of `settings` and saves it through `saver`.
+    SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus, platform::Loop& loop,
+                   platform::Desktop& desktop, ProgramStarter& starter, KeyDownload& keys, CUSBDriver& driver,
+                   const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow);
 
     ProfileSwitcher& switcher() { return m_switch; }
     TrayIcon& tray() { return m_trayIcon; }
@@ -31,7 +32,6 @@ public:
 
 private:
     std::unique_ptr<platform::Tray> m_tray;
-    StoreSettingsSaver m_saver;
     OsdNotice m_notice;
     ProfileSwitch m_switch;
     ProfileSwitchingService m_switching;

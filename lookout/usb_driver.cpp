@@ -31,13 +31,14 @@ int classifyOsVersion(const PlatformVersion& version) {
     return 7;
 }
 
-CUSBDriver::CUSBDriver(platform::DeviceProvider& devices) : m_devices(devices) {}
+CUSBDriver::CUSBDriver(platform::Bus& bus, platform::DeviceProvider& devices) : m_bus(bus), m_devices(devices) {}
 
 CUSBDriver::~CUSBDriver() {
-    Shutdown();
+    StopServiceThread();
+    DestroyLinkWindow();
 }
 
-bool CUSBDriver::Create(DeviceEventReceiver* receiver) {
+bool CUSBDriver::Create(platform::WindowHandle receiver) {
     if (m_thread.joinable()) {
         return false;
     }
@@ -46,13 +47,14 @@ bool CUSBDriver::Create(DeviceEventReceiver* receiver) {
     if (!m_semaphore) {
         return false;
     }
+    m_linkWindow = m_bus.createWindow(*this, LINK_WINDOW_CLASS, LINK_WINDOW_TITLE);
     m_thread = std::thread([this] { ServiceThread(); });
     m_watcher = std::make_unique<platform::DeviceWatcher>([this] {
-        if (m_receiver != nullptr) {
-            m_receiver->postDeviceChange();
+        if (const platform::WindowHandle window = m_linkWindow.load()) {
+            m_bus.postMessage(window, platform::WM_DEVICECHANGE, 0, 0);
         }
     });
-    return true;
+    return m_linkWindow != 0;
 }
 
 std::shared_ptr<platform::Device> CUSBDriver::device() const {
@@ -134,7 +136,7 @@ void CUSBDriver::OnDeviceChange() {
     }
 }
 
-void CUSBDriver::OnSessionChange(std::uint32_t event) {
+void CUSBDriver::OnSessionChange(platform::WParam event) {
     const bool locksCount = OsVersionClass() >= 5;
     if (event == WTS_CONSOLE_CONNECT || (locksCount && event == WTS_SESSION_UNLOCK)) {
         Open(VEXA_DEVICE_PATH);
@@ -143,7 +145,7 @@ void CUSBDriver::OnSessionChange(std::uint32_t event) {
     }
 }
 
-void CUSBDriver::Shutdown() {
+void CUSBDriver::StopServiceThread() {
     Close();
     if (m_thread.joinable()) {
         m_stop.store(1);
@@ -153,6 +155,20 @@ void CUSBDriver::Shutdown() {
         m_thread.join();
     }
     m_watcher.reset();
+}
+
+void CUSBDriver::DestroyLinkWindow() {
+    if (const platform::WindowHandle window = m_linkWindow.exchange(0)) {
+        m_bus.destroyWindow(window);
+    }
+}
+
+platform::LResult CUSBDriver::handleMessage(std::uint32_t message, platform::WParam, platform::LParam) {
+    if (message != platform::WM_DEVICECHANGE) {
+        return 0;
+    }
+    OnDeviceChange();
+    return 1;
 }
 
 void CUSBDriver::ServiceThread() {
@@ -169,8 +185,8 @@ void CUSBDriver::ServiceThread() {
             std::uint32_t word = 0;
             std::memcpy(&word, output.data(), sizeof(word));
             platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
-            if (m_receiver != nullptr) {
-                m_receiver->postDeviceEvent(word);
+            if (m_receiver != 0) {
+                m_bus.postMessage(m_receiver, platform::UM_DEVICE_EVENT, word, 0);
             }
         }
     }

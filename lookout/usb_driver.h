@@ -2,8 +2,13 @@
 
 // The driver link: the one program-wide connection of Lookout to the keyboard's driver. The driver
 // signals each key event by releasing the semaphore handed to it on open; the service thread waits on it,
-// reads one event word per signal and posts it to Lookout's main window.
+// reads one event word per signal and posts it to Lookout's main window as UM_DEVICE_EVENT, where
+// ProcessMouseEvent takes it. The link is also a hidden window, titled "ZevededavUdazaZureza", to which
+// the device-change watch posts WM_DEVICECHANGE, so that a device change is acted on by the window
+// thread in its turn among the other messages.
 
+#include "lookout/services.h"
+#include "platform/bus/bus.h"
 #include "platform/device/control_codes.h"
 
 #include <array>
@@ -23,6 +28,9 @@ class DeviceWatcher;
 class Semaphore;
 } // namespace platform
 
+inline constexpr char LINK_WINDOW_TITLE[] = "ZevededavUdazaZureza";
+inline constexpr char LINK_WINDOW_CLASS[] = "CUSBDriver";
+
 // Session events of WM_WTSSESSION_CHANGE.
 inline constexpr std::uint32_t WTS_CONSOLE_CONNECT = 1;
 inline constexpr std::uint32_t WTS_CONSOLE_DISCONNECT = 2;
@@ -30,16 +38,6 @@ inline constexpr std::uint32_t WTS_SESSION_LOCK = 7;
 inline constexpr std::uint32_t WTS_SESSION_UNLOCK = 8;
 
 using KeyMask = std::array<std::uint8_t, KEY_MASK_SIZE>;
-
-// What the driver link hands to Lookout's main window. Both are called on threads of the link, never the
-// main window's: the window posts itself a message (UM_DEVICE_EVENT with the word as wParam; a device
-// change) and acts on it on its own thread, calling CUSBDriver::OnDeviceChange for the second.
-class DeviceEventReceiver {
-public:
-    virtual ~DeviceEventReceiver() = default;
-    virtual void postDeviceEvent(std::uint32_t word) = 0;
-    virtual void postDeviceChange() = 0;
-};
 
 // The platform version as its identifier and major and minor numbers.
 struct PlatformVersion {
@@ -56,23 +54,24 @@ int classifyOsVersion(const PlatformVersion& version);
 // The version this platform reports: the NT family, 6.1 (see docs/design.md).
 inline constexpr PlatformVersion THIS_PLATFORM_VERSION{VER_PLATFORM_WIN32_NT, 6, 1};
 
-class CUSBDriver {
+class CUSBDriver : public DeviceLink, private platform::MessageTarget {
 public:
-    explicit CUSBDriver(platform::DeviceProvider& devices);
-    ~CUSBDriver();
+    CUSBDriver(platform::Bus& bus, platform::DeviceProvider& devices);
+    ~CUSBDriver() override;
     CUSBDriver(const CUSBDriver&) = delete;
     CUSBDriver& operator=(const CUSBDriver&) = delete;
 
-    // Sets the receiver, creates the semaphore (count 0, maximum 100), starts the service thread and the
-    // device-change watch. False when the system refuses the semaphore, or on a second call.
-    bool Create(DeviceEventReceiver* receiver);
+    // Sets the receiver of the event words (0: none), creates the semaphore (count 0, maximum 100) and the
+    // hidden window, and starts the service thread and the device-change watch. False when the system
+    // refuses the semaphore or the window, or on a second call.
+    bool Create(platform::WindowHandle receiver) override;
 
     // Opens the device at `path` and hands it the semaphore. An open device is closed first, so that a
     // reopen never leaves the old device behind.
-    bool Open(const std::string& path);
+    bool Open(const std::string& path) override;
 
     // Sends the zero block and the release request to an open device, then closes it.
-    bool Close();
+    bool Close() override;
 
     // Sends the 255-byte key mask.
     bool SetKeyInformation(const KeyMask& mask);
@@ -84,23 +83,27 @@ public:
     void OnDeviceChange();
 
     // A session event of WM_WTSSESSION_CHANGE; on the main window's thread.
-    void OnSessionChange(std::uint32_t event);
+    void OnSessionChange(platform::WParam event) override;
 
-    // Closes the device and ends the service thread within one wake-up.
-    void Shutdown();
+    // Closes the device and ends the service thread within one wake-up, and the device-change watch.
+    void StopServiceThread() override;
+    void DestroyLinkWindow() override;
 
 private:
+    platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
     void ServiceThread();
     std::shared_ptr<platform::Device> device() const;
     bool sendBlock(platform::Device& device);
 
+    platform::Bus& m_bus;
     platform::DeviceProvider& m_devices;
     std::string m_path;
     std::array<std::uint8_t, SET_BLOCK_SIZE> m_block{};
     mutable std::mutex m_deviceMutex; // the service thread reads the device while the main thread swaps it
     std::shared_ptr<platform::Device> m_device;
     std::shared_ptr<platform::Semaphore> m_semaphore;
-    DeviceEventReceiver* m_receiver = nullptr;
+    platform::WindowHandle m_receiver = 0;
+    std::atomic<platform::WindowHandle> m_linkWindow{0}; // read by the device-change watch's thread
     std::atomic<std::uint32_t> m_stop{0};
     std::thread m_thread;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;

@@ -3,6 +3,7 @@
 #include "osd/osd_receiver.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/runtime/runtime_dir.h"
 
 #include <QApplication>
 
@@ -11,6 +12,9 @@
 // The on-screen display program: shows Lookout's switch notices until it is told to close. One runs per
 // session; a second start leaves the running one alone.
 int main(int argc, char** argv) {
+    if (!vexa::platform::requireFolder(vexa::platform::runtimeFolder(), "OSD")) {
+        return 1;
+    }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {

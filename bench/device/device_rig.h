@@ -6,7 +6,7 @@
 
 #include "bench/support/bus_latency.h"
 #include "common/settings/function_catalogue.h"
-#include "lookout/driver_link.h"
+#include "lookout/key_download.h"
 #include "platform/bus/bus.h"
 #include "platform/device/device.h"
 #include "platform/loop/loop.h"
@@ -74,11 +74,11 @@ struct Context {
 struct LookoutSide {
     explicit LookoutSide(Context& context) : bus(context.bus), window(context.loop) {
         activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
-        link = std::make_unique<DriverLink>(bus, *devices, *settings);
+        link = std::make_unique<CUSBDriver>(bus, *devices);
         handle = bus.createWindow(window, "VexaBench", "Lookout");
         link->Create(handle);
         link->Open(VEXA_DEVICE_PATH);
-        link->SendButtonSetting(0);
+        SendButtonSetting(*settings, *link, 0);
     }
     ~LookoutSide() {
         link.reset();
@@ -86,14 +86,14 @@ struct LookoutSide {
     }
     LookoutSide(const LookoutSide&) = delete;
     LookoutSide& operator=(const LookoutSide&) = delete;
-    bool open() const { return link->driver().IsOpen(); }
+    bool open() const { return link->IsOpen(); }
 
     platform::Bus& bus;
     std::unique_ptr<platform::DeviceProvider> devices = platform::createSocketDeviceProvider();
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
     MainWindow window;
     platform::WindowHandle handle = 0;
-    std::unique_ptr<DriverLink> link;
+    std::unique_ptr<CUSBDriver> link;
 };
 
 } // namespace vexa::bench

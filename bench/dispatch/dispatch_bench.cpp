@@ -41,7 +41,7 @@ private:
     Clock::time_point m_first;
 };
 
-class NoForeground : public ForegroundWindow {
+class NoForeground : public WindowCommands {
 public:
     std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
     void SendSysCommand(std::uint64_t, std::uint32_t) override {}

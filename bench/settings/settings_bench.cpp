@@ -2,7 +2,7 @@
 // image's size safely (temporary file, fsync, rename) and reading it back. The store's benchmarks report
 // their time per iteration as a multiple of the floor's ("x_floor").
 
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
 
 #include <benchmark/benchmark.h>
@@ -143,10 +143,16 @@ void reportRatio(benchmark::State& state, double seconds, double floorSeconds) {
 // Every value differs from the stored one: two images written in turn.
 void BM_SaveSettingsAllChanged(benchmark::State& state) {
     auto store = openStore("all-changed.sqlite3");
+    vexa::ProgramSettings settings(*store);
     const std::unique_ptr<vexa::SettingsBlock> images[] = {randomImage(2), randomImage(3)};
     std::size_t turn = 0;
-    vexa::SaveSettings(*images[1], *store);
-    const Stopwatch stopwatch = timeEachIteration(state, [&] { vexa::SaveSettings(*images[turn++ % 2], *store); });
+    settings.image() = *images[1];
+    settings.SaveSettings();
+    Stopwatch stopwatch;
+    for (auto _ : state) {
+        settings.image() = *images[turn++ % 2];
+        stopwatch.time([&] { settings.SaveSettings(); });
+    }
     reportRatio(state, stopwatch.wall(state), g_safeWriteSeconds);
 }
 
@@ -155,14 +161,15 @@ void BM_SaveSettingsAllChanged(benchmark::State& state) {
 // those checkpoints, so that their cost is in the mean.
 void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
     auto store = openStore("one-changed.sqlite3");
-    auto image = randomImage(4);
-    vexa::SaveSettings(*image, *store);
+    vexa::ProgramSettings settings(*store);
+    settings.image() = *randomImage(4);
+    settings.SaveSettings();
     std::uint8_t code = 0;
     Stopwatch stopwatch;
     for (auto _ : state) {
-        vexa::LoadSettings(*image, *store);
-        image->Profiles[3].Buttons[1][42].FunctionCode = ++code;
-        stopwatch.time([&] { vexa::SaveSettings(*image, *store); });
+        settings.LoadSettings();
+        settings.image().Profiles[3].Buttons[1][42].FunctionCode = ++code;
+        stopwatch.time([&] { settings.SaveSettings(); });
     }
     reportRatio(state, stopwatch.wall(state), g_safeWriteSeconds);
 }
@@ -171,16 +178,17 @@ void BM_SaveSettingsOneKeyChanged(benchmark::State& state) {
 // connection held is still valid).
 template <typename Change>
 void loadAfterEach(benchmark::State& state, const char* name, Change change) {
-    auto writer = openStore(name);
-    auto written = randomImage(5);
-    vexa::SaveSettings(*written, *writer);
+    auto writerStore = openStore(name);
+    vexa::ProgramSettings writer(*writerStore);
+    writer.image() = *randomImage(5);
+    writer.SaveSettings();
     auto store = openStore(name);
-    auto image = std::make_unique<vexa::SettingsBlock>();
+    vexa::ProgramSettings reader(*store);
     Stopwatch stopwatch;
     for (auto _ : state) {
-        change(*written, *writer);
-        stopwatch.time([&] { vexa::LoadSettings(*image, *store); });
-        benchmark::DoNotOptimize(image->Profiles[9].KeymapChanged);
+        change(writer, *writerStore);
+        stopwatch.time([&] { reader.LoadSettings(); });
+        benchmark::DoNotOptimize(reader.image().Profiles[9].KeymapChanged);
     }
     reportRatio(state, stopwatch.wall(state), g_readSeconds);
     state.counters["cpu_x_floor"] = g_readCpuSeconds > 0 ? stopwatch.cpu(state) / g_readCpuSeconds : 0;
@@ -188,15 +196,15 @@ void loadAfterEach(benchmark::State& state, const char* name, Change change) {
 
 // What the other program does after a save notice: a load after one key's record changed.
 void BM_LoadSettings(benchmark::State& state) {
-    loadAfterEach(state, "load.sqlite3", [](vexa::SettingsBlock& written, vexa::platform::Registry& writer) {
-        ++written.Profiles[0].Buttons[0][0].FunctionCode;
-        vexa::SaveSettings(written, writer);
+    loadAfterEach(state, "load.sqlite3", [](vexa::ProgramSettings& writer, vexa::platform::Registry&) {
+        ++writer.image().Profiles[0].Buttons[0][0].FunctionCode;
+        writer.SaveSettings();
     });
 }
 
 // A load that reads the whole store again, as after a value was deleted.
 void BM_LoadSettingsWhole(benchmark::State& state) {
-    loadAfterEach(state, "load-whole.sqlite3", [](vexa::SettingsBlock&, vexa::platform::Registry& writer) {
+    loadAfterEach(state, "load-whole.sqlite3", [](vexa::ProgramSettings&, vexa::platform::Registry& writer) {
         auto key = writer.openKey("Software\\Ravezidurir\\Setting");
         const auto value = key->value("TrayIcon");
         key->deleteValue("TrayIcon");

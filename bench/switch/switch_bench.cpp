@@ -1,4 +1,5 @@
 #include "lookout/profile_switching.h"
+#include "platform/bus/bus_local.h"
 #include "platform/desktop/desktop_fake.h"
 #include "platform/device/device_fake.h"
 #include "platform/loop/loop_virtual.h"
@@ -48,8 +49,9 @@ struct Scene {
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
     FakeDesktop desktop;
     FakeDeviceProvider devices;
-    CUSBDriver driver{devices};
     VirtualLoop loop;
+    LocalBus bus{loop};
+    CUSBDriver driver{bus, devices};
     CountingSwitcher switcher;
     NoKeys keys;
 };

@@ -114,7 +114,11 @@ bool lookUpText() {
 // Two copies of the English file, asked for in turn, so that every lookup is the first one of its file.
 const std::string& englishCopy(int which) {
     static const std::array<std::string, 2> paths = [] {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        // A folder of their own, as beside a program: the shared temporary folder sees other programs'
+        // files come and go, and each lookup would be told of them.
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("vexa-bench-strings-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
         const std::string first = (folder / "vexa-bench-strings-1.xml").string();
         const std::string second = (folder / "vexa-bench-strings-2.xml").string();
         std::filesystem::copy_file(ENGLISH_FILE, first, std::filesystem::copy_options::overwrite_existing);

@@ -19,6 +19,14 @@ std::uint32_t profileIndex(std::uint32_t profile) {
 
 } // namespace
 
+int activeProfileIndex(const SettingsBlock& block) {
+    return static_cast<int>(profileIndex(block.ProfileCurrent));
+}
+
+int currentLayerIndex(const ProfileRecord& profile) {
+    return static_cast<int>(layerIndex(profile.Keymap));
+}
+
 ButtonRecord& currentRecord(SettingsBlock& block, int profile, int slot) {
     ProfileRecord& record = block.Profiles[profileIndex(static_cast<std::uint32_t>(profile))];
     return record.Buttons[layerIndex(record.Keymap)][slot];

@@ -138,6 +138,11 @@ const ButtonRecord& currentRecord(const SettingsBlock& block, int profile, int s
 ButtonRecord& activeRecord(SettingsBlock& block, int slot);
 const ButtonRecord& activeRecord(const SettingsBlock& block, int slot);
 
+// The index of the active profile and of a profile's current layer: ProfileCurrent and Keymap, or 0 when
+// they are out of range.
+int activeProfileIndex(const SettingsBlock& block);
+int currentLayerIndex(const ProfileRecord& profile);
+
 // The active profile (ProfileCurrent).
 ProfileRecord& activeProfile(SettingsBlock& block);
 const ProfileRecord& activeProfile(const SettingsBlock& block);

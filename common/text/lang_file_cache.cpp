@@ -33,9 +33,10 @@ LangFileCache::LangFileCache(Clock now) : m_now(std::move(now)) {}
 
 std::u16string LangFileCache::lookUp(const std::string& path, std::u16string_view section, std::u16string_view key) {
     const std::lock_guard lock(m_mutex);
-    // Only a kept, settled file of this path is worth asking for its identity; anything else is read.
+    // Only a kept, settled file of this path may be reused: at once while nothing happened in its
+    // folder, else while its identity is unchanged. Anything else is read.
     const bool mayReuse = m_settled && !m_path.empty() && m_path == path;
-    const bool reusable = mayReuse && fileIdentity(path) == m_identity;
+    const bool reusable = mayReuse && (m_folder.quiet() || fileIdentity(path) == m_identity);
     if (!reusable && !load(path)) {
         return {};
     }
@@ -50,6 +51,8 @@ std::size_t LangFileCache::reads() const {
 bool LangFileCache::load(const std::string& path) {
     // Taken before the file is opened: a write after this moment stamps the file later than this.
     const std::int64_t readAt = m_now();
+    // Watched before it is read, so that a change made while it is read is noted for the next lookup.
+    m_folder.watch(path);
     FileBytes bytes;
     ++m_reads;
     if (!readFile(path, CXmlReader::MAX_FILE_SIZE, bytes)) {

@@ -4,6 +4,7 @@
 
 #include "common/text/file_bytes.h"
 #include "common/text/xml_reader.h"
+#include "platform/files/folder_watch.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,7 @@ private:
     std::size_t m_reads = 0;
     std::string m_path; // empty when nothing is kept
     FileIdentity m_identity;
+    platform::FolderWatch m_folder;
     bool m_settled = false; // the file had been left alone for SETTLE_TIME when it was read
     bool m_wellFormed = false;
     CXmlReader m_reader;

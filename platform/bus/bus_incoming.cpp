@@ -1,5 +1,7 @@
 #include "platform/bus/bus_incoming.h"
 
+#include <algorithm>
+
 namespace vexa::platform {
 
 IncomingConnections::IncomingConnections(LocalBus& local, BusHandover& handover)
@@ -63,7 +65,17 @@ void IncomingConnections::adopt() {
             continue;
         }
         m_local.loop().watch(fd, [this, fd] { readFrom(fd); });
+        if (m_peers.size() > MAX_CONNECTIONS_PER_THREAD) {
+            dropIdleLongest();
+        }
     }
+}
+
+void IncomingConnections::dropIdleLongest() {
+    const auto idlest = std::min_element(m_peers.begin(), m_peers.end(), [](const auto& a, const auto& b) {
+        return a.second->lastActive < b.second->lastActive;
+    });
+    drop(idlest->first);
 }
 
 void IncomingConnections::readFrom(int fd) {

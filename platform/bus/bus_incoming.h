@@ -48,6 +48,7 @@ private:
     bool handleFrames(BusPeer& peer);
     bool handle(BusPeer& peer, Frame frame);
     void drop(int fd);
+    void dropIdleLongest();
 
     LocalBus& m_local;
     BusHandover& m_handover;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -17,6 +18,10 @@ namespace {
 
 // An answer that the peer does not take within this time is dropped with the connection.
 constexpr int WRITE_TIMEOUT_MS = 1000;
+// How long the listener rests when the process is out of descriptors.
+constexpr auto ACCEPT_PAUSE = std::chrono::milliseconds(100);
+
+using Clock = std::chrono::steady_clock;
 
 std::optional<pid_t> peerPid(int fd) {
     ucred credentials{};
@@ -50,6 +55,7 @@ void BusConnection::close() {
 }
 
 bool BusPeer::receive() {
+    lastActive = Clock::now();
     if (receiveFrames(connection->fd(), reader)) {
         return true;
     }
@@ -115,11 +121,13 @@ BusServer::~BusServer() {
 void BusServer::serve() {
     std::vector<pollfd> fds;
     for (;;) {
-        fds.assign({{m_stop.get(), POLLIN, 0}, {m_listener.get(), POLLIN, 0}});
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(m_acceptResumes - Clock::now()).count();
+        // poll passes over a negative descriptor.
+        fds.assign({{m_stop.get(), POLLIN, 0}, {rest > 0 ? -1 : m_listener.get(), POLLIN, 0}});
         for (const BusPeer& peer : m_peers) {
             fds.push_back({peer.connection->fd(), POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(fds.data(), fds.size(), rest > 0 ? static_cast<int>(rest) : -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -148,15 +156,28 @@ void BusServer::serve() {
     }
 }
 
+void BusServer::closeIdleLongest() {
+    const auto idlest = std::min_element(
+        m_peers.begin(), m_peers.end(), [](const BusPeer& a, const BusPeer& b) { return a.lastActive < b.lastActive; });
+    idlest->connection->close();
+    m_peers.erase(idlest);
+}
+
 void BusServer::accept() {
     UniqueFd fd(accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!fd.valid()) {
+        if (errno == EMFILE || errno == ENFILE) {
+            m_acceptResumes = Clock::now() + ACCEPT_PAUSE;
+        }
         return;
     }
     if (!peerIsSameUser(fd.get())) {
         const std::optional<uid_t> uid = peerUid(fd.get());
         warningLog("bus: refused a connection from uid " + (uid ? std::to_string(*uid) : std::string("unknown")));
         return;
+    }
+    if (m_peers.size() >= MAX_CONNECTIONS_PER_THREAD) {
+        closeIdleLongest();
     }
     BusPeer peer;
     peer.pid = peerPid(fd.get()).value_or(0);

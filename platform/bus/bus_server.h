@@ -10,6 +10,8 @@
 #include "platform/bus/frame.h"
 #include "platform/bus/socket_util.h"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -33,11 +35,18 @@ private:
     UniqueFd m_fd;
 };
 
+// A program keeps at most this many connections waiting on its I/O thread, and as many carrying
+// messages to its window thread. Beyond that the connection idle longest is closed, so that idle
+// connections never use up the program's descriptors; a program whose connection was closed connects
+// again when it next has something to say.
+inline constexpr std::size_t MAX_CONNECTIONS_PER_THREAD = 64;
+
 // An accepted connection and the frames read from it so far.
 struct BusPeer {
     std::shared_ptr<BusConnection> connection;
     FrameReader reader;
     pid_t pid = 0;
+    std::chrono::steady_clock::time_point lastActive = std::chrono::steady_clock::now();
 
     // Reads what has arrived; false when the connection has ended or sent a malformed frame (logged).
     bool receive();
@@ -84,6 +93,7 @@ private:
 
     void serve();
     void accept();
+    void closeIdleLongest();
     Outcome readFrom(BusPeer& peer);
 
     std::filesystem::path m_socketPath;
@@ -92,6 +102,9 @@ private:
     LocalBus& m_local;
     BusHandover& m_handover;
     std::vector<BusPeer> m_peers;
+    // While the process has no descriptor left, the listener is not asked again before this time: the
+    // connection that waits keeps it readable, and asking again at once would only spin.
+    std::chrono::steady_clock::time_point m_acceptResumes;
     std::thread m_thread;
 };
 

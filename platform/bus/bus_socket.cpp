@@ -149,21 +149,13 @@ bool SocketBus::postMessage(WindowHandle window, std::uint32_t message, WParam w
     if (isLocal(window)) {
         return m_local.postMessage(window, message, wParam, lParam);
     }
-    std::shared_ptr<Outgoing> connection = outgoing(windowProcess(window));
-    if (!connection) {
-        return false;
-    }
     Frame frame;
     frame.type = FrameType::Post;
     frame.target = window;
     frame.message = message;
     frame.wParam = wParam;
     frame.lParam = lParam;
-    if (!connection->write(frame)) {
-        forget(windowProcess(window), connection);
-        return false;
-    }
-    return true;
+    return static_cast<bool>(written(windowProcess(window), frame));
 }
 
 LResult SocketBus::sendMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -204,13 +196,14 @@ std::filesystem::path SocketBus::socketPath(std::uint32_t pid) const {
     return *m_folder / ("bus-" + std::to_string(pid) + ".sock");
 }
 
-std::shared_ptr<SocketBus::Outgoing> SocketBus::outgoing(std::uint32_t pid) {
+std::shared_ptr<SocketBus::Outgoing> SocketBus::outgoing(std::uint32_t pid, bool* reused) {
     if (!m_folder || pid == 0) {
         return nullptr;
     }
     std::lock_guard lock(m_outgoingMutex);
     auto found = m_outgoing.find(pid);
     if (found != m_outgoing.end()) {
+        *reused = true;
         return found->second;
     }
     UniqueFd fd = connectSocket(socketPath(pid));
@@ -238,16 +231,37 @@ void SocketBus::forget(std::uint32_t pid, const std::shared_ptr<Outgoing>& conne
     }
 }
 
+std::shared_ptr<SocketBus::Outgoing> SocketBus::written(std::uint32_t pid, const Frame& frame) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool reused = false;
+        std::shared_ptr<Outgoing> connection = outgoing(pid, &reused);
+        if (!connection) {
+            return nullptr;
+        }
+        if (connection->write(frame)) {
+            return connection;
+        }
+        forget(pid, connection);
+        // The other program may have closed a connection that stayed idle too long; a new one is tried once.
+        if (!reused) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 LResult SocketBus::exchange(WindowHandle window, Frame frame) {
     const std::uint32_t pid = windowProcess(window);
-    std::shared_ptr<Outgoing> connection = outgoing(pid);
+    frame.sequence = m_nextSequence++;
+    const std::shared_ptr<Outgoing> connection = written(pid, frame);
     if (!connection) {
         return 0;
     }
+    // Replies are kept by sequence, so a reply read by another sender waiting on this connection waits
+    // for this one in the map.
     std::lock_guard exchangeLock(connection->exchangeMutex);
-    frame.sequence = m_nextSequence++;
     LResult result = 0;
-    if (!connection->write(frame) || !waitForReply(*connection, frame.sequence, result)) {
+    if (!waitForReply(*connection, frame.sequence, result)) {
         // A late answer would be taken for the next one; the connection starts afresh instead.
         forget(pid, connection);
         return 0;

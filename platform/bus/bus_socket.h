@@ -43,7 +43,10 @@ private:
 
     bool isLocal(WindowHandle window) const;
     std::filesystem::path socketPath(std::uint32_t pid) const;
-    std::shared_ptr<Outgoing> outgoing(std::uint32_t pid);
+    // The connection to the program, made when there is none; `reused` tells whether it was there.
+    std::shared_ptr<Outgoing> outgoing(std::uint32_t pid, bool* reused);
+    // The connection on which `frame` was written, or nothing when it could not be written.
+    std::shared_ptr<Outgoing> written(std::uint32_t pid, const Frame& frame);
     void forget(std::uint32_t pid, const std::shared_ptr<Outgoing>& connection);
     LResult exchange(WindowHandle window, Frame frame);
     bool waitForReply(Outgoing& connection, std::uint64_t sequence, LResult& result);

@@ -1,7 +1,10 @@
 #pragma once
 
 // Desktop services that profile switching builds on: the foreground window and the process that owns it,
-// the list of running processes, the system-wide hot key and the lock state of the user's session.
+// the list of running processes, the system-wide hot key and the lock state of the user's session; and
+// the commands of the window keys on the focused window.
+
+#include "platform/desktop/window_commands.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +57,7 @@ struct HotKeyEvent {
 using HotKeyHandler = std::function<void(const HotKeyEvent&)>;
 using SessionHandler = std::function<void(int event)>;
 
-class Desktop {
+class Desktop : public WindowCommands {
 public:
     virtual ~Desktop() = default;
 
@@ -83,7 +86,8 @@ public:
     // an empty one stops them. Delivered like hot keys.
     virtual void setSessionHandler(SessionHandler handler) = 0;
 
-    // Why the foreground window and the hot key cannot work here (no X display), or none when they can.
+    // Why the foreground window, the window commands and the hot key cannot work here (no X display), or
+    // none when they can.
     virtual std::optional<std::string> unavailableReason() = 0;
 };
 

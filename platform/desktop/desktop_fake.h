@@ -25,6 +25,10 @@ public:
     void setHotKeyHandler(HotKeyHandler handler) override { m_hotKeyHandler = std::move(handler); }
     void setSessionHandler(SessionHandler handler) override { m_sessionHandler = std::move(handler); }
     std::optional<std::string> unavailableReason() override { return m_unavailableReason; }
+    // The window commands have no window to act on here; the key functions' tests have doubles of their own.
+    std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
+    void SendSysCommand(std::uint64_t, std::uint32_t) override {}
+    void BringToFront(std::uint64_t) override {}
 
     void setForegroundWindow(std::optional<ForegroundWindow> window) { m_foreground = window; }
     void setProcesses(std::vector<ProcessEntry> processes) { m_processes = std::move(processes); }

@@ -24,6 +24,11 @@ public:
     void setHotKeyHandler(HotKeyHandler handler) override { m_windows.setHotKeyHandler(std::move(handler)); }
     void setSessionHandler(SessionHandler handler) override;
     std::optional<std::string> unavailableReason() override { return m_windows.unavailableReason(); }
+    std::optional<ForegroundInfo> GetForegroundWindow() override { return m_windows.focusedWindow(); }
+    void SendSysCommand(std::uint64_t window, std::uint32_t command) override {
+        m_windows.sendSysCommand(window, command);
+    }
+    void BringToFront(std::uint64_t busWindow) override { m_windows.bringToFront(busWindow); }
 
 private:
     X11Desktop m_windows;

@@ -69,13 +69,17 @@ X11Desktop::~X11Desktop() {
     closeDisplay();
 }
 
+bool X11Desktop::displayNamed() const {
+    const char* environment = std::getenv("DISPLAY");
+    return !m_displayName.empty() || (environment != nullptr && *environment != '\0');
+}
+
 Display* X11Desktop::display() {
     closeIfLost();
     if (m_display != nullptr) {
         return m_display;
     }
-    const char* environment = std::getenv("DISPLAY");
-    if (m_displayName.empty() && (environment == nullptr || *environment == '\0')) {
+    if (!displayNamed()) {
         return nullptr;
     }
     m_display = XOpenDisplay(m_displayName.empty() ? nullptr : m_displayName.c_str());

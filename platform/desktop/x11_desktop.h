@@ -1,9 +1,10 @@
 #pragma once
 
 // The window-system half of the desktop on X11: the active window as the window manager announces it
-// (_NET_ACTIVE_WINDOW on the root window, _NET_WM_PID on that window) and hot keys as passive key grabs on
-// the root window. It has its own connection to the X server, opened on first use and given up when the
-// server goes away, so that neither a missing display nor a lost one ends the program.
+// (_NET_ACTIVE_WINDOW on the root window, _NET_WM_PID on that window), the window commands the window
+// manager carries out for it, and hot keys as passive key grabs on the root window. It has one connection to the X
+// server, opened on first use and given up when the server goes away, so that neither a missing display nor a lost one
+// ends the program.
 //
 // Key presses arrive on the connection's socket, which a QSocketNotifier watches: they are delivered from
 // the Qt event loop of the thread that created the desktop, without a thread or polling of their own.
@@ -30,6 +31,11 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     std::optional<ForegroundWindow> foregroundWindow();
+    // The window commands (x11_window_commands.cpp). Where they cannot work, the first call says once why on
+    // standard error.
+    std::optional<ForegroundInfo> focusedWindow();
+    void sendSysCommand(std::uint64_t window, std::uint32_t command);
+    void bringToFront(std::uint64_t busWindow);
     bool registerHotKey(const HotKeyEvent& registration);
     bool unregisterHotKey(HotKeyReceiver receiver, int id);
     void setHotKeyHandler(HotKeyHandler handler);
@@ -49,7 +55,11 @@ private:
         unsigned modifiers = 0;
     };
 
+    // Whether a display is named at all, by the constructor or in DISPLAY.
+    bool displayNamed() const;
     _XDisplay* display();
+    // The display for the window commands; says once why they do nothing when there is none.
+    _XDisplay* commandDisplay();
     void closeDisplay();
     bool closeIfLost();
     unsigned xModifiers(unsigned modifiers) const;
@@ -71,6 +81,8 @@ private:
     HotKeyTable m_hotKeys;
     std::vector<Grab> m_grabs;
     HotKeyHandler m_handler;
+    bool m_saidNoCommands = false;
+    bool m_saidNoPlayerWindow = false;
 };
 
 } // namespace vexa::platform

@@ -2,9 +2,7 @@
 
 #include "platform/device/semaphore.h"
 
-#include <cstdlib>
 #include <string>
-#include <system_error>
 
 namespace vexa::platform {
 
@@ -21,17 +19,12 @@ bool isDeviceNameCharacter(char c) {
 
 Device::Device() : m_handleValue(allocateHandleValue()) {}
 
-std::filesystem::path deviceDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::filesystem::path base = runtime != nullptr && *runtime != '\0' ? std::filesystem::path(runtime)
-                                                                        : std::filesystem::temp_directory_path();
-    std::filesystem::path directory = base / "vexa" / "devices";
-    std::error_code error;
-    if (std::filesystem::create_directories(directory, error)) {
-        std::filesystem::permissions(base / "vexa", std::filesystem::perms::owner_all, error);
-        std::filesystem::permissions(directory, std::filesystem::perms::owner_all, error);
-    }
-    return directory;
+PrivateFolder deviceFolder() {
+    return runtimeFolder("devices");
+}
+
+std::optional<std::filesystem::path> deviceDirectory() {
+    return deviceFolder().path;
 }
 
 std::optional<std::filesystem::path> deviceSocketPath(std::string_view devicePath) {
@@ -47,7 +40,11 @@ std::optional<std::filesystem::path> deviceSocketPath(std::string_view devicePat
             return std::nullopt;
         }
     }
-    return deviceDirectory() / (std::string(name) + ".sock");
+    const std::optional<std::filesystem::path> directory = deviceDirectory();
+    if (!directory) {
+        return std::nullopt;
+    }
+    return *directory / (std::string(name) + ".sock");
 }
 
 } // namespace vexa::platform

@@ -35,9 +35,9 @@ bool namesDeviceSocket(const char* buffer, ssize_t length) {
 DeviceWatcher::DeviceWatcher(std::function<void()> onChange)
     : m_onChange(std::move(onChange)), m_inotify(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)),
       m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (!m_inotify.valid() || !m_stop.valid() ||
-        inotify_add_watch(m_inotify.get(), deviceDirectory().c_str(),
-                          IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
+    const std::optional<std::filesystem::path> folder = deviceDirectory();
+    if (!folder || !m_inotify.valid() || !m_stop.valid() ||
+        inotify_add_watch(m_inotify.get(), folder->c_str(), IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) < 0) {
         m_inotify.reset();
         return;
     }

@@ -33,7 +33,15 @@ QtLoop::~QtLoop() {
 }
 
 void QtLoop::post(std::function<void()> task) {
-    m_dispatcher.post(std::move(task));
+    if (std::this_thread::get_id() == m_thread) {
+        m_dispatcher.post(std::move(task));
+        return;
+    }
+    {
+        const std::lock_guard lock(m_threadPostsMutex);
+        m_threadPosts.push_back(std::move(task));
+    }
+    wake();
 }
 
 bool QtLoop::SetTimer(MessageTarget* target, WParam id, std::uint32_t intervalMs) {
@@ -125,6 +133,10 @@ void QtLoop::pump() {
         return;
     }
     m_handling = true;
+    // Driver events wait for one turn of Qt's loop, which reads what other programs sent before them.
+    if (hasThreadPosts()) {
+        collectArrived(QEventLoop::AllEvents);
+    }
     int done = 0;
     while (!m_quitCode && done < PUMP_BATCH && m_dispatcher.dispatchOne(now())) {
         ++done;
@@ -143,6 +155,23 @@ void QtLoop::pump() {
 void QtLoop::collectArrived(QEventLoop::ProcessEventsFlags flags) {
     limitReading();
     QCoreApplication::processEvents(flags);
+    takeThreadPosts();
+}
+
+bool QtLoop::hasThreadPosts() {
+    const std::lock_guard lock(m_threadPostsMutex);
+    return !m_threadPosts.empty();
+}
+
+void QtLoop::takeThreadPosts() {
+    std::vector<std::function<void()>> posts;
+    {
+        const std::lock_guard lock(m_threadPostsMutex);
+        posts.swap(m_threadPosts);
+    }
+    for (std::function<void()>& task : posts) {
+        m_dispatcher.post(std::move(task));
+    }
 }
 
 void QtLoop::limitReading() {

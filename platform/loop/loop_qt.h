@@ -7,6 +7,10 @@
 // parts, the tray, D-Bus). Between two handlers, and while a handler waits, Qt's loop is turned to
 // collect it: everything that only queues runs, nothing is handled. So whatever a handler receives
 // arrived before what comes after it, wherever it came from. Every such source must only queue.
+//
+// Work posted from other threads (the driver's events) is queued when Qt's loop turns, after what that
+// turn read from watched descriptors: what other programs had sent by the moment a driver event is taken
+// in is handled before it, even when the window thread was busy in between and read neither yet.
 
 #include "platform/loop/dispatcher.h"
 #include "platform/loop/loop.h"
@@ -19,8 +23,10 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace vexa::platform {
 
@@ -48,6 +54,9 @@ private:
     // Stops reading watched descriptors while the queue is full, and reads them again once it is not.
     void limitReading();
     void scheduleTimer();
+    bool hasThreadPosts();
+    // Queues what other threads posted since the last call.
+    void takeThreadPosts();
 
     QObject m_context;
     QTimer m_timer;
@@ -55,6 +64,8 @@ private:
     QEventLoop m_eventLoop;
     Dispatcher m_dispatcher;
     std::map<int, QSocketNotifier*> m_watches; // children of m_context
+    std::mutex m_threadPostsMutex;
+    std::vector<std::function<void()>> m_threadPosts;
     std::atomic<bool> m_wakePending{false};
     const std::thread::id m_thread = std::this_thread::get_id();
     bool m_watching = false; // a watcher runs: the pump that follows it delivers what it queues

@@ -76,6 +76,22 @@ std::optional<RegistryValue> RegistryKey::value(std::string_view name) const {
     return result;
 }
 
+std::optional<RegistryKey> RegistryKey::subkey(std::string_view name) const {
+    if (name.empty() || name.find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    OperationScope scope(*m_backend, false);
+    if (!scope.ok()) {
+        return std::nullopt;
+    }
+    const auto child = m_backend->childKey(m_id, name, false);
+    scope.finish(true);
+    if (!child) {
+        return std::nullopt;
+    }
+    return RegistryKey(*m_backend, *child, m_path.empty() ? std::string(name) : m_path + "\\" + std::string(name));
+}
+
 std::vector<RegistryValue> RegistryKey::values() const {
     OperationScope scope(*m_backend, false);
     if (!scope.ok()) {
@@ -193,6 +209,10 @@ Registry::Transaction::~Transaction() {
     if (m_backend != nullptr) {
         m_backend->rollback();
     }
+}
+
+bool Registry::Transaction::writeOut() {
+    return m_backend != nullptr && m_backend->writeOut();
 }
 
 bool Registry::Transaction::commit() {

@@ -125,6 +125,9 @@ public:
     // other reads are Unchanged and their buffers are left alone.
     void readValuesWrittenAfter(std::span<ValueRead> reads, std::uint64_t generation) const;
     std::optional<RegistryValue> value(std::string_view name) const;
+    // The direct sub-key `name`, opened from this key: walking a deep tree this way costs one step per key
+    // where opening each key's path from the root costs one per level.
+    std::optional<RegistryKey> subkey(std::string_view name) const;
     // Values in the order they were first written, and the names of the direct sub-keys in name order.
     std::vector<RegistryValue> values() const;
     std::vector<std::string> subkeys() const;
@@ -147,8 +150,9 @@ private:
 class Registry {
 public:
     // Opens the store of `root` in `file`, creating it (and its folder) when writable and missing. A file
-    // that is not a database is kept aside under a new name and a fresh store is started; a store that
-    // cannot be opened at all behaves as an empty one whose writes fail.
+    // that is not a database, or anything but a regular file, is kept aside under a new name and a fresh
+    // store is started (a read-only store leaves it alone); a store that cannot be opened at all behaves as
+    // an empty one whose writes fail. Either is said in one line on standard error.
     static std::unique_ptr<Registry> open(const std::filesystem::path& file, Root root, Access access);
     // A store that lives in memory only, for tests.
     static std::unique_ptr<Registry> openInMemory();
@@ -185,6 +189,10 @@ public:
         Transaction(Transaction&& other) noexcept;
         Transaction& operator=(Transaction&&) = delete;
         ~Transaction();
+        // Writes what the transaction changed to the store's files without committing it, so that a full
+        // disk or a failing file shows while the transaction can still be rolled back. What remains for
+        // commit() is to mark it done. False when that failed; the transaction can then only roll back.
+        bool writeOut();
         bool commit();
         bool active() const { return m_backend != nullptr; }
 

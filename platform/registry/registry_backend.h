@@ -32,6 +32,8 @@ public:
     bool commit();
     // Rolls back; a nested rollback makes the outermost commit fail too.
     void rollback();
+    // Writes the open transaction's changes to the files without committing them; a failure dooms it.
+    bool writeOut();
     // Ends a single operation that failed: its statement changed nothing, so an enclosing transaction
     // goes on; on its own it is rolled back.
     void abandon();

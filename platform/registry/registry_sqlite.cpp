@@ -1,13 +1,13 @@
 #include "platform/registry/registry_backend.h"
+#include "platform/registry/registry_recovery.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <numeric>
 
@@ -68,17 +68,22 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
         m_ok = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) == SQLITE_OK;
+        if (!m_ok) {
+            m_error = sqlite3_errmsg(db);
+        }
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     bool ok() const { return m_ok; }
+    const std::string& error() const { return m_error; }
     sqlite3_stmt* get() const { return m_statement; }
 
 private:
     sqlite3_stmt* m_statement = nullptr;
     bool m_ok = false;
+    std::string m_error;
 };
 
 // One use of a prepared statement: bind, step, and reset when the use ends so that it holds no lock.
@@ -251,8 +256,21 @@ void takeValue(sqlite3_context* context, int, sqlite3_value** arguments) {
 
 enum class OpenOutcome { Ok, Damaged, Failed };
 
+// How an attempt to open a store went, and in words what was wrong when it failed.
+struct Opening {
+    OpenOutcome outcome = OpenOutcome::Ok;
+    std::string problem;
+    int code = SQLITE_OK; // of the step that failed
+};
+
 bool isDamage(int code) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// The outcome of a step that failed with `code`, in SQLite's words, which must be taken before the next
+// call on the connection replaces them.
+Opening failedStep(sqlite3* db, int code) {
+    return {isDamage(code & 0xFF) ? OpenOutcome::Damaged : OpenOutcome::Failed, sqlite3_errmsg(db), code};
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -266,12 +284,28 @@ bool compiles(sqlite3* db, const char* sql) {
     return compiled;
 }
 
+// Runs `step` again while another program holds a lock it needs, until the busy timeout has passed.
+// SQLite waits by itself for most locks, but not for the one that turns a new store to WAL, which
+// every program that creates the store at the same moment asks for.
+template <typename Step>
+int retriedWhileBusy(Step step) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
+    for (;;) {
+        const int code = step();
+        const int primary = code & 0xFF;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || std::chrono::steady_clock::now() >= deadline) {
+            return code;
+        }
+        sqlite3_sleep(5);
+    }
+}
+
 // Creates the tables, and brings a store that earlier builds made up to them, in one transaction, so that
 // two programs opening the store at once never both change it.
-int createSchema(sqlite3* db) {
+Opening createSchema(sqlite3* db) {
     int code = exec(db, "BEGIN IMMEDIATE");
     if (code != SQLITE_OK) {
-        return code;
+        return failedStep(db, code);
     }
     code = exec(db, SCHEMA);
     if (code == SQLITE_OK && !compiles(db, "SELECT generation FROM key_values")) {
@@ -283,91 +317,50 @@ int createSchema(sqlite3* db) {
     if (code == SQLITE_OK) {
         code = exec(db, "COMMIT");
     }
-    if (code != SQLITE_OK) {
-        exec(db, "ROLLBACK");
+    if (code == SQLITE_OK) {
+        return {};
     }
-    return code;
+    Opening failed = failedStep(db, code);
+    exec(db, "ROLLBACK");
+    return failed;
 }
 
-OpenOutcome checkIntegrity(sqlite3* db) {
+Opening checkIntegrity(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
     if (code == SQLITE_OK) {
         code = sqlite3_step(statement);
     }
-    OpenOutcome outcome = OpenOutcome::Ok;
+    Opening opening;
     if (code == SQLITE_ROW) {
         const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        outcome = result != nullptr && std::strcmp(result, "ok") == 0 ? OpenOutcome::Ok : OpenOutcome::Damaged;
+        if (result == nullptr || std::strcmp(result, "ok") != 0) {
+            opening = {OpenOutcome::Damaged, result != nullptr ? result : "the integrity check failed", SQLITE_CORRUPT};
+        }
     } else {
-        outcome = isDamage(sqlite3_extended_errcode(db) & 0xFF) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        opening = failedStep(db, sqlite3_extended_errcode(db));
     }
     sqlite3_finalize(statement);
-    return outcome;
+    return opening;
 }
 
-std::string timeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-    return text;
+// The first column of the first row of `sql`, or nothing.
+std::string queryText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::string result;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        result = text != nullptr ? text : "";
+    }
+    sqlite3_finalize(statement);
+    return result;
 }
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool exists = false;
-};
-
-FileIdentity identityOf(const std::filesystem::path& file) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        return {};
-    }
-    return {status.st_dev, status.st_ino, true};
-}
-
-// An empty or missing file becomes a fresh store; anything else must start with SQLite's header.
-bool mayBeDatabase(const std::filesystem::path& file) {
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) {
-        return true;
-    }
-    static constexpr char HEADER[] = "SQLite format 3"; // with its terminating zero: 16 bytes
-    char start[sizeof HEADER] = {};
-    const std::size_t count = std::fread(start, 1, sizeof start, stream);
-    std::fclose(stream);
-    return count == 0 || (count == sizeof start && std::memcmp(start, HEADER, sizeof HEADER) == 0);
-}
-
-// Moves a damaged store (and the journal files that belong to it) to an unused name beside it, unless
-// another process already did and started a fresh store there.
-void keepAside(const std::filesystem::path& file, const FileIdentity& opened) {
-    const FileIdentity current = identityOf(file);
-    if (!current.exists || current.device != opened.device || current.inode != opened.inode) {
-        return;
-    }
-    std::filesystem::path target = file.string() + ".damaged-" + timeStamp();
-    for (int attempt = 1; std::filesystem::exists(target); ++attempt) {
-        target = file.string() + ".damaged-" + timeStamp() + "-" + std::to_string(attempt);
-    }
-    std::error_code error;
-    std::filesystem::rename(file, target, error);
-    if (error) {
-        std::fprintf(stderr, "vexa: the registry store %s is damaged and could not be moved aside: %s\n", file.c_str(),
-                     error.message().c_str());
-        return;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::error_code ignored;
-        std::filesystem::rename(file.string() + suffix, target.string() + suffix, ignored);
-    }
-    std::fprintf(stderr,
-                 "vexa: the registry store %s was not a usable database; it was kept as %s and a fresh store "
-                 "was started\n",
-                 file.c_str(), target.c_str());
+// A store has both tables, or no table at all while it is new. A database with other tables is another
+// program's: it is neither given our tables nor rebuilt.
+bool belongsToAnotherProgram(sqlite3* db) {
+    return queryText(db, "SELECT count(*) > 0 AND ifnull(sum(name IN ('keys', 'key_values')), 0) < 2 "
+                         "FROM sqlite_schema WHERE type = 'table'") == "1";
 }
 
 } // namespace
@@ -381,6 +374,7 @@ struct RegistryBackend::Database {
     std::unique_ptr<Statement> readHistory, advanceGeneration, markRemoval, scanWritten, upsertValue;
     bool prepared = false;
     bool hasHistory = false;
+    std::string problem; // why the statements could not be prepared
 
     std::vector<std::unique_ptr<Statement>*> statements() {
         return {&begin,     &beginImmediate, &commit,      &rollback,   &dataVersion, &selectKey,  &insertKey,
@@ -446,6 +440,9 @@ struct RegistryBackend::Database {
         // SQLITE_DIRECTONLY: only our own statements may call it, never a view or trigger in the file.
         prepared = sqlite3_create_function_v2(db, "vexa_take_value", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, &batch,
                                               takeValue, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!prepared) {
+            problem = sqlite3_errmsg(db);
+        }
         auto make = [this](const char* sql) { return std::make_unique<Statement>(db, sql); };
         begin = make("BEGIN");
         beginImmediate = make("BEGIN IMMEDIATE");
@@ -474,14 +471,20 @@ struct RegistryBackend::Database {
                            "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data, "
                            "generation = excluded.generation");
         for (auto* statement : statements()) {
-            prepared = prepared && (*statement)->ok();
+            if (prepared && !(*statement)->ok()) {
+                prepared = false;
+                problem = (*statement)->error();
+            }
         }
         const auto statementOk = [](auto* statement) { return (*statement)->ok(); };
         const auto history = historyStatements();
         hasHistory = std::all_of(history.begin(), history.end(), statementOk);
         // A writable store has just been given its history; a read-only one that earlier builds made
         // lacks it, and is read as before.
-        prepared = prepared && (hasHistory || access == Access::ReadOnly);
+        if (prepared && !hasHistory && access == Access::ReadWrite) {
+            prepared = false;
+            problem = "the store has no history";
+        }
     }
 
     // Moves the stamp on when another connection has committed since this one last looked.
@@ -503,18 +506,6 @@ namespace {
 
 using Database = RegistryBackend::Database;
 
-// The first column of the first row of `sql`, or nothing.
-std::string queryText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    std::string result;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        result = text != nullptr ? text : "";
-    }
-    sqlite3_finalize(statement);
-    return result;
-}
-
 // A store made with smaller pages is rebuilt with PAGE_SIZE pages, its content unchanged. That takes the
 // file to itself for a moment; while another program has it open the store keeps its pages, and it is
 // tried again at the next start. A failed rebuild leaves the store as it was.
@@ -530,39 +521,56 @@ void rebuildWithLargePages(sqlite3* db) {
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
 }
 
-OpenOutcome configure(Database& database, Root root, Access access) {
+// Makes a writable store ready: its page size, journal and tables.
+Opening prepareForWriting(sqlite3* db, Root root) {
+    // SQLite opens a file it may not write read-only without a word; every write would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return {OpenOutcome::Failed, "the file is read-only", SQLITE_READONLY};
+    }
+    // The current user's store is loaded and saved by two programs at once: WAL lets a load read its
+    // snapshot while a save writes. The machine store is read by programs that cannot write its folder,
+    // which WAL would need for its shared-memory file, so it keeps a rollback journal.
+    const bool wal = root == Root::CurrentUser;
+    // In WAL mode NORMAL syncs at checkpoints only: a commit is atomic and survives a crash of the
+    // program, but the last commits before a power cut may be lost. With a rollback journal only FULL
+    // keeps the file whole across a power cut.
+    if (const int code = exec(db, PAGE_SIZE_PRAGMA); code != SQLITE_OK) {
+        return failedStep(db, code);
+    }
+    rebuildWithLargePages(db);
+    for (const char* pragma : {wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE",
+                               wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", CHECKPOINT_PRAGMA}) {
+        if (const int code = retriedWhileBusy([&] { return exec(db, pragma); }); code != SQLITE_OK) {
+            return failedStep(db, code);
+        }
+    }
+    Opening schema;
+    retriedWhileBusy([&] {
+        schema = createSchema(db);
+        return schema.code;
+    });
+    return schema;
+}
+
+Opening configure(Database& database, Root root, Access access) {
     sqlite3* db = database.db;
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-    const OpenOutcome integrity = checkIntegrity(db);
-    if (integrity != OpenOutcome::Ok) {
+    if (Opening integrity = checkIntegrity(db); integrity.outcome != OpenOutcome::Ok) {
         return integrity;
     }
+    if (belongsToAnotherProgram(db)) {
+        return {OpenOutcome::Failed, "it is another program's SQLite database, not a registry store", SQLITE_ERROR};
+    }
     if (access == Access::ReadWrite) {
-        // The current user's store is loaded and saved by two programs at once: WAL lets a load read its
-        // snapshot while a save writes. The machine store is read by programs that cannot write its
-        // folder, which WAL would need for its shared-memory file, so it keeps a rollback journal.
-        const bool wal = root == Root::CurrentUser;
-        // In WAL mode NORMAL syncs at checkpoints only: a commit is atomic and survives a crash of the
-        // program, but the last commits before a power cut may be lost. With a rollback journal only
-        // FULL keeps the file whole across a power cut.
-        if (exec(db, PAGE_SIZE_PRAGMA) != SQLITE_OK) {
-            return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Failed;
-        }
-        rebuildWithLargePages(db);
-        if (exec(db, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE") != SQLITE_OK ||
-            exec(db, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL") != SQLITE_OK ||
-            exec(db, CHECKPOINT_PRAGMA) != SQLITE_OK) {
-            return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Failed;
-        }
-        if (const int code = createSchema(db); code != SQLITE_OK) {
-            return isDamage(code & 0xFF) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        if (Opening writable = prepareForWriting(db, root); writable.outcome != OpenOutcome::Ok) {
+            return writable;
         }
     }
-    if (exec(db, "PRAGMA foreign_keys=ON") != SQLITE_OK) {
-        return OpenOutcome::Failed;
+    if (const int code = exec(db, "PRAGMA foreign_keys=ON"); code != SQLITE_OK) {
+        return failedStep(db, code);
     }
     database.prepare(access);
-    return database.prepared ? OpenOutcome::Ok : OpenOutcome::Failed;
+    return {database.prepared ? OpenOutcome::Ok : OpenOutcome::Failed, database.problem};
 }
 
 // Process-wide settings that SQLite takes only before its first use; when something else in the
@@ -572,13 +580,14 @@ void configureLibrary() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -PAGE_CACHE_KIB); });
 }
 
-OpenOutcome connect(std::unique_ptr<Database>& database, const std::string& name, int flags, Root root, Access access) {
+Opening connect(std::unique_ptr<Database>& database, const std::string& name, int flags, Root root, Access access) {
     configureLibrary();
     database = std::make_unique<Database>();
     // Each connection is used by one thread at a time, so SQLite's own mutexes are not needed.
     const int code = sqlite3_open_v2(name.c_str(), &database->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
-        return isDamage(code) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+        return database->db != nullptr ? failedStep(database->db, code)
+                                       : Opening{OpenOutcome::Failed, "out of memory", code};
     }
     return configure(*database, root, access);
 }
@@ -590,28 +599,38 @@ RegistryBackend::RegistryBackend(std::unique_ptr<Database> database) : m_databas
 RegistryBackend::~RegistryBackend() = default;
 
 std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::path& file, Root root, Access access) {
-    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    if (access == Access::ReadWrite) {
+    const bool writable = access == Access::ReadWrite;
+    if (writable) {
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
     }
-    const FileIdentity opened = identityOf(file);
-    // A file that is plainly no database goes aside before SQLite opens it, so that SQLite never
-    // touches the journal files that lie beside it.
-    if (access == Access::ReadWrite && !mayBeDatabase(file)) {
-        keepAside(file, opened);
+    const StoreFile seen = inspectStoreFile(file);
+    if (seen.kind == StoreFile::Kind::NotRegular) {
+        // SQLite would wait forever on a FIFO, and every program with it.
+        const std::string problem = "is " + seen.description + ", not a file";
+        if (!writable) {
+            std::fprintf(stderr, "vexa: the registry store %s %s; it is not used\n", file.c_str(), problem.c_str());
+        }
+        if (!writable || !keepAside(file, seen, problem)) {
+            return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::make_unique<Database>()));
+        }
+    } else if (writable && seen.kind == StoreFile::Kind::NoDatabase) {
+        // A file that is plainly no database goes aside before SQLite opens it, so that SQLite never
+        // touches the journal files that lie beside it.
+        keepAside(file, seen, "was not a usable database");
     }
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     std::unique_ptr<Database> database;
-    OpenOutcome outcome = connect(database, file.string(), flags, root, access);
-    if (outcome == OpenOutcome::Damaged && access == Access::ReadWrite) {
+    Opening opening = connect(database, file.string(), flags, root, access);
+    if (opening.outcome == OpenOutcome::Damaged && writable) {
         database.reset();
-        keepAside(file, opened);
-        outcome = connect(database, file.string(), flags, root, access);
+        keepAside(file, seen, "was not a usable database");
+        opening = connect(database, file.string(), flags, root, access);
     }
-    if (outcome != OpenOutcome::Ok) {
-        if (access == Access::ReadWrite || opened.exists) {
+    if (opening.outcome != OpenOutcome::Ok) {
+        if (writable || seen.kind != StoreFile::Kind::Missing) {
             std::fprintf(stderr, "vexa: the registry store %s cannot be opened: %s\n", file.c_str(),
-                         database->db != nullptr ? sqlite3_errmsg(database->db) : "out of memory");
+                         opening.problem.c_str());
         }
         database->prepared = false;
     }
@@ -705,6 +724,19 @@ void RegistryBackend::rollback() {
     }
     d.undo();
     d.depth = 0;
+}
+
+bool RegistryBackend::writeOut() {
+    Database& d = *m_database;
+    if (d.depth == 0) {
+        return false;
+    }
+    // A write that failed leaves SQLite's cache in an error state that only a rollback ends.
+    if (sqlite3_db_cacheflush(d.db) != SQLITE_OK) {
+        d.doomed = true;
+        return false;
+    }
+    return true;
 }
 
 void RegistryBackend::abandon() {

@@ -1,3 +1,4 @@
+#include "platform/bus/bus_server.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/bus/frame.h"
 #include "platform/loop/loop_qt.h"
@@ -6,6 +7,7 @@
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -14,6 +16,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 namespace vexa::platform {
 namespace {
@@ -45,6 +51,7 @@ protected:
         EXPECT_NE(peer->waitForReady(), 0u);
         return peer;
     }
+    std::unique_ptr<PeerProcess> startSettledPeer(const QString& title);
     std::filesystem::path socketOf(const PeerProcess& peer) const {
         return runtimeDir() / "vexa" / ("bus-" + std::to_string(peer.pid()) + ".sock");
     }
@@ -256,6 +263,116 @@ TEST_F(SocketBusTest, ConnectionsFromAnotherUserAreRefused) {
     m_bus->postMessage(handle, WM_CLOSE, 0, 0);
     ASSERT_TRUE(peer->waitForExit());
     EXPECT_TRUE(peer->standardError().contains("refused a connection from uid 65534"));
+}
+
+// The lowest descriptor number the process `pid` has free: the next one it opens.
+int lowestFreeDescriptor(pid_t pid) {
+    std::set<int> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        open.insert(std::stoi(entry.path().filename().string()));
+    }
+    int lowest = 0;
+    while (open.contains(lowest)) {
+        ++lowest;
+    }
+    return lowest;
+}
+
+// Lets the process open only `spare` descriptors more.
+void limitDescriptors(pid_t pid, int spare) {
+    rlimit limit{};
+    prlimit(pid, RLIMIT_NOFILE, nullptr, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFreeDescriptor(pid) + spare);
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+}
+
+void unlimitDescriptors(pid_t pid) {
+    rlimit limit{};
+    prlimit(pid, RLIMIT_NOFILE, nullptr, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+}
+
+// The processor time the process has used so far.
+std::chrono::milliseconds processorTime(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    // The fields after the command name, which may hold blanks, end with ')'.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        user = index == 14 ? std::stoll(field) : user;
+        system = index == 15 ? std::stoll(field) : system;
+    }
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// A peer that has answered a find and a send, so that it is settled in its loop before its descriptors
+// are limited.
+std::unique_ptr<PeerProcess> SocketBusTest::startSettledPeer(const QString& title) {
+    auto peer = startPeer(title);
+    const WindowHandle handle = peer->waitForReady();
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, title.toStdString()), handle);
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 1, 2), 3);
+    return peer;
+}
+
+TEST_F(SocketBusTest, IdleConnectionsNeverUseUpAProgramsDescriptors) {
+    auto peer = startSettledPeer("Crowded");
+    const WindowHandle handle = peer->waitForReady();
+    // Enough for the connections a program keeps, not for all that come.
+    limitDescriptors(peer->pid(), static_cast<int>(MAX_CONNECTIONS_PER_THREAD) + 20);
+    std::vector<int> idle;
+    for (std::size_t count = 0; count < MAX_CONNECTIONS_PER_THREAD + 100; ++count) {
+        idle.push_back(connectRaw(socketOf(*peer)));
+        ASSERT_GE(idle.back(), 0);
+    }
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Crowded"), handle);
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 40, 2), 42);
+    EXPECT_TRUE(closedByPeer(idle.front())) << "the connection idle longest goes first";
+    for (const int fd : idle) {
+        close(fd);
+    }
+}
+
+TEST_F(SocketBusTest, WithoutAnyDescriptorLeftAProgramWaitsInsteadOfSpinning) {
+    auto peer = startSettledPeer("Starved");
+    const WindowHandle handle = peer->waitForReady();
+    limitDescriptors(peer->pid(), 0);
+    const std::chrono::milliseconds before = processorTime(peer->pid());
+    // The peer cannot take the connection, so the find waits for its answer until it gives up.
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Starved"), 0u);
+    EXPECT_LT(processorTime(peer->pid()) - before, std::chrono::milliseconds(200));
+    unlimitDescriptors(peer->pid());
+    EXPECT_EQ(m_bus->findWindow(std::nullopt, "Starved"), handle) << "the peer takes connections again";
+}
+
+TEST_F(SocketBusTest, AProgramWhoseIdleConnectionWasClosedReachesThePeerAgain) {
+    auto peer = startPeer("Busy");
+    const WindowHandle handle = peer->waitForReady();
+    ASSERT_TRUE(m_bus->postMessage(handle, WM_USER + 5, 0, 0));
+    ASSERT_FALSE(peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 5, 0, 0); }).isEmpty());
+    // More connections carrying messages than a program keeps: the idle one made above is closed.
+    std::vector<int> others;
+    Frame post;
+    post.type = FrameType::Post;
+    post.target = handle;
+    post.message = WM_USER + 6;
+    for (std::size_t count = 0; count <= MAX_CONNECTIONS_PER_THREAD + 5; ++count) {
+        post.wParam = count;
+        const std::vector<std::byte> bytes = encodeFrame(post);
+        others.push_back(connectRaw(socketOf(*peer)));
+        ASSERT_EQ(send(others.back(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        ASSERT_FALSE(
+            peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 6, count, 0); }).isEmpty());
+    }
+    EXPECT_TRUE(m_bus->postMessage(handle, WM_USER + 7, 1, 2));
+    EXPECT_FALSE(peer->waitForLine([&](const QString& line) { return line == lineFor(WM_USER + 7, 1, 2); }).isEmpty());
+    EXPECT_EQ(m_bus->sendMessage(handle, test::PEER_ADD, 1, 2), 3);
+    for (const int fd : others) {
+        close(fd);
+    }
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(BitmapBtnTest, SelectedShowsItsDownFaceWhateverThePointerDoes) {
 
 TEST_F(BitmapBtnTest, ForwardsMouseMovesInScreenCoordinates) {
     QTest::mouseMove(&m_button, QPoint(7, 5));
-    QTRY_VERIFY(!m_parent.of(WM_MOUSEMOVE).empty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_parent.of(WM_MOUSEMOVE).empty(); }));
     const WindowMessage move = m_parent.of(WM_MOUSEMOVE).back().message;
     const QPoint screen = m_button.mapToGlobal(QPoint(7, 5));
     EXPECT_EQ(lowWord(static_cast<quint32>(move.lParam)), static_cast<quint32>(screen.x()));

@@ -88,7 +88,8 @@ TEST_F(BmpMenuTest, StylesSetPitchAndMarginWithoutGaps) {
 TEST_F(BmpMenuTest, PickOfAPlainItemPacksPositionAndId) {
     auto menu = openMenu(QPoint(10, 10));
     QTest::mouseClick(menu->itemButton(5), Qt::LeftButton);
-    QTRY_COMPARE(m_owner.of(UM_MENU_PICK).size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_owner.of(UM_MENU_PICK).empty(); }));
+    ASSERT_EQ(m_owner.of(UM_MENU_PICK).size(), 1u);
     const WindowMessage pick = m_owner.of(UM_MENU_PICK)[0].message;
     EXPECT_EQ(pick.wParam, 5u << 16);
     EXPECT_EQ(static_cast<quint32>(pick.lParam), 0x105u << 16);
@@ -106,7 +107,8 @@ TEST_F(BmpMenuTest, ItemWithSubItemsReportsNothingButASubItemReportsBoth) {
     EXPECT_EQ(sub->style(), 1);
     EXPECT_EQ(sub->itemCount(), 2);
     QTest::mouseClick(sub->itemButton(0), Qt::LeftButton);
-    QTRY_COMPARE(m_owner.of(UM_MENU_PICK).size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_owner.of(UM_MENU_PICK).empty(); }));
+    ASSERT_EQ(m_owner.of(UM_MENU_PICK).size(), 1u);
     const WindowMessage pick = m_owner.of(UM_MENU_PICK)[0].message;
     EXPECT_EQ(pick.wParam, (3u << 16) | 0u);
     // The parent item's id above, the sub-item id's low 16 bits below.
@@ -131,7 +133,7 @@ TEST_F(BmpMenuTest, MovingToAnotherItemClosesTheSubMenu) {
     auto menu = openMenu(QPoint(10, 10));
     ASSERT_NE(hoverItem(*menu, 3), nullptr);
     QTest::mouseMove(menu->itemButton(8));
-    QTRY_VERIFY(menu->openSubMenu() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu->openSubMenu() == nullptr; }));
     EXPECT_FALSE(menu->itemButton(3)->heldHover());
     EXPECT_FALSE(BmpMenuItems()[3].subMenuOpen);
 }

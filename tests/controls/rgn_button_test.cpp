@@ -2,6 +2,7 @@
 #include "workbench/controls/rgn_button.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,20 @@ TEST_F(RgnButtonTest, HoverEndsShortlyAfterTheMouseLeaves) {
     EXPECT_EQ(m_button.state(), CRgnButton::STATE_HOVER);
     EXPECT_EQ(face(), kOver);
     QTest::mouseMove(&m_parent, QPoint(5, 5));
-    QTRY_COMPARE_WITH_TIMEOUT(m_button.state(), static_cast<int>(CRgnButton::STATE_NORMAL), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_button.state() == CRgnButton::STATE_NORMAL; }, 1000));
+    EXPECT_EQ(face(), kNormal);
+}
+
+TEST_F(RgnButtonTest, HoverEndsAfterLeavingEvenWhenThePointerRestedFirst) {
+    QTest::mouseMove(&m_button, kInside);
+    ASSERT_EQ(m_button.state(), CRgnButton::STATE_HOVER);
+    // Resting: the timer of the last move runs out while the pointer is still on the button.
+    const QTimer* hoverTimer = m_button.findChild<QTimer*>(QStringLiteral("hoverTimer"));
+    ASSERT_NE(hoverTimer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([hoverTimer] { return !hoverTimer->isActive(); }, 1000));
+    EXPECT_EQ(m_button.state(), CRgnButton::STATE_HOVER) << "the pointer is still on it";
+    QTest::mouseMove(&m_parent, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_button.state() == CRgnButton::STATE_NORMAL; }, 1000));
     EXPECT_EQ(face(), kNormal);
 }
 

@@ -21,7 +21,7 @@ TEST_F(DevicePath, MapsDeviceNamesToSocketsInTheDeviceFolderOnly) {
 }
 
 TEST_F(DevicePath, DeviceFolderIsPrivateToTheUser) {
-    const auto directory = platform::deviceDirectory();
+    const auto directory = platform::deviceDirectory().value();
     EXPECT_EQ(std::filesystem::status(directory).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(directory.parent_path()).permissions(), std::filesystem::perms::owner_all);
 }

@@ -36,7 +36,7 @@ protected:
 TEST_F(DeviceWatcherTest, ReportsDeviceSocketsComingAndGoingAndNothingElse) {
     DeviceWatcher watcher([this] { onChange(); });
     ASSERT_TRUE(watcher.watching());
-    const auto folder = deviceDirectory();
+    const auto folder = deviceDirectory().value();
     std::ofstream(folder / "Other.binding").put('x');
     std::filesystem::remove(folder / "Other.binding");
     std::ofstream(folder / "StandardVexa.sock").put('x');

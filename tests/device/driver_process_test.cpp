@@ -19,9 +19,11 @@ struct RunResult {
     std::string output;
 };
 
-// Runs `vexa-driver ARGUMENTS` and collects what it prints on standard output.
-RunResult runDriver(const std::string& arguments) {
-    const std::string command = (test::binaryDir() / "vexa-driver").string() + " " + arguments + " 2>/dev/null";
+// Runs `vexa-driver ARGUMENTS` and collects what it prints on standard output, and on standard error too
+// when `errors` says so. A driver that serves where it should have ended is stopped after 30 s.
+RunResult runDriver(const std::string& arguments, bool errors = false) {
+    const std::string command = "timeout 30 " + (test::binaryDir() / "vexa-driver").string() + " " + arguments +
+                                (errors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char chunk[512];
@@ -126,6 +128,18 @@ TEST_F(DriverProcessTest, PathsOtherThanDeviceNamesOpenNothing) {
     for (const char* path : {"\\\\.\\Missing", "\\\\.\\..\\vexa-driver", "StandardVexa", ""}) {
         EXPECT_EQ(m_devices->open(path), nullptr) << path;
     }
+}
+
+class DriverFolderTest : public test::TempEnvironment {};
+
+TEST_F(DriverFolderTest, WithoutItsRuntimeFolderTheDriverSaysSoAndEnds) {
+    const std::filesystem::path missing = root() / "missing";
+    setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
+    const std::string line =
+        "the runtime folder " + (missing / "vexa").string() + " cannot be created: No such file or directory\n";
+    EXPECT_EQ(runDriver("serve", true).output, "vexa-driver: " + line);
+    EXPECT_EQ(runDriver("status", true).output, "vexa-driver: " + line);
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace

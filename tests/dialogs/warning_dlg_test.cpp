@@ -1,18 +1,12 @@
-#include "workbench/controls/bitmap_btn2.h"
+#include "tests/dialogs/dialog_test_support.h"
 #include "workbench/dialogs/warning_dlg.h"
 
-#include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 namespace vexa {
 namespace {
 
-// Every text is its own "SECTION/KEY", so a test sees which keys a kind looked up.
-QString keyName(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
-}
+using test::keyName;
 
 struct KindCase {
     int kind;

@@ -54,7 +54,7 @@ void DispatchFixture::SendSysCommand(std::uint64_t window, std::uint32_t command
     note(text);
 }
 
-void DispatchFixture::BringToFront(WindowHandle window) {
+void DispatchFixture::BringToFront(std::uint64_t window) {
     note("BringToFront " + std::to_string(window));
 }
 

@@ -37,7 +37,7 @@ class DispatchFixture : public ::testing::Test,
                         public TrayIcon,
                         public KeyDownload,
                         public ProfileSwitcher,
-                        public ForegroundWindow {
+                        public platform::WindowCommands {
 protected:
     DispatchFixture();
     ~DispatchFixture() override;
@@ -50,9 +50,9 @@ protected:
     void ShowTrayMenu() override { note("ShowTrayMenu"); }
     void SendButtonSetting(int argument) override { note("SendButtonSetting " + std::to_string(argument)); }
     void SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) override;
-    std::optional<ForegroundInfo> GetForegroundWindow() override { return foreground; }
+    std::optional<platform::ForegroundInfo> GetForegroundWindow() override { return foreground; }
     void SendSysCommand(std::uint64_t window, std::uint32_t command) override;
-    void BringToFront(platform::WindowHandle window) override;
+    void BringToFront(std::uint64_t window) override;
 
     // The dispatcher, made at first use so that a test can set the version class first.
     CFunctionDispatcher& dispatcher();
@@ -80,7 +80,7 @@ protected:
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
     std::unique_ptr<platform::Registry> machine;
     std::unique_ptr<platform::Registry> user;
-    std::optional<ForegroundInfo> foreground;
+    std::optional<platform::ForegroundInfo> foreground;
     int osVersionClass = 6;
     std::vector<std::string> lines;
 

@@ -5,6 +5,10 @@
 namespace vexa::test {
 namespace {
 
+using platform::ForegroundInfo;
+using platform::WS_MAXIMIZEBOX;
+using platform::WS_MINIMIZEBOX;
+
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 

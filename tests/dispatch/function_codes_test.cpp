@@ -8,6 +8,10 @@
 namespace vexa::test {
 namespace {
 
+using platform::ForegroundInfo;
+using platform::WS_MAXIMIZEBOX;
+using platform::WS_MINIMIZEBOX;
+
 using ::testing::ElementsAreArray;
 
 std::vector<std::string> tap(const std::string& vk) {

@@ -1,11 +1,11 @@
 #include "common/settings/function_catalogue.h"
 #include "common/settings/settings_block.h"
-#include "common/settings/settings_store.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/support/file_lines.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ TEST_F(LookoutProcessTest, AKeyEventMakesTheRunningLookoutInjectTheAssignedKey) 
     ButtonRecord& record = activeRecord(*settings, 29);
     record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
     record.Events[0] = {'A', 0};
-    SaveSettings(*settings, *Registry::open(userRegistryPath(), Root::CurrentUser, Access::ReadWrite));
+    test::saveImage(*settings, *Registry::open(userRegistryPath(), Root::CurrentUser, Access::ReadWrite));
 
     const std::filesystem::path keys = root() / "keys.log";
     QProcess lookout;

@@ -16,11 +16,11 @@ using namespace platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class NoForeground : public ForegroundWindow {
+class NoForeground : public WindowCommands {
 public:
     std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
     void SendSysCommand(std::uint64_t, std::uint32_t) override {}
-    void BringToFront(WindowHandle) override {}
+    void BringToFront(std::uint64_t) override {}
 };
 
 class NoSwitch : public ProfileSwitcher {

@@ -3,7 +3,7 @@
 // which may only ask for what the window manager allows the focused window.
 
 #include "common/settings/function_catalogue.h"
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "driver/driver_client.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
@@ -16,6 +16,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/macro_record.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,8 @@ protected:
         auto settings = std::make_unique<SettingsBlock>();
         activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::MAX_WIN);
         activeRecord(*settings, 1).FunctionCode = static_cast<std::uint8_t>(FunctionCode::MIN_WIN);
-        SaveSettings(*settings,
-                     *Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite));
+        test::saveImage(*settings, *Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser,
+                                                   Access::ReadWrite));
         m_driver = std::make_unique<driver::DriverProcess>(test::binaryDir() / "vexa-driver", true);
         ASSERT_TRUE(m_driver->serving());
         m_lookout = std::make_unique<test::PeerProcess>(
@@ -152,10 +153,10 @@ TEST_F(LookoutDesktopProcessTest, ShiftEscapeDuringAToggleMacroStopsItAfterThePl
     {
         const auto registry =
             Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
-        auto settings = std::make_unique<SettingsBlock>();
-        LoadSettings(*settings, *registry);
-        test::assignMacro(activeRecord(*settings, 2), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
-        SaveSettings(*settings, *registry);
+        ProgramSettings settings(*registry);
+        settings.LoadSettings();
+        test::assignMacro(activeRecord(settings.image(), 2), REPEAT_TOGGLE, {{'A', 0}, {'A', 1}});
+        settings.SaveSettings();
     }
     m_bus->postMessage(m_window, UM_RELOAD_SETTINGS, 7, 0);
     ASSERT_TRUE(eventually([] { return command("mask") == "21 24 32\n"; }));

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the driver-link tests share: a receiver that stands in for Lookout's main window, and the capture
-// of debug lines.
+// What the driver-link tests share: a bus that stands in for Lookout's main window and the link's hidden
+// window, and the capture of debug lines.
 
 #include "lookout/usb_driver.h"
 #include "platform/log/debug_log.h"
@@ -14,20 +14,39 @@
 
 namespace vexa::test {
 
-class RecordingReceiver : public DeviceEventReceiver {
+// Keeps the event words posted to the main window and counts the device changes posted to the link's
+// window; both come from threads of the link.
+class RecordingBus : public platform::Bus {
 public:
-    void postDeviceEvent(std::uint32_t word) override {
-        std::unique_lock lock(m_mutex);
-        // A closed gate holds the service thread here, as a busy main window would let events pile up.
-        m_changed.wait(lock, [this] { return m_gateOpen; });
-        m_words.push_back(word);
-        m_changed.notify_all();
-    }
+    static constexpr platform::WindowHandle MAIN_WINDOW = 0x100000001;
+    static constexpr platform::WindowHandle LINK_WINDOW = 0x100000002;
 
-    void postDeviceChange() override {
-        std::lock_guard lock(m_mutex);
-        ++m_deviceChanges;
+    platform::WindowHandle createWindow(platform::MessageTarget&, std::string_view, std::string_view) override {
+        return LINK_WINDOW;
+    }
+    void destroyWindow(platform::WindowHandle) override {}
+    platform::WindowHandle findWindow(const std::optional<std::string>&, const std::optional<std::string>&) override {
+        return 0;
+    }
+    bool postMessage(platform::WindowHandle window, std::uint32_t message, platform::WParam wParam,
+                     platform::LParam) override {
+        std::unique_lock lock(m_mutex);
+        if (window == MAIN_WINDOW && message == platform::UM_DEVICE_EVENT) {
+            // A closed gate holds the service thread here, as a busy main window would let events pile up.
+            m_changed.wait(lock, [this] { return m_gateOpen; });
+            m_words.push_back(static_cast<std::uint32_t>(wParam));
+        } else if (window == LINK_WINDOW && message == platform::WM_DEVICECHANGE) {
+            ++m_deviceChanges;
+        }
         m_changed.notify_all();
+        return true;
+    }
+    platform::LResult sendMessage(platform::WindowHandle, std::uint32_t, platform::WParam, platform::LParam) override {
+        return 0;
+    }
+    platform::LResult sendCopyData(platform::WindowHandle, platform::WindowHandle, std::uintptr_t,
+                                   std::span<const std::byte>) override {
+        return 0;
     }
 
     bool waitForWords(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) {

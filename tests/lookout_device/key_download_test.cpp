@@ -115,8 +115,8 @@ class SendButtonSettingTest : public test::TempEnvironment {
 protected:
     void SetUp() override {
         TempEnvironment::SetUp();
-        m_driver = std::make_unique<CUSBDriver>(m_devices);
-        ASSERT_TRUE(m_driver->Create(nullptr));
+        m_driver = std::make_unique<CUSBDriver>(m_bus, m_devices);
+        ASSERT_TRUE(m_driver->Create(0));
     }
     void TearDown() override {
         m_driver.reset();
@@ -135,6 +135,7 @@ protected:
 
     test::DebugCapture m_debug;
     platform::FakeDeviceProvider m_devices;
+    test::RecordingBus m_bus;
     std::unique_ptr<CUSBDriver> m_driver;
     std::unique_ptr<SettingsBlock> m_settings = std::make_unique<SettingsBlock>();
 };

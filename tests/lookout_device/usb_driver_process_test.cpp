@@ -26,8 +26,8 @@ class UsbDriverProcessTest : public test::TempEnvironment {
 protected:
     void SetUp() override {
         TempEnvironment::SetUp();
-        m_link = std::make_unique<CUSBDriver>(*m_devices);
-        ASSERT_TRUE(m_link->Create(&m_receiver));
+        m_link = std::make_unique<CUSBDriver>(m_bus, *m_devices);
+        ASSERT_TRUE(m_link->Create(test::RecordingBus::MAIN_WINDOW));
     }
 
     void TearDown() override {
@@ -45,7 +45,7 @@ protected:
     // has the device open.
     bool actOnDeviceChanges() {
         for (int seen = 1; seen <= 10; ++seen) {
-            if (!m_receiver.waitForDeviceChanges(seen)) {
+            if (!m_bus.waitForDeviceChanges(seen)) {
                 return false;
             }
             m_link->OnDeviceChange();
@@ -61,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<platform::DeviceProvider> m_devices = platform::createSocketDeviceProvider();
-    test::RecordingReceiver m_receiver;
+    test::RecordingBus m_bus;
     std::unique_ptr<CUSBDriver> m_link;
     std::unique_ptr<driver::DriverProcess> m_driver;
     std::unique_ptr<SettingsBlock> m_settings = std::make_unique<SettingsBlock>();
@@ -102,8 +102,8 @@ TEST_F(UsbDriverProcessTest, DriverStartedLaterIsOpenedOnItsDeviceChangeButGetsN
     EXPECT_EQ(command("release 21"), "key 21 released: typed by the keyboard itself\n")
         << "the release goes where its press went";
     EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n");
-    ASSERT_TRUE(m_receiver.waitForWords(1));
-    EXPECT_EQ(m_receiver.words(), std::vector<std::uint32_t>{21});
+    ASSERT_TRUE(m_bus.waitForWords(1));
+    EXPECT_EQ(m_bus.words(), std::vector<std::uint32_t>{21});
 }
 
 TEST_F(UsbDriverProcessTest, MarkedKeysReachTheReceiverAndUnmarkedKeysDoNot) {
@@ -119,15 +119,15 @@ TEST_F(UsbDriverProcessTest, MarkedKeysReachTheReceiverAndUnmarkedKeysDoNot) {
     command("tap 21");
     command("press 158");
     command("word 0xBD");
-    ASSERT_TRUE(m_receiver.waitForWords(4));
-    EXPECT_EQ(m_receiver.words(), (std::vector<std::uint32_t>{21, 0x80000015, 158, 0xBD}));
+    ASSERT_TRUE(m_bus.waitForWords(4));
+    EXPECT_EQ(m_bus.words(), (std::vector<std::uint32_t>{21, 0x80000015, 158, 0xBD}));
 }
 
 TEST_F(UsbDriverProcessTest, BurstOfTenThousandEventsArrivesWholeAndInOrder) {
     startDriver();
     ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
     // The main window is busy: the service thread is held at the first word while the burst goes in.
-    m_receiver.setGateOpen(false);
+    m_bus.setGateOpen(false);
     constexpr std::uint32_t BURST = 10000;
     for (std::uint32_t i = 0; i < BURST; ++i) {
         std::ostringstream word;
@@ -138,9 +138,9 @@ TEST_F(UsbDriverProcessTest, BurstOfTenThousandEventsArrivesWholeAndInOrder) {
     const std::size_t count = status.find("; ");
     ASSERT_NE(count, std::string::npos) << status;
     EXPECT_GT(std::stoul(status.substr(count + 2)), 100u) << "the backlog exceeds the semaphore's maximum";
-    m_receiver.setGateOpen(true);
-    ASSERT_TRUE(m_receiver.waitForWords(BURST, std::chrono::seconds(60)));
-    const auto words = m_receiver.words();
+    m_bus.setGateOpen(true);
+    ASSERT_TRUE(m_bus.waitForWords(BURST, std::chrono::seconds(60)));
+    const auto words = m_bus.words();
     ASSERT_EQ(words.size(), BURST);
     for (std::uint32_t i = 0; i < BURST; ++i) {
         ASSERT_EQ(words[i], 0x10000 + i) << "at " << i;
@@ -160,22 +160,22 @@ TEST_F(UsbDriverProcessTest, DriverThatDiesIsReopenedWhenItComesBack) {
     assignSlot(0, FunctionCode::SINGLEKEY);
     SendButtonSetting(*m_settings, *m_link, 0);
     command("press 21");
-    ASSERT_TRUE(m_receiver.waitForWords(1));
-    EXPECT_EQ(m_receiver.words(), std::vector<std::uint32_t>{21});
+    ASSERT_TRUE(m_bus.waitForWords(1));
+    EXPECT_EQ(m_bus.words(), std::vector<std::uint32_t>{21});
 }
 
 TEST_F(UsbDriverProcessTest, SecondLinkCannotOpenTheDeviceTheFirstHolds) {
     startDriver();
     ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
-    test::RecordingReceiver otherReceiver;
-    CUSBDriver other(*m_devices);
-    ASSERT_TRUE(other.Create(&otherReceiver));
+    test::RecordingBus otherBus;
+    CUSBDriver other(otherBus, *m_devices);
+    ASSERT_TRUE(other.Create(test::RecordingBus::MAIN_WINDOW));
     EXPECT_FALSE(other.Open(VEXA_DEVICE_PATH));
     EXPECT_FALSE(other.IsOpen());
     assignSlot(0, FunctionCode::SINGLEKEY);
     SendButtonSetting(*m_settings, *m_link, 0);
     command("press 21");
-    ASSERT_TRUE(m_receiver.waitForWords(1));
+    ASSERT_TRUE(m_bus.waitForWords(1));
     const std::vector<std::string> afterOpen = {"2 open refused: in use by 1", "1 IOCTL_SET_KEY_INFO in=255 out=0 ok",
                                                 "1 IOCTL_READ_KEY in=4 out=4 ok"};
     EXPECT_EQ(test::requestRecord(), openSequence(1) + afterOpen);

@@ -4,7 +4,7 @@
 // profile switch with its notice to the display program.
 
 #include "common/settings/function_catalogue.h"
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "driver/driver_client.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
@@ -15,6 +15,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/macro_record.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QProcess>
@@ -103,17 +104,15 @@ protected:
     void saveSettings(const std::function<void(SettingsBlock&)>& change) {
         const auto registry =
             Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
-        auto settings = std::make_unique<SettingsBlock>();
-        LoadSettings(*settings, *registry);
-        change(*settings);
-        SaveSettings(*settings, *registry);
+        ProgramSettings settings(*registry);
+        settings.LoadSettings();
+        change(settings.image());
+        settings.SaveSettings();
     }
 
     std::unique_ptr<SettingsBlock> storedSettings() {
-        auto settings = std::make_unique<SettingsBlock>();
-        LoadSettings(*settings,
-                     *Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadOnly));
-        return settings;
+        return test::loadImage(
+            *Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadOnly));
     }
 
     // Where the line that `matches` is among Lookout's lines, the `nth` of them from 1; -1 when none.

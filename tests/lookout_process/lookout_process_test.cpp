@@ -1,11 +1,11 @@
 #include "common/settings/settings_notify.h"
-#include "common/settings/settings_store.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/loop/recording_target.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QTimer>
@@ -80,7 +80,7 @@ protected:
         settings->SwitchCode[2] = key;
         const auto registry = Registry::open(configHome() / "vexa" / "registry.sqlite3", platform::Root::CurrentUser,
                                              platform::Access::ReadWrite);
-        SaveSettings(*settings, *registry);
+        test::saveImage(*settings, *registry);
     }
 
     void exitLookout(PeerProcess& lookout, WindowHandle window) {
@@ -93,6 +93,20 @@ protected:
     QtLoop m_loop;
     std::unique_ptr<SocketBus> m_bus;
 };
+
+TEST_F(LookoutProcessTest, WithoutItsRuntimeFolderLookoutSaysSoAndEnds) {
+    // Run on, it could be neither found nor kept from running twice.
+    const std::filesystem::path missing = root() / "missing";
+    setenv("XDG_RUNTIME_DIR", missing.c_str(), 1);
+    auto lookout = startLookout();
+    setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
+    ASSERT_TRUE(lookout->waitForExit());
+    EXPECT_EQ(lookout->exitCode(), 1);
+    EXPECT_EQ(lookout->lines(),
+              QStringList{QString::fromStdString("Lookout: the runtime folder " + (missing / "vexa").string() +
+                                                 " cannot be created: No such file or directory")});
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
 
 TEST_F(LookoutProcessTest, SecondStartWithOneMakesTheFirstStartWorkbenchAndLeavesNoWindow) {
     auto first = startLookout();

@@ -123,6 +123,32 @@ TEST(QtLoopTest, WhatArrivesWhileAHandlerWaitsIsQueuedInTheOrderItCame) {
     EXPECT_THAT(order, ElementsAre("through Qt's loop", "through a watched descriptor", "posted after both"));
 }
 
+// A handler busy without waiting reads nothing. Another program's message that came before a driver
+// event posted from the driver's thread is still handled first: the driver's events join the queue only
+// after Qt's loop has read the watched descriptors.
+TEST(QtLoopTest, AMessageSentBeforeADriverEventWhileAHandlerIsBusyIsHandledFirst) {
+    QtLoop loop;
+    std::vector<std::string> order;
+    Pipe watched;
+    loop.watch(watched.readEnd(), [&] {
+        watched.drain();
+        loop.post([&] { order.push_back("message"); });
+    });
+    loop.post([&] {
+        watched.write();
+        std::thread driver([&] {
+            loop.post([&] {
+                order.push_back("driver event");
+                loop.quit(0);
+            });
+        });
+        driver.join();
+    });
+    QTimer::singleShot(5000, [&] { loop.quit(1); });
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_THAT(order, ElementsAre("message", "driver event"));
+}
+
 // A repeating timer whose every tick takes longer than its period is always due; a message that came
 // during a tick is still handled before the next one, as a key press is between two plays of a macro.
 TEST(QtLoopTest, AMessageThatCameDuringATickIsHandledBeforeTheNextTick) {

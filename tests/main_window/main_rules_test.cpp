@@ -29,8 +29,8 @@ std::u16string echo(std::string_view section, std::string_view key) {
 
 TEST(FunctionName, NamesEveryFunctionTheMenuGivesAndNothingElse) {
     std::set<int> named = {2, 8, 9, 10, 17, 18, 19, 24, 25};
-    for (auto [first, last] : {std::pair{32, 39}, std::pair{49, 56}, std::pair{64, 72}, std::pair{74, 77},
-                               std::pair{80, 89}}) {
+    for (auto [first, last] :
+         {std::pair{32, 39}, std::pair{49, 56}, std::pair{64, 72}, std::pair{74, 77}, std::pair{80, 89}}) {
         for (int code = first; code <= last; ++code) {
             named.insert(code);
         }
@@ -119,27 +119,6 @@ TEST(MenuPick, StoringAFunctionLeavesNothingOfTheOldOne) {
     storeFunction(*record, FunctionCode::WORD);
     EXPECT_EQ(record->FunctionCode, 74);
     EXPECT_TRUE(zeroFrom(*record, 1));
-
-    record = macroRecord();
-    storeProfileSwitch(*record, {7, 2, 1});
-    EXPECT_EQ(record->FunctionCode, 8);
-    EXPECT_EQ(record->TargetProfile, 7);
-    EXPECT_EQ(record->TargetLayer, 2);
-    EXPECT_EQ(record->ShowNotice, 1u);
-    record->TargetProfile = record->TargetLayer = 0;
-    record->ShowNotice = 0;
-    EXPECT_TRUE(zeroFrom(*record, 1));
-}
-
-TEST(MenuPick, AProgramPathOf300CharactersIsStoredCutTo259) {
-    auto record = macroRecord();
-    storeProgram(*record, std::u16string(300, u'p'), u"Editor");
-    EXPECT_EQ(record->FunctionCode, 9);
-    EXPECT_EQ(fieldText(record->ProgramPath), std::u16string(259, u'p'));
-    EXPECT_EQ(record->ProgramPath[259], u'\0');
-    EXPECT_EQ(fieldText(record->ProgramTitle), u"Editor");
-    EXPECT_EQ(record->EventCount, 0) << "the macro is gone";
-    EXPECT_EQ(profileTargetOf(*record).profile, 0);
 }
 
 TEST(MainImage, LookoutsProfileReportsFollowOnlyValuesInRange) {

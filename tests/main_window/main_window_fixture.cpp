@@ -1,11 +1,13 @@
 #include "tests/main_window/main_window_fixture.h"
 
-#include "common/settings/settings_store.h"
+#include "tests/support/stored_settings.h"
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/bmp_menu_items.h"
+#include "workbench/controls/modal_run.h"
 #include "workbench/controls/rgn_button.h"
 #include "workbench/controls/sub_bmp_menu.h"
+#include "workbench/dialogs/warning_dlg.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -23,44 +25,12 @@ std::vector<BusMessage> LookoutStandIn::of(std::uint32_t message) const {
     return found;
 }
 
-int PresetDialogs::warning(QWidget*, int kind) {
-    warningsAsked.push_back(kind);
-    if (warningAnswers.empty()) {
-        return 1;
-    }
-    const int answer = warningAnswers.front();
-    warningAnswers.pop_front();
-    return answer;
-}
-
-std::optional<ProfileTarget> PresetDialogs::profileSwitch(QWidget*, const SettingsBlock&, const ProfileTarget& target) {
-    profilesAsked.push_back(target);
-    return profileAnswer;
-}
-
-std::optional<ProgramChoice> PresetDialogs::programLaunch(QWidget*, const ProgramChoice& program) {
-    programsAsked.push_back(program);
-    return programAnswer;
-}
-
-void PresetDialogs::saveFailed(QWidget*, const QString& reason) {
-    saveFailures.push_back(reason);
-}
-
-SaveOutcome TestSettings::save() {
-    ++saves;
-    if (refuseWith) {
-        return {false, *refuseWith};
-    }
-    return m_stored.save();
-}
-
 void MainWindowTest::SetUp() {
     TempEnvironment::SetUp();
-    m_registry = platform::Registry::open(configHome() / "vexa" / "registry.sqlite3", platform::Root::CurrentUser,
+    m_registry = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
                                           platform::Access::ReadWrite);
     ASSERT_NE(m_registry, nullptr);
-    m_settings = std::make_unique<TestSettings>(*m_registry);
+    m_settings = std::make_unique<ProgramSettings>(*m_registry);
     m_bus = std::make_unique<platform::LocalBus>(m_loop);
     m_lookoutWindow = m_bus->createWindow(m_lookout, "CorvidMon", "VexaLookout");
     m_shell = platform::createShellRecorder([] { return 0; },
@@ -72,31 +42,60 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
     m_window.reset();
+    clearModalAnswers();
     BmpMenuItems().clear();
     m_bus.reset();
     TempEnvironment::TearDown();
 }
 
 std::unique_ptr<SettingsBlock> MainWindowTest::stored() {
-    auto settings = std::make_unique<SettingsBlock>();
-    const auto reader = platform::Registry::open(configHome() / "vexa" / "registry.sqlite3",
-                                                 platform::Root::CurrentUser, platform::Access::ReadOnly);
-    LoadSettings(*settings, *reader);
-    return settings;
+    const auto reader =
+        platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser, platform::Access::ReadOnly);
+    return loadImage(*reader);
 }
 
 void MainWindowTest::store(const std::function<void(SettingsBlock&)>& change) {
-    auto settings = std::make_unique<SettingsBlock>();
-    const auto writer = platform::Registry::open(configHome() / "vexa" / "registry.sqlite3",
-                                                 platform::Root::CurrentUser, platform::Access::ReadWrite);
-    LoadSettings(*settings, *writer);
+    const auto writer = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
+                                                 platform::Access::ReadWrite);
+    const auto settings = loadImage(*writer);
     change(*settings);
-    SaveSettings(*settings, *writer);
+    ASSERT_TRUE(saveImage(*settings, *writer).saved);
+}
+
+void MainWindowTest::storeLanguage(std::uint32_t language) {
+    const auto writer = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
+                                                 platform::Access::ReadWrite);
+    const std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(language), 0, 0, 0};
+    ASSERT_TRUE(writer->openKey("Software\\Ravezidurir\\Setting", platform::OpenMode::Create)
+                    ->writeValue("Language", platform::REG_BINARY, bytes));
+}
+
+void MainWindowTest::makeStoreReadOnly() {
+    m_readOnly =
+        platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser, platform::Access::ReadOnly);
+    ASSERT_NE(m_readOnly, nullptr);
+    auto settings = std::make_unique<ProgramSettings>(*m_readOnly);
+    settings->image() = m_settings->image();
+    m_settings = std::move(settings);
+}
+
+void MainWindowTest::answerNext(const char* button, std::function<void(QDialog&)> act) {
+    setNextModalAnswer([this, button, act](QDialog& dialog) {
+        const auto* warning = dynamic_cast<const CWarningDlg*>(&dialog);
+        m_asked.push_back(
+            {QString::fromLatin1(dialog.metaObject()->className()), warning != nullptr ? warning->line1() : QString()});
+        if (act) {
+            act(dialog);
+        }
+        QWidget* child = dialog.findChild<QWidget*>(QString::fromLatin1(button));
+        ASSERT_NE(child, nullptr) << button;
+        QTest::mouseClick(child, Qt::LeftButton);
+    });
 }
 
 CTarnSettingDlg& MainWindowTest::open(PanelFactory panels) {
-    m_window = std::make_unique<CTarnSettingDlg>(MainWindowParts{*m_bus, *m_settings, m_dialogs, *m_shell,
-                                                                 languageFileTexts(), std::move(panels), *m_keyNames});
+    m_window = std::make_unique<CTarnSettingDlg>(
+        MainWindowParts{*m_bus, *m_settings, *m_shell, languageFileTexts(), std::move(panels), *m_keyNames});
     m_window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     return *m_window;

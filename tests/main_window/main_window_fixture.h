@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window on a bus of its own with a stand-in for Lookout, a store in a temporary folder, modal
-// windows that answer at once as the test says, and a shell that only records.
+// modal windows answered as the test says, and a shell that only records.
 
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_qt.h"
@@ -10,7 +10,6 @@
 #include "tests/support/temp_environment.h"
 #include "workbench/main/tarn_setting_dlg.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,38 +34,10 @@ public:
     std::vector<BusMessage> received;
 };
 
-class PresetDialogs : public MainDialogs {
-public:
-    int warning(QWidget* owner, int kind) override;
-    std::optional<ProfileTarget> profileSwitch(QWidget* owner, const SettingsBlock& settings,
-                                               const ProfileTarget& target) override;
-    std::optional<ProgramChoice> programLaunch(QWidget* owner, const ProgramChoice& program) override;
-    void saveFailed(QWidget* owner, const QString& reason) override;
-
-    // Answers, used once each in order; OK when none is left.
-    std::deque<int> warningAnswers;
-    std::optional<ProfileTarget> profileAnswer;
-    std::optional<ProgramChoice> programAnswer;
-
-    std::vector<int> warningsAsked;
-    std::vector<ProfileTarget> profilesAsked;
-    std::vector<ProgramChoice> programsAsked;
-    std::vector<QString> saveFailures;
-};
-
-// The store, able to refuse a save with a reason.
-class TestSettings : public EditedSettings {
-public:
-    explicit TestSettings(platform::Registry& registry) : m_stored(registry) {}
-    SettingsBlock& image() override { return m_stored.image(); }
-    void load() override { m_stored.load(); }
-    SaveOutcome save() override;
-
-    std::optional<std::string> refuseWith;
-    int saves = 0;
-
-private:
-    StoredSettings m_stored;
+// What a modal window of the main window was when a test answered it.
+struct AskedDialog {
+    QString kind; // the dialog's class name
+    QString line; // a warning's first line
 };
 
 class MainWindowTest : public TempEnvironment {
@@ -77,9 +48,16 @@ protected:
     // What the store holds now, and a change saved to it as another program saves.
     std::unique_ptr<SettingsBlock> stored();
     void store(const std::function<void(SettingsBlock&)>& change);
+    // The keyboard variant, which only the installation writes.
+    void storeLanguage(std::uint32_t language);
 
     // Opens the main window, with panels when given, and waits until it shows.
     CTarnSettingDlg& open(PanelFactory panels = {});
+    // The next modal window the main window runs: `act` (when given) does what a user does in it, then the
+    // child `button` is clicked. What it was is added to m_asked.
+    void answerNext(const char* button, std::function<void(QDialog&)> act = {});
+    // The main window's settings connect to the store read-only from now on, so that its saves fail.
+    void makeStoreReadOnly();
     void click(Command command);
     void clickKey(int slot);
     // Chooses item `position` of the open key-function menu, or sub-item `subItem` of its sub-menu.
@@ -94,8 +72,9 @@ protected:
     LookoutStandIn m_lookout;
     platform::WindowHandle m_lookoutWindow = 0;
     std::unique_ptr<platform::Registry> m_registry;
-    std::unique_ptr<TestSettings> m_settings;
-    PresetDialogs m_dialogs;
+    std::unique_ptr<platform::Registry> m_readOnly;
+    std::unique_ptr<ProgramSettings> m_settings;
+    std::vector<AskedDialog> m_asked;
     std::vector<std::string> m_shellLines;
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<platform::KeyLayout> m_keyNames;

@@ -6,6 +6,8 @@
 #include "workbench/controls/rgn_button.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_path.h"
+#include "workbench/dialogs/launch_program.h"
+#include "workbench/dialogs/switch_profile.h"
 #include "workbench/dialogs/warning_dlg.h"
 #include "workbench/main/key_menu.h"
 
@@ -20,6 +22,18 @@ namespace vexa::test {
 namespace {
 
 namespace W = layout::main_window;
+
+QString text(const char* section, const char* key) {
+    return languageFileTexts()(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+void clickChild(const QDialog& dialog, const char* name, int times = 1) {
+    QWidget* child = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(child, nullptr) << name;
+    for (int i = 0; i < times; ++i) {
+        QTest::mouseClick(child, Qt::LeftButton);
+    }
+}
 
 // The offset of the first byte in which two images differ; -1 when they are the same.
 std::ptrdiff_t firstDifference(const SettingsBlock& a, const SettingsBlock& b) {
@@ -90,7 +104,6 @@ TEST_F(MainWindowTest, LookoutsProfileReportsShowTheLayerTheySayWithinRange) {
     ASSERT_TRUE(waitFor([this] { return m_settings->image().ProfileCurrent == 4; }));
     EXPECT_EQ(window.shownLayer(), 0);
     EXPECT_EQ(window.commands().button(Command::ProfileCaption)->text(), QStringLiteral("Profile 05    "));
-    EXPECT_EQ(m_settings->saves, 0) << "nothing is saved";
     EXPECT_EQ(stored()->ProfileCurrent, 1u);
 }
 
@@ -101,11 +114,15 @@ TEST_F(MainWindowTest, ResetLayerAsksFirstAndReachesTheStoreAndLookoutOnlyWithAp
         settings.Profiles[0].Buttons[1][0].FunctionCode = 33;
     });
     CTarnSettingDlg& window = open();
-    m_dialogs.warningAnswers = {CWarningDlg::RESULT_CANCEL, CWarningDlg::RESULT_OK};
+    answerNext("cancel");
     click(Command::ResetLayer);
     EXPECT_EQ(shown(1).FunctionCode, 32) << "CANCEL in the warning changes nothing";
+    answerNext("ok");
     click(Command::ResetLayer);
-    EXPECT_EQ(m_dialogs.warningsAsked, (std::vector<int>{CWarningDlg::KIND_RESET_LAYER, CWarningDlg::KIND_RESET_LAYER}));
+    ASSERT_EQ(m_asked.size(), 2u);
+    for (const AskedDialog& asked : m_asked) {
+        EXPECT_EQ(asked.line, text("WARNING", "LAYER"));
+    }
     EXPECT_EQ(shown(0).FunctionCode, 0);
     EXPECT_EQ(shown(1).FunctionCode, 0);
     EXPECT_EQ(window.keyboard().keyButton(1)->text(), QString());
@@ -126,14 +143,15 @@ TEST_F(MainWindowTest, CancelAndCloseDropWhatWasNotSaved) {
     for (Command closing : {Command::Cancel, Command::Close}) {
         store([](SettingsBlock& settings) { settings.Profiles[0].Buttons[0][1].FunctionCode = 32; });
         CTarnSettingDlg& window = open();
+        answerNext("ok");
         click(Command::ResetLayer);
         click(closing);
         ASSERT_TRUE(waitFor([&window] { return !window.isVisible(); }));
         EXPECT_EQ(stored()->Profiles[0].Buttons[0][1].FunctionCode, 32);
-        EXPECT_EQ(m_settings->saves, 0);
         m_window.reset();
     }
     CTarnSettingDlg& window = open();
+    answerNext("ok");
     click(Command::ResetLayer);
     click(Command::Ok);
     ASSERT_TRUE(waitFor([&window] { return !window.isVisible(); }));
@@ -141,8 +159,8 @@ TEST_F(MainWindowTest, CancelAndCloseDropWhatWasNotSaved) {
 }
 
 TEST_F(MainWindowTest, ResetAllKeepsOnlyTheKeyboardVariant) {
+    storeLanguage(1);
     store([](SettingsBlock& settings) {
-        settings.Language = 1;
         settings.ProfileCurrent = 5;
         settings.MediaOption = 2;
         settings.Profiles[5].Keymap = 2;
@@ -151,8 +169,10 @@ TEST_F(MainWindowTest, ResetAllKeepsOnlyTheKeyboardVariant) {
     });
     CTarnSettingDlg& window = open();
     EXPECT_EQ(window.commands().button(Command::ProfileCaption)->text(), QStringLiteral("Games    "));
+    answerNext("ok");
     click(Command::ResetAll);
-    EXPECT_EQ(m_dialogs.warningsAsked, std::vector<int>{CWarningDlg::KIND_RESET_ALL});
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].line, text("WARNING", "ALL"));
     auto expected = std::make_unique<SettingsBlock>();
     expected->Language = 1;
     EXPECT_EQ(firstDifference(m_settings->image(), *expected), -1);
@@ -246,13 +266,20 @@ TEST_F(MainWindowTest, ProfileSwitchAndProgramAreStoredOnlyWhenTheirDialogsEndWi
         media.TargetProfile = 3;
     });
     open();
+    int presetProfile = -1;
+    answerNext("cancel", [&presetProfile](QDialog& dialog) {
+        presetProfile = dynamic_cast<CSwitchProfile&>(dialog).m_nTargetProfile;
+    });
     clickKey(7);
     choose(7);
-    ASSERT_EQ(m_dialogs.profilesAsked.size(), 1u);
-    EXPECT_EQ(m_dialogs.profilesAsked[0].profile, 3) << "preset from the record";
+    EXPECT_EQ(presetProfile, 3) << "preset from the record";
     EXPECT_EQ(shown(7).FunctionCode, 32) << "CANCEL keeps the function";
 
-    m_dialogs.profileAnswer = ProfileTarget{9, 2, 1};
+    answerNext("ok", [](QDialog& dialog) {
+        clickChild(dialog, "profileUp", 6);
+        clickChild(dialog, "layerUp", 2);
+        clickChild(dialog, "notice");
+    });
     clickKey(7);
     choose(7);
     EXPECT_EQ(shown(7).FunctionCode, 8);
@@ -261,39 +288,45 @@ TEST_F(MainWindowTest, ProfileSwitchAndProgramAreStoredOnlyWhenTheirDialogsEndWi
     EXPECT_EQ(shown(7).ShowNotice, 1u);
     EXPECT_EQ(m_window->keyboard().keyButton(7)->text(), QStringLiteral("Profile switch"));
 
+    answerNext("cancel");
     clickKey(7);
     choose(8);
     EXPECT_EQ(shown(7).FunctionCode, 8) << "CANCEL keeps the function";
-    m_dialogs.programAnswer = ProgramChoice{std::u16string(300, u'p'), u"Editor"};
+    answerNext("ok", [](QDialog& dialog) {
+        auto& launch = dynamic_cast<CLaunchProgram&>(dialog);
+        launch.m_strPath = QString(300, QLatin1Char('p'));
+        launch.m_strDescription = QStringLiteral("Editor");
+    });
     clickKey(7);
     choose(8);
     EXPECT_EQ(shown(7).FunctionCode, 9);
     EXPECT_EQ(fieldText(shown(7).ProgramPath), std::u16string(259, u'p'));
     EXPECT_EQ(shown(7).TargetProfile, 0) << "the profile switch is gone";
+    QString presetPath;
+    answerNext("cancel",
+               [&presetPath](QDialog& dialog) { presetPath = dynamic_cast<CLaunchProgram&>(dialog).m_strPath; });
     clickKey(7);
     choose(8);
-    ASSERT_EQ(m_dialogs.programsAsked.size(), 3u);
-    EXPECT_EQ(m_dialogs.programsAsked[2].path, std::u16string(259, u'p')) << "preset with the key's program";
-    EXPECT_EQ(m_dialogs.programsAsked[2].title, u"Editor");
+    EXPECT_EQ(presetPath, QString(259, QLatin1Char('p'))) << "preset with the key's program";
 }
 
 TEST_F(MainWindowTest, AFailedSaveIsShownWithItsReasonAndKeepsTheEdits) {
+    makeStoreReadOnly();
     CTarnSettingDlg& window = open();
     clickKey(3);
     choose(6, 3);
     ASSERT_EQ(shown(3).FunctionCode, 84);
-    m_settings->refuseWith = "the store is locked by another program";
+    QString reason;
+    answerNext("ok", [&reason](QDialog& dialog) { reason = dynamic_cast<CWarningDlg&>(dialog).line2(); });
     click(Command::Ok);
-    EXPECT_EQ(m_dialogs.saveFailures, std::vector<QString>{QStringLiteral("the store is locked by another program")});
+    EXPECT_EQ(reason, QStringLiteral("the settings store cannot be written"));
+    EXPECT_EQ(m_asked.at(0).line, text("WARNING", "SAVE"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isVisible()) << "OK closes only after a save";
     EXPECT_EQ(shown(3).FunctionCode, 84);
+    EXPECT_TRUE(m_settings->changedSinceLastSave()) << "still to be saved";
+    EXPECT_EQ(stored()->Profiles[0].Buttons[0][3].FunctionCode, 0);
     EXPECT_TRUE(m_lookout.of(platform::UM_RELOAD_SETTINGS).empty()) << "Lookout has nothing new to load";
-
-    m_settings->refuseWith.reset();
-    click(Command::Apply);
-    EXPECT_EQ(stored()->Profiles[0].Buttons[0][3].FunctionCode, 84);
-    ASSERT_TRUE(waitFor([this] { return m_lookout.of(platform::UM_RELOAD_SETTINGS).size() == 1; }));
 }
 
 TEST_F(MainWindowTest, TheManualOpensBesideTheProgram) {
@@ -303,16 +336,12 @@ TEST_F(MainWindowTest, TheManualOpensBesideTheProgram) {
     EXPECT_EQ(m_shellLines[0], "0 open " + (skinFolder() + QStringLiteral("Manuals/Manual.pdf")).toStdString());
 }
 
-// An image no store would give, as a damaged or hostile one could look before any check.
-class DamagedSettings : public EditedSettings {
-public:
-    DamagedSettings() : m_image(std::make_unique<SettingsBlock>()) {}
-    SettingsBlock& image() override { return *m_image; }
-    void load() override {
-        std::memset(m_image.get(), 0, sizeof(SettingsBlock));
-        m_image->Language = 9;
-        m_image->ProfileCurrent = 42;
-        for (ProfileRecord& profile : m_image->Profiles) {
+TEST_F(MainWindowTest, ADamagedImageShowsAUsableWindow) {
+    // An image no program would save, as a damaged or hostile store could hold it.
+    storeLanguage(9);
+    store([](SettingsBlock& settings) {
+        settings.ProfileCurrent = 42;
+        for (ProfileRecord& profile : settings.Profiles) {
             profile.Keymap = 7;
             std::fill(std::begin(profile.Name), std::end(profile.Name), u'N');
             std::fill(std::begin(profile.Exe), std::end(profile.Exe), u'E');
@@ -323,19 +352,8 @@ public:
             profile.Buttons[0][6].FunctionCode = 1;
             profile.Buttons[0][6].Events[0].Key = 0xFF;
         }
-    }
-    SaveOutcome save() override { return {}; }
-
-private:
-    std::unique_ptr<SettingsBlock> m_image;
-};
-
-TEST_F(MainWindowTest, ADamagedImageShowsAUsableWindow) {
-    DamagedSettings damaged;
-    m_window = std::make_unique<CTarnSettingDlg>(
-        MainWindowParts{*m_bus, damaged, m_dialogs, *m_shell, languageFileTexts(), {}, *m_keyNames});
-    m_window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    });
+    open();
     EXPECT_EQ(m_window->shownLayer(), 0);
     EXPECT_EQ(m_window->commands().button(Command::ProfileCaption)->text().size(), 260 + 4 + 260);
     for (int slot = 0; slot < 7; ++slot) {
@@ -343,7 +361,7 @@ TEST_F(MainWindowTest, ADamagedImageShowsAUsableWindow) {
     }
     clickKey(10);
     choose(5, 0);
-    EXPECT_EQ(activeProfile(damaged.image()).Buttons[0][10].FunctionCode, 32);
+    EXPECT_EQ(shown(10).FunctionCode, 32);
     m_bus->postMessage(m_window->busWindow(), platform::UM_PROFILE_CHANGED, 3, 1);
     ASSERT_TRUE(waitFor([this] { return m_window->shownLayer() == 1; }));
 }

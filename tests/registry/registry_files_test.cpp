@@ -1,13 +1,23 @@
 #include "platform/registry/registry.h"
 #include "tests/support/temp_environment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace vexa::platform {
 namespace {
@@ -370,6 +380,144 @@ TEST_F(RegistryFileTest, MachineStoreIsReadOnlyAndMayBeAbsent) {
     EXPECT_EQ(key->value("path")->data, (Bytes{'a', 0, 0, 0}));
     EXPECT_FALSE(key->writeValue("Path", REG_SZ, Bytes{}));
     EXPECT_FALSE(machine->openKey("Software\\Other", OpenMode::Create));
+}
+
+// Runs `step` in a child process with its standard error going to `errors`; its exit status, or -1 when it
+// had not ended after ten seconds and was killed: a store that hangs its opener fails the test instead of
+// stopping it.
+int exitOfChild(const std::function<int()>& step, const std::filesystem::path& errors) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        dup2(fd, STDERR_FILENO);
+        std::_Exit(step());
+    }
+    int status = 0;
+    for (int waited = 0; waited < 500; ++waited) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+struct OddFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::filesystem::file_type type;
+};
+
+const OddFile ODD_FILES[] = {
+    {"FIFO", [](const std::filesystem::path& path) { mkfifo(path.c_str(), 0600); }, std::filesystem::file_type::fifo},
+    {"folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+     std::filesystem::file_type::directory},
+    {"link to a FIFO",
+     [](const std::filesystem::path& path) {
+         mkfifo((path.string() + ".target").c_str(), 0600);
+         std::filesystem::create_symlink(path.string() + ".target", path);
+     },
+     std::filesystem::file_type::symlink},
+    {"socket",
+     [](const std::filesystem::path& path) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+         close(fd);
+     },
+     std::filesystem::file_type::socket},
+};
+
+TEST_F(RegistryFileTest, SomethingOtherThanAFileAtTheStorePathIsKeptAsideAndAFreshStoreStarts) {
+    std::filesystem::create_directories(userFile().parent_path());
+    for (const OddFile& odd : ODD_FILES) {
+        SCOPED_TRACE(odd.name);
+        odd.make(userFile());
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(userFile())));
+        const std::filesystem::path errors = root() / "errors";
+        const int status = exitOfChild(
+            [this] {
+                const bool written = openUser()->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1});
+                return written && openUser()->openKey("K")->value("V") ? 0 : 1;
+            },
+            errors);
+        EXPECT_EQ(status, 0) << "0: the fresh store works, 1: it does not, -1: the opening hung";
+        const std::string message = fileText(errors);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_NE(message.find("is a"), std::string::npos) << message;
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(userFile().parent_path())) {
+            if (entry.path().filename().string().starts_with("registry.sqlite3.damaged-")) {
+                kept.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(kept[0]).type(), odd.type);
+        EXPECT_NE(message.find(kept[0].string()), std::string::npos) << message;
+        std::filesystem::remove_all(userFile().parent_path());
+        std::filesystem::create_directories(userFile().parent_path());
+    }
+}
+
+TEST_F(RegistryFileTest, MachineStoreThatIsNoFileIsLeftAloneAndReadsAsEmpty) {
+    mkfifo(machineRegistry().c_str(), 0600);
+    const std::filesystem::path errors = root() / "errors";
+    const int status = exitOfChild(
+        [this] {
+            auto machine = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadOnly);
+            return !machine->isOpen() && !machine->openKey("Software") ? 0 : 1;
+        },
+        errors);
+    EXPECT_EQ(status, 0) << "0: read as empty, 1: it was not, -1: the opening hung";
+    EXPECT_EQ(fileText(errors),
+              "vexa: the registry store " + machineRegistry().string() + " is a FIFO, not a file; it is not used\n");
+    EXPECT_EQ(std::filesystem::status(machineRegistry()).type(), std::filesystem::file_type::fifo);
+}
+
+// Runs `step` as a user that is not root when the test runs as root, so that file modes hold for it.
+int exitAsOrdinaryUser(const std::filesystem::path& tree, const std::function<int()>& step,
+                       const std::filesystem::path& errors) {
+    if (geteuid() != 0) {
+        return exitOfChild(step, errors);
+    }
+    constexpr uid_t NOBODY = 65534;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+        lchown(entry.path().c_str(), NOBODY, NOBODY);
+    }
+    chown(tree.c_str(), NOBODY, NOBODY);
+    return exitOfChild([&step] { return setgid(NOBODY) == 0 && setuid(NOBODY) == 0 ? step() : 2; }, errors);
+}
+
+TEST_F(RegistryFileTest, StoreThatCannotBeUsedSaysWhatIsWrongAndIsLeftAsItIs) {
+    std::filesystem::create_directories(userFile().parent_path());
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(userFile().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE keys(a, b); INSERT INTO keys VALUES(1, 2)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string foreign = fileText(userFile());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(openUser()->isOpen());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vexa: the registry store " + userFile().string() +
+                  " cannot be opened: it is another program's SQLite database, not a registry store\n");
+    EXPECT_EQ(fileText(userFile()), foreign);
+
+    std::filesystem::remove(userFile());
+    ASSERT_TRUE(openUser()->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    std::filesystem::permissions(userFile(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::filesystem::path errors = root() / "errors";
+    const int status = exitAsOrdinaryUser(
+        root(), [this] { return openUser()->openKey("K", OpenMode::Create) ? 1 : 0; }, errors);
+    EXPECT_EQ(status, 0) << "0: not opened for writing, 1: opened, 2: cannot act as another user";
+    EXPECT_EQ(fileText(errors),
+              "vexa: the registry store " + userFile().string() + " cannot be opened: the file is read-only\n");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_environment.h"
 
@@ -69,14 +69,14 @@ TEST_F(SettingsRaceTest, LoadWhileAnotherProcessSavesNeverSeesAMixedImage) {
 
     auto registry = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
                                              platform::Access::ReadWrite);
-    auto block = std::make_unique<SettingsBlock>();
+    ProgramSettings settings(*registry);
     std::set<int> seen;
     int loads = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (seen.size() < 4 && std::chrono::steady_clock::now() < deadline) {
-        LoadSettings(*block, *registry);
+        settings.LoadSettings();
         ++loads;
-        const int byte = uniformByte(*block);
+        const int byte = uniformByte(settings.image());
         ASSERT_NE(byte, -1) << "load " << loads << " mixed two saves";
         if (byte != 0) {
             seen.insert(byte);

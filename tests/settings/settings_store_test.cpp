@@ -1,5 +1,6 @@
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
@@ -42,20 +43,17 @@ protected:
         return platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
                                         platform::Access::ReadWrite);
     }
-    std::unique_ptr<SettingsBlock> loadFresh() const {
-        auto block = std::make_unique<SettingsBlock>();
-        LoadSettings(*block, *connect());
-        return block;
-    }
+    std::unique_ptr<SettingsBlock> loadFresh() const { return test::loadImage(*connect()); }
 };
 
 TEST_F(SettingsStoreTest, EmptyStoreLoadsZeroImageAndLeavesTheLayoutBehind) {
-    auto block = std::make_unique<SettingsBlock>();
-    std::memset(block.get(), 0xAB, sizeof(SettingsBlock));
     auto registry = connect();
-    LoadSettings(*block, *registry);
+    ProgramSettings program(*registry);
+    SettingsBlock& block = program.image();
+    std::memset(&block, 0xAB, sizeof(SettingsBlock));
+    program.LoadSettings();
 
-    EXPECT_TRUE(std::all_of(bytesOf(*block), bytesOf(*block) + sizeof(SettingsBlock), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(bytesOf(block), bytesOf(block) + sizeof(SettingsBlock), [](auto b) { return b == 0; }));
     auto settings = registry->openKey(SETTINGS);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->values().empty());
@@ -92,12 +90,14 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesBackTheImageExceptWhatIsNotStored) {
     auto registry = connect();
     ASSERT_TRUE(
         registry->openKey(SETTINGS, platform::OpenMode::Create)->writeValue("Language", REG_BINARY, Bytes{2, 0, 0, 0}));
+    ProgramSettings settings(*registry);
     for (const unsigned seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
         auto saved = randomBlock(seed);
         saved->ProfileCurrent = 0x12345607; // in range once its upper bytes are gone
         saved->Profiles[4].Keymap = 0xFFFFFF01;
-        SaveSettings(*saved, *registry);
+        settings.image() = *saved;
+        EXPECT_TRUE(settings.SaveSettings().saved);
 
         auto loaded = loadFresh();
         auto expected = afterRoundTrip(*saved, 2);
@@ -109,7 +109,7 @@ TEST_F(SettingsStoreTest, SaveThenLoadGivesBackTheImageExceptWhatIsNotStored) {
 
 TEST_F(SettingsStoreTest, SaveWritesExactlyTheLayoutInItsOrder) {
     auto registry = connect();
-    SaveSettings(*randomBlock(3), *registry);
+    ASSERT_TRUE(test::saveImage(*randomBlock(3), *registry).saved);
 
     struct Expected {
         std::string name;
@@ -206,45 +206,99 @@ TEST_F(SettingsStoreTest, StoredValuesOfOtherSizesAndTypesLoadByTheirBytes) {
     for (const Case& c : cases) {
         ASSERT_TRUE(registry->openKey(c.key, platform::OpenMode::Create)->writeValue(c.name, c.type, c.stored));
     }
-    auto block = std::make_unique<SettingsBlock>();
-    std::memset(block.get(), 0xEE, sizeof(SettingsBlock));
-    LoadSettings(*block, *connect());
+    ProgramSettings settings(*registry);
+    SettingsBlock& block = settings.image();
+    std::memset(&block, 0xEE, sizeof(SettingsBlock));
+    settings.LoadSettings();
     for (const Case& c : cases) {
-        EXPECT_EQ(Bytes(bytesOf(*block) + c.offset, bytesOf(*block) + c.offset + c.expected.size()), c.expected)
+        EXPECT_EQ(Bytes(bytesOf(block) + c.offset, bytesOf(block) + c.offset + c.expected.size()), c.expected)
             << c.description;
     }
 }
 
 TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenLosesNothingSilently) {
     auto block = randomBlock(6);
-    SaveSettings(*block, *connect());
+    ASSERT_TRUE(test::saveImage(*block, *connect()).saved);
     auto readOnly =
         platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser, platform::Access::ReadOnly);
-    auto changed = randomBlock(7);
-    ::testing::internal::CaptureStderr();
-    SaveSettings(*changed, *readOnly);
-    const std::string message = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-    EXPECT_NE(message.find("not saved"), std::string::npos) << message;
+    ProgramSettings changed(*readOnly);
+    changed.image() = *randomBlock(7);
+    const SaveResult result = changed.SaveSettings();
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.reason, "the settings store cannot be written");
+    EXPECT_TRUE(changed.changedSinceLastSave()) << "what was not saved is still to be saved";
     EXPECT_EQ(std::memcmp(loadFresh().get(), afterRoundTrip(*block, 0).get(), sizeof(SettingsBlock)), 0);
 
     auto absent = platform::Registry::open(root() / "absent" / "registry.sqlite3", platform::Root::CurrentUser,
                                            platform::Access::ReadOnly);
-    LoadSettings(*changed, *absent);
-    EXPECT_TRUE(
-        std::all_of(bytesOf(*changed), bytesOf(*changed) + sizeof(SettingsBlock), [](auto b) { return b == 0; }));
+    ProgramSettings fromAbsent(*absent);
+    fromAbsent.image() = *randomBlock(7);
+    fromAbsent.LoadSettings();
+    EXPECT_TRUE(std::all_of(bytesOf(fromAbsent.image()), bytesOf(fromAbsent.image()) + sizeof(SettingsBlock),
+                            [](auto b) { return b == 0; }));
+}
+
+// "Changed since the last save" follows the stored bytes: the upper bytes of the one-byte fields and Language
+// are never stored, so changing them changes nothing to save.
+TEST_F(SettingsStoreTest, ChangedSinceTheLastSaveMeansAStoredFieldDiffersFromTheLastLoadOrSave) {
+    auto registry = connect();
+    ProgramSettings settings(*registry);
+    EXPECT_TRUE(settings.changedSinceLastSave()) << "neither loaded nor saved yet";
+    settings.image() = *randomBlock(11);
+    clampIndexes(settings.image()); // a load would bring them into range, which changes them
+    ASSERT_TRUE(settings.SaveSettings().saved);
+    EXPECT_FALSE(settings.changedSinceLastSave());
+
+    const struct {
+        const char* name;
+        std::function<void(SettingsBlock&)> change;
+        bool changed;
+    } cases[] = {
+        {"a button record", [](SettingsBlock& block) { block.Profiles[9].Buttons[2][109].ShowNotice ^= 1; }, true},
+        {"the active profile", [](SettingsBlock& block) { block.ProfileCurrent ^= 1; }, true},
+        {"the upper bytes of a one-byte field", [](SettingsBlock& block) { block.TrayIcon ^= 0x100; }, false},
+        {"Language", [](SettingsBlock& block) { block.Language ^= 1; }, false},
+        {"the padding", [](SettingsBlock& block) { block.Padding ^= 1; }, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        settings.LoadSettings();
+        EXPECT_FALSE(settings.changedSinceLastSave()) << "after a load";
+        testCase.change(settings.image());
+        EXPECT_EQ(settings.changedSinceLastSave(), testCase.changed);
+        ASSERT_TRUE(settings.SaveSettings().saved);
+        EXPECT_FALSE(settings.changedSinceLastSave()) << "after a save";
+    }
+}
+
+TEST_F(SettingsStoreTest, CurrentProfileAndLayerStayInRange) {
+    auto registry = connect();
+    ProgramSettings settings(*registry);
+    const struct {
+        std::uint32_t profileCurrent;
+        std::uint32_t keymap;
+        int profile;
+        int layer;
+    } cases[] = {{0, 0, 0, 0}, {9, 2, 9, 2}, {4, 1, 4, 1}, {10, 2, 0, 2}, {3, 3, 3, 0}, {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}};
+    for (const auto& testCase : cases) {
+        settings.image().ProfileCurrent = testCase.profileCurrent;
+        activeProfile(settings.image()).Keymap = testCase.keymap;
+        EXPECT_EQ(settings.currentProfile(), testCase.profile) << testCase.profileCurrent;
+        EXPECT_EQ(settings.currentLayer(), testCase.layer) << testCase.keymap;
+    }
 }
 
 TEST_F(SettingsStoreTest, SaveOfOneChangedKeyLeavesTheSameStoreAsAFullWrite) {
-    auto workbench = connect();
-    auto image = randomBlock(4);
-    SaveSettings(*image, *workbench);
-    LoadSettings(*image, *workbench);
+    auto registry = connect();
+    ProgramSettings workbench(*registry);
+    workbench.image() = *randomBlock(4);
+    workbench.SaveSettings();
+    workbench.LoadSettings();
 
-    image->Profiles[1].Buttons[0][0].TargetLayer = 0x01020304;
-    SaveSettings(*image, *workbench);
+    workbench.image().Profiles[1].Buttons[0][0].TargetLayer = 0x01020304;
+    workbench.SaveSettings();
     const auto loaded = loadFresh();
-    EXPECT_EQ(std::memcmp(loaded.get(), image.get(), sizeof(SettingsBlock)), 0);
+    EXPECT_EQ(std::memcmp(loaded.get(), &workbench.image(), sizeof(SettingsBlock)), 0);
 }
 
 // Two programs load the same store and change their images; the other program saves first. A save
@@ -276,27 +330,28 @@ TEST_F(SettingsStoreTest, ASaveWritesOnlyWhatItsProgramChangedSinceItsLoad) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const std::filesystem::path file = root() / testCase.name / "registry.sqlite3";
-        auto other = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
-        auto own = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
-        SaveSettings(*randomBlock(10), *other);
-        auto otherImage = std::make_unique<SettingsBlock>();
-        auto ownImage = std::make_unique<SettingsBlock>();
-        LoadSettings(*otherImage, *other);
-        LoadSettings(*ownImage, *own);
-        auto expected = std::make_unique<SettingsBlock>(*ownImage);
+        auto otherStore = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
+        auto ownStore = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
+        ProgramSettings other(*otherStore);
+        ProgramSettings own(*ownStore);
+        other.image() = *randomBlock(10);
+        other.SaveSettings();
+        other.LoadSettings();
+        own.LoadSettings();
+        auto expected = std::make_unique<SettingsBlock>(own.image());
 
-        testCase.other(*otherImage);
-        SaveSettings(*otherImage, *other);
-        testCase.own(*ownImage);
-        SaveSettings(*ownImage, *own);
+        testCase.other(other.image());
+        other.SaveSettings();
+        testCase.own(own.image());
+        own.SaveSettings();
 
         testCase.expected(*expected);
-        auto stored = std::make_unique<SettingsBlock>();
-        LoadSettings(*stored, *platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadOnly));
+        const auto stored =
+            test::loadImage(*platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadOnly));
         EXPECT_EQ(std::memcmp(stored.get(), expected.get(), sizeof(SettingsBlock)), 0);
         // The next load of the program that saved last catches up with the other's save as well.
-        LoadSettings(*ownImage, *own);
-        EXPECT_EQ(std::memcmp(ownImage.get(), expected.get(), sizeof(SettingsBlock)), 0);
+        own.LoadSettings();
+        EXPECT_EQ(std::memcmp(&own.image(), expected.get(), sizeof(SettingsBlock)), 0);
     }
 }
 
@@ -304,9 +359,11 @@ TEST_F(SettingsStoreTest, ASaveWritesOnlyWhatItsProgramChangedSinceItsLoad) {
 // save keeps them, as it keeps another program's, and writes what the image changed beside them.
 TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes) {
     auto registry = connect();
-    auto image = randomBlock(8);
-    SaveSettings(*image, *registry);
-    LoadSettings(*image, *registry);
+    ProgramSettings settings(*registry);
+    SettingsBlock& image = settings.image();
+    image = *randomBlock(8);
+    settings.SaveSettings();
+    settings.LoadSettings();
 
     const std::function<bool()> changes[] = {
         [&] { return registry->openKey(profileKey(2))->writeValue("Name", REG_BINARY, Bytes(520, 0x11)); },
@@ -316,53 +373,61 @@ TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes
     for (const auto& change : changes) {
         ASSERT_TRUE(change());
         auto expected = loadFresh();
-        SaveSettings(*image, *registry);
+        settings.SaveSettings();
         EXPECT_EQ(std::memcmp(loadFresh().get(), expected.get(), sizeof(SettingsBlock)), 0);
-        const std::uint32_t layer = (image->Profiles[7].Keymap + 1) % LAYER_COUNT;
-        image->Profiles[7].Keymap = layer;
+        const std::uint32_t layer = (image.Profiles[7].Keymap + 1) % LAYER_COUNT;
+        image.Profiles[7].Keymap = layer;
         expected->Profiles[7].Keymap = layer;
-        SaveSettings(*image, *registry);
+        settings.SaveSettings();
         EXPECT_EQ(std::memcmp(loadFresh().get(), expected.get(), sizeof(SettingsBlock)), 0);
-        LoadSettings(*image, *registry);
+        settings.LoadSettings();
     }
 
     // A save inside a transaction that is then rolled back has stored nothing.
-    const auto saved = std::make_unique<SettingsBlock>(*image);
-    image->Profiles[5].Buttons[1][3].FunctionCode ^= 0xFF;
+    const auto saved = std::make_unique<SettingsBlock>(image);
+    image.Profiles[5].Buttons[1][3].FunctionCode ^= 0xFF;
     {
         auto transaction = registry->beginWrite();
-        SaveSettings(*image, *registry);
+        settings.SaveSettings();
     }
     EXPECT_EQ(std::memcmp(loadFresh().get(), saved.get(), sizeof(SettingsBlock)), 0);
-    SaveSettings(*image, *registry);
-    EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0);
+    settings.SaveSettings();
+    EXPECT_EQ(std::memcmp(loadFresh().get(), &image, sizeof(SettingsBlock)), 0);
 
-    // More connections in this process than images kept of what they stored.
-    std::unique_ptr<platform::Registry> others[] = {connect(), connect(), connect()};
+    // Three more programs save the same image in turn, each from what it saved itself before.
+    std::unique_ptr<platform::Registry> stores[] = {connect(), connect(), connect()};
+    std::vector<std::unique_ptr<ProgramSettings>> others;
+    for (auto& store : stores) {
+        others.push_back(std::make_unique<ProgramSettings>(*store));
+    }
     for (int round = 0; round < 2; ++round) {
-        for (std::size_t i = 0; i < std::size(others); ++i) {
-            image->Profiles[i].Keymap = static_cast<std::uint32_t>(round + 1);
-            SaveSettings(*image, *others[i]);
-            EXPECT_EQ(std::memcmp(loadFresh().get(), image.get(), sizeof(SettingsBlock)), 0) << round << i;
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            image.Profiles[i].Keymap = static_cast<std::uint32_t>(round + 1);
+            others[i]->image() = image;
+            others[i]->SaveSettings();
+            EXPECT_EQ(std::memcmp(loadFresh().get(), &image, sizeof(SettingsBlock)), 0) << round << i;
         }
     }
 }
 
 TEST_F(SettingsStoreTest, LoadAfterChangesGivesWhatALoadOfTheWholeStoreGives) {
-    auto lookout = connect();
-    auto workbench = connect();
-    auto edited = randomBlock(9);
-    SaveSettings(*edited, *workbench);
-    auto image = std::make_unique<SettingsBlock>();
-    LoadSettings(*image, *lookout);
+    auto lookoutStore = connect();
+    auto workbenchStore = connect();
+    ProgramSettings workbench(*workbenchStore);
+    SettingsBlock& edited = workbench.image();
+    edited = *randomBlock(9);
+    workbench.SaveSettings();
+    ProgramSettings lookout(*lookoutStore);
+    SettingsBlock& image = lookout.image();
+    lookout.LoadSettings();
 
-    auto profile = [&](int index) { return workbench->openKey(profileKey(index)); };
+    auto profile = [&](int index) { return workbenchStore->openKey(profileKey(index)); };
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"a save of two changed records",
          [&] {
-             edited->Profiles[2].Buttons[1][7].FunctionCode ^= 0xFF;
-             edited->Profiles[8].Buttons[0][0].Events[3].Value ^= 0xFF;
-             SaveSettings(*edited, *workbench);
+             edited.Profiles[2].Buttons[1][7].FunctionCode ^= 0xFF;
+             edited.Profiles[8].Buttons[0][0].Events[3].Value ^= 0xFF;
+             workbench.SaveSettings();
          }},
         {"a shorter value",
          [&] {
@@ -373,40 +438,40 @@ TEST_F(SettingsStoreTest, LoadAfterChangesGivesWhatALoadOfTheWholeStoreGives) {
         {"a value longer than its field",
          [&] { profile(5)->writeValue("layer0button010", REG_BINARY, Bytes(1593, 2)); }},
         {"a value outside the layout", [&] { profile(6)->writeValue("Extra", REG_BINARY, Bytes{1}); }},
-        {"a deleted value", [&] { workbench->openKey(SETTINGS)->deleteValue("TrayIcon"); }},
-        {"a deleted profile", [&] { workbench->deleteKey(profileKey(7)); }},
+        {"a deleted value", [&] { workbenchStore->openKey(SETTINGS)->deleteValue("TrayIcon"); }},
+        {"a deleted profile", [&] { workbenchStore->deleteKey(profileKey(7)); }},
         {"its own save, rolled back, then another save of the same generation",
          [&] {
              {
-                 auto transaction = lookout->beginWrite();
-                 image->Profiles[1].Buttons[0][1].FunctionCode ^= 0xFF;
-                 SaveSettings(*image, *lookout);
+                 auto transaction = lookoutStore->beginWrite();
+                 image.Profiles[1].Buttons[0][1].FunctionCode ^= 0xFF;
+                 lookout.SaveSettings();
              }
              profile(1)->writeValue("Keymap", REG_BINARY, Bytes{1});
          }},
         {"its own load inside a write that was rolled back",
          [&] {
              {
-                 auto transaction = lookout->beginWrite();
-                 lookout->openKey(profileKey(0))->writeValue("Layer2Button100", REG_BINARY, Bytes(1592, 3));
-                 LoadSettings(*image, *lookout);
+                 auto transaction = lookoutStore->beginWrite();
+                 lookoutStore->openKey(profileKey(0))->writeValue("Layer2Button100", REG_BINARY, Bytes(1592, 3));
+                 lookout.LoadSettings();
              }
              profile(0)->writeValue("Keymap", REG_BINARY, Bytes{2});
          }},
         {"its own load inside a write that then goes on",
          [&] {
-             auto transaction = lookout->beginWrite();
-             lookout->openKey(profileKey(9))->writeValue("Keymap", REG_BINARY, Bytes{1});
-             LoadSettings(*image, *lookout);
-             lookout->openKey(profileKey(9))->writeValue("Layer0Button000", REG_BINARY, Bytes(1592, 4));
-             lookout->openKey(SETTINGS)->deleteValue("ShowScreen");
+             auto transaction = lookoutStore->beginWrite();
+             lookoutStore->openKey(profileKey(9))->writeValue("Keymap", REG_BINARY, Bytes{1});
+             lookout.LoadSettings();
+             lookoutStore->openKey(profileKey(9))->writeValue("Layer0Button000", REG_BINARY, Bytes(1592, 4));
+             lookoutStore->openKey(SETTINGS)->deleteValue("ShowScreen");
              transaction.commit();
          }},
     };
     for (const auto& [description, change] : changes) {
         change();
-        LoadSettings(*image, *lookout);
-        EXPECT_EQ(std::memcmp(image.get(), loadFresh().get(), sizeof(SettingsBlock)), 0) << description;
+        lookout.LoadSettings();
+        EXPECT_EQ(std::memcmp(&image, loadFresh().get(), sizeof(SettingsBlock)), 0) << description;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// Waits up to five seconds for something another program does, looking every 20 ms.
+// Waits for what another thread or program does: looks at the condition every `every` until it holds or
+// `limit` has passed. A condition that needs this thread's event loop to deliver lets it deliver itself
+// (QCoreApplication::processEvents(), a virtual loop's runUntilIdle()) before it looks.
 
 #include <chrono>
 #include <functional>
@@ -8,14 +10,20 @@
 
 namespace vexa::test {
 
-inline bool eventually(const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        if (condition()) {
-            return true;
+struct Patience {
+    std::chrono::milliseconds limit{5000};
+    std::chrono::milliseconds every{20};
+};
+
+inline bool eventually(const std::function<bool()>& condition, Patience patience = {}) {
+    const auto end = std::chrono::steady_clock::now() + patience.limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(patience.every);
     }
-    return condition();
+    return true;
 }
 
 } // namespace vexa::test

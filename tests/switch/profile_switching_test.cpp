@@ -34,7 +34,7 @@ protected:
                 return MainWindowRef{&mainWindow, 7};
             });
         desktop.setProcesses({{1, "init"}, {GAME, "game.exe"}, {EDITOR, "editor"}, {DISPLAY, "osd.EXE"}});
-        ASSERT_TRUE(driver.Create(nullptr));
+        ASSERT_TRUE(driver.Create(0));
     }
 
     void foreground(ProcessId process) { desktop.setForegroundWindow(ForegroundWindow{0x400001, process}); }
@@ -53,7 +53,7 @@ protected:
     LocalBus bus{loop};
     FakeDesktop desktop;
     FakeDeviceProvider devices;
-    CUSBDriver driver{devices};
+    CUSBDriver driver{bus, devices};
     test::RecordingTarget mainWindow{loop};
     std::unique_ptr<SettingsBlock> settings = test::makeSettings();
     test::CallLog log;

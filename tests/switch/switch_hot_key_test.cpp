@@ -91,7 +91,7 @@ protected:
     LocalBus bus{loop};
     FakeDesktop desktop;
     FakeDeviceProvider devices;
-    CUSBDriver driver{devices};
+    CUSBDriver driver{bus, devices};
     test::RecordingServices recorder;
     std::string languageFile;
     test::CallLog log;
@@ -140,7 +140,7 @@ TEST_F(HotKeyThroughTheShellTest, AFailedRegistrationLeavesNoHotKeyAndReportsNot
 }
 
 TEST_F(HotKeyThroughTheShellTest, PressedTwiceItRestoresTheMaskAndAReloadBetweenKeepsSwitchMode) {
-    ASSERT_TRUE(driver.Create(nullptr));
+    ASSERT_TRUE(driver.Create(0));
     ASSERT_TRUE(driver.Open(VEXA_DEVICE_PATH));
     devices.clearRequests();
     EXPECT_TRUE(press(MOD_SHIFT, VK_ESCAPE));

@@ -1,10 +1,10 @@
 #include "common/settings/settings_block.h"
-#include "common/settings/settings_store.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/input/xvfb_server.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QCoreApplication>
@@ -69,14 +69,10 @@ protected:
         auto settings = std::make_unique<SettingsBlock>();
         std::copy(exe.begin(), exe.end(), settings->Profiles[BOUND_PROFILE].Exe);
         settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
-        SaveSettings(*settings, *store());
+        test::saveImage(*settings, *store());
     }
 
-    std::uint32_t storedProfile() {
-        auto settings = std::make_unique<SettingsBlock>();
-        LoadSettings(*settings, *store());
-        return settings->ProfileCurrent;
-    }
+    std::uint32_t storedProfile() { return test::loadImage(*store())->ProfileCurrent; }
 
     WindowHandle waitForWindow(const std::string& title) {
         const QDeadlineTimer deadline(20000);

@@ -1,12 +1,15 @@
-#include "common/settings/settings_store.h"
+#include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,10 +17,10 @@
 #include <random>
 #include <sstream>
 
-extern char** environ;
-
 namespace vexa {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 struct Outcome {
     int status = -1;
@@ -30,33 +33,67 @@ std::string readText(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A limit of the resources of a run (setrlimit), such as a smaller stack.
+struct Limit {
+    int resource;
+    rlim_t value;
+};
+
 class VexaRegTest : public test::TempEnvironment {
 protected:
-    Outcome vexaReg(std::vector<std::string> arguments, const std::string& input = "") const {
+    // Starts vexa-reg with `input` on its standard input; its output goes to files named after `tag`. A
+    // run `held` waits stopped until it is sent SIGCONT, so that several can be let go at one moment.
+    pid_t startVexaReg(std::vector<std::string> arguments, const std::string& input = "", const std::string& tag = "",
+                       std::optional<Limit> limit = std::nullopt, bool held = false) const {
         const std::string program = (test::binaryDir() / "vexa-reg").string();
-        const std::filesystem::path in = root() / "stdin", out = root() / "stdout", err = root() / "stderr";
+        const std::filesystem::path in = root() / ("stdin" + tag);
         std::ofstream(in, std::ios::binary) << input;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
+        const std::string out = (root() / ("stdout" + tag)).string(), err = (root() / ("stderr" + tag)).string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int files[] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                                 open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+            for (int fd = 0; fd < 3; ++fd) {
+                dup2(files[fd], fd);
+            }
+            if (limit) {
+                const rlimit value{limit->value, limit->value};
+                setrlimit(limit->resource, &value);
+                // A write beyond a file size limit then fails as on a full disk instead of ending the run.
+                signal(SIGXFSZ, SIG_IGN);
+            }
+            if (held) {
+                raise(SIGSTOP);
+            }
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (held) {
+            waitpid(pid, &status, WUNTRACED);
+        }
+        return pid;
+    }
+
+    Outcome finishVexaReg(pid_t pid, const std::string& tag = "") const {
         Outcome run;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid) {
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = readText(out);
-        run.err = readText(err);
+        run.out = readText(root() / ("stdout" + tag));
+        run.err = readText(root() / ("stderr" + tag));
         return run;
+    }
+
+    Outcome vexaReg(std::vector<std::string> arguments, const std::string& input = "",
+                    std::optional<Limit> limit = std::nullopt) const {
+        return finishVexaReg(startVexaReg(std::move(arguments), input, "", limit));
     }
 
     std::unique_ptr<platform::Registry> userStore() const {
@@ -106,7 +143,7 @@ TEST_F(VexaRegTest, ExportOfASavedImageShowsTheWholeLayout) {
                        "01000000", "/f"})
                   .status,
               0);
-    SaveSettings(*randomImage(1), *userStore());
+    ASSERT_TRUE(test::saveImage(*randomImage(1), *userStore()).saved);
     const std::filesystem::path file = root() / "settings.reg";
     const Outcome run = vexaReg({"export", "HKEY_CURRENT_USER\\Software\\Ravezidurir\\Setting", file.string()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -134,7 +171,7 @@ TEST_F(VexaRegTest, ExportOfASavedImageShowsTheWholeLayout) {
 
 TEST_F(VexaRegTest, ImportOfAnExportGivesBackTheSameStore) {
     auto image = randomImage(2);
-    SaveSettings(*image, *userStore());
+    ASSERT_TRUE(test::saveImage(*image, *userStore()).saved);
     ASSERT_EQ(
         vexaReg({"add", "HKCU\\Software\\Ravezidurir\\Extra", "/v", "Text", "/d", "C:\\Games \"x\" \xC3\xA9"}).status,
         0);
@@ -149,11 +186,9 @@ TEST_F(VexaRegTest, ImportOfAnExportGivesBackTheSameStore) {
     ASSERT_EQ(imported.status, 0) << imported.err;
     ASSERT_EQ(vexaReg({"export", "HKCU\\Software\\Ravezidurir", second.string()}).status, 0);
     EXPECT_EQ(readText(first), readText(second));
-    auto loaded = std::make_unique<SettingsBlock>();
-    LoadSettings(*loaded, *userStore());
-    SaveSettings(*loaded, *userStore());
-    auto reloaded = std::make_unique<SettingsBlock>();
-    LoadSettings(*reloaded, *userStore());
+    const auto loaded = test::loadImage(*userStore());
+    ASSERT_TRUE(test::saveImage(*loaded, *userStore()).saved);
+    const auto reloaded = test::loadImage(*userStore());
     EXPECT_EQ(std::memcmp(loaded.get(), reloaded.get(), sizeof(SettingsBlock)), 0);
     EXPECT_EQ(loaded->Profiles[5].Buttons[1][17].RepeatCount, image->Profiles[5].Buttons[1][17].RepeatCount);
     const Outcome query = vexaReg({"query", "HKCU\\Software\\Ravezidurir\\Extra"});
@@ -183,6 +218,8 @@ TEST_F(VexaRegTest, ImportRefusesAMalformedFileWholeAndNamesTheLine) {
         {"stray line", header + "Kept=1\n", 5},
         {"value before any section", "Windows Registry Editor Version 5.00\n\"Bad\"=hex:01\n", 2},
         {"invalid UTF-8", header + "\"Bad\"=\"\xC3\x28\"\n", 5},
+        {"invalid UTF-8 in a continued line", header + "\"Bad\\\n\xC3\x28\"=hex:01\n", 6},
+        {"hex item of many digits", header + "\"Bad\"=hex:fffffffffffffffffff\n", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -191,6 +228,7 @@ TEST_F(VexaRegTest, ImportRefusesAMalformedFileWholeAndNamesTheLine) {
         const Outcome run = vexaReg({"import", file.string()});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("bad.reg:" + std::to_string(c.line) + ":"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("; nothing was imported.\n"), std::string::npos) << run.err;
         EXPECT_EQ(vexaReg({"query", "HKCU\\Software\\Good"}).status, 1) << "a line before the bad one was written";
     }
 }
@@ -221,10 +259,11 @@ TEST_F(VexaRegTest, InstallerSetsLanguageThatLoadSettingsReads) {
     const Outcome run = vexaReg(
         {"add", "HKCU\\Software\\Ravezidurir\\Setting", "/v", "Language", "/t", "REG_BINARY", "/d", "01000000", "/f"});
     ASSERT_EQ(run.status, 0) << run.err;
-    auto image = std::make_unique<SettingsBlock>();
-    LoadSettings(*image, *userStore());
-    EXPECT_EQ(image->Language, 1u);
-    SaveSettings(*image, *userStore());
+    const auto store = userStore();
+    ProgramSettings settings(*store);
+    settings.LoadSettings();
+    EXPECT_EQ(settings.image().Language, 1u);
+    ASSERT_TRUE(settings.SaveSettings().saved);
     EXPECT_NE(vexaReg({"query", "HKCU\\Software\\Ravezidurir\\Setting", "/v", "language"}).out.find("01000000"),
               std::string::npos);
 }
@@ -267,6 +306,148 @@ TEST_F(VexaRegTest, MachineStoreIsWrittenOnlyWhenAskedAndReadByThePrograms) {
     auto key = machine->openKey("SOFTWARE\\player");
     ASSERT_TRUE(key);
     EXPECT_EQ(key->value("path")->type, platform::REG_SZ);
+}
+
+// A key path of `levels` names "d" below `top`.
+std::string deepPath(std::string top, int levels) {
+    for (int level = 0; level < levels; ++level) {
+        top += "\\d";
+    }
+    return top;
+}
+
+std::size_t linesStartingWith(const std::string& text, const std::string& start) {
+    std::size_t count = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        count += line.starts_with(start) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(VexaRegTest, KeysOfAnyDepthAreShownAndExportedWhileAddAndImportStopAtTheLimit) {
+    // Deeper than vexa-reg makes keys, as a store made elsewhere may hold them. The runs get a small stack,
+    // which a walk that recursed once per level would overflow.
+    ASSERT_TRUE(userStore()
+                    ->openKey(deepPath("Software", 1000), platform::OpenMode::Create)
+                    ->writeValue("v", platform::REG_DWORD, Bytes{1, 0, 0, 0}));
+    const Limit smallStack{RLIMIT_STACK, 512 << 10};
+    const std::filesystem::path file = root() / "deep.reg";
+    const Outcome exported = vexaReg({"export", "HKCU\\Software", file.string()}, "", smallStack);
+    ASSERT_EQ(exported.status, 0) << exported.err.substr(0, 2000);
+    const std::string text = readText(file);
+    EXPECT_EQ(linesStartingWith(text, "[HKEY_CURRENT_USER\\Software"), 1001u);
+    EXPECT_TRUE(text.ends_with("[HKEY_CURRENT_USER\\" + deepPath("Software", 1000) + "]\n\"v\"=dword:00000001\n"));
+    const Outcome query = vexaReg({"query", "HKCU\\Software", "/s"}, "", smallStack);
+    ASSERT_EQ(query.status, 0) << query.err.substr(0, 2000);
+    EXPECT_EQ(linesStartingWith(query.out, "HKEY_CURRENT_USER\\Software"), 1001u);
+    EXPECT_NE(query.out.find("    v    REG_DWORD    0x1\n"), std::string::npos);
+
+    EXPECT_EQ(vexaReg({"add", deepPath("HKCU", 512), "/f"}).status, 0);
+    const Outcome added = vexaReg({"add", deepPath("HKCU", 513), "/f"});
+    EXPECT_EQ(added.status, 1);
+    EXPECT_NE(added.err.find("deeper than 512 levels"), std::string::npos) << added.err.substr(0, 200);
+    EXPECT_FALSE(userStore()->openKey(deepPath("", 513).substr(1)));
+    std::ofstream(root() / "too-deep.reg")
+        << "Windows Registry Editor Version 5.00\n\n[" << deepPath("HKEY_CURRENT_USER\\Software", 512) << "]\n";
+    const Outcome imported = vexaReg({"import", (root() / "too-deep.reg").string()});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find("too-deep.reg:3: the key is deeper than 512 levels"), std::string::npos)
+        << imported.err;
+}
+
+TEST_F(VexaRegTest, TextWithLineBreaksImportsBackFromItsExportAndNamesWithThemAreRefused) {
+    ASSERT_EQ(vexaReg({"add", "HKCU\\Software\\Lines", "/v", "Text", "/d", "one\ntwo\r\nthree\r"}).status, 0);
+    const Bytes stored = userStore()->openKey("Software\\Lines")->value("Text")->data;
+    const std::filesystem::path file = root() / "lines.reg";
+    ASSERT_EQ(vexaReg({"export", "HKCU\\Software\\Lines", file.string()}).status, 0);
+    EXPECT_NE(readText(file).find("\"Text\"=hex(1):6f,00,6e,00,65,00,0a,00"), std::string::npos) << readText(file);
+    ASSERT_EQ(vexaReg({"delete", "HKCU\\Software\\Lines", "/f"}).status, 0);
+    const Outcome imported = vexaReg({"import", file.string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const auto value = userStore()->openKey("Software\\Lines")->value("Text");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, platform::REG_SZ);
+    EXPECT_EQ(value->data, stored);
+
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"add", "HKCU\\Software\\Lines", "/v", "two\nlines", "/d", "x"}, {"add", "HKCU\\Software\\Two\nLines"}}) {
+        const Outcome refused = vexaReg(arguments);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("cannot hold a line break"), std::string::npos) << refused.err;
+    }
+    EXPECT_FALSE(userStore()->openKey("Software\\Lines")->value("two\nlines"));
+    EXPECT_FALSE(userStore()->openKey("Software\\Two\nLines"));
+
+    // A program may still write such a name; its export is refused rather than written so that it
+    // cannot be imported.
+    ASSERT_TRUE(userStore()->openKey("Software\\Lines")->writeValue("two\nlines", platform::REG_BINARY, Bytes{1}));
+    const std::filesystem::path refusedFile = root() / "refused.reg";
+    const Outcome refused = vexaReg({"export", "HKCU\\Software", refusedFile.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("holds a line break"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(refusedFile));
+}
+
+TEST_F(VexaRegTest, ImportIntoBothStoresChangesNeitherWhenOneCannotBeWritten) {
+    ASSERT_EQ(vexaReg({"add", "HKLM\\Software\\Before", "/f"}).status, 0);
+    ASSERT_EQ(vexaReg({"add", "HKCU\\Software\\Before", "/f"}).status, 0);
+    // The machine's change needs a few pages, the user's 1 MiB: with files limited to 512 KiB the disk is
+    // full for the second store only.
+    std::string large = "00";
+    for (int i = 1; i < (1 << 20); ++i) {
+        large += ",00";
+    }
+    const std::filesystem::path file = root() / "both.reg";
+    std::ofstream(file) << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Both]\n"
+                        << "\"Small\"=dword:00000001\n\n[HKEY_CURRENT_USER\\Software\\Both]\n\"Large\"=hex:" << large
+                        << "\n";
+    const Outcome full = vexaReg({"import", file.string()}, "", Limit{RLIMIT_FSIZE, 512 << 10});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("Cannot write the store of HKEY_CURRENT_USER; nothing was imported."), std::string::npos)
+        << full.err;
+    EXPECT_EQ(vexaReg({"query", "HKLM\\Software\\Both"}).status, 1) << "the machine's store was changed alone";
+    EXPECT_EQ(vexaReg({"query", "HKCU\\Software\\Both"}).status, 1);
+
+    const Outcome whole = vexaReg({"import", file.string()});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(vexaReg({"query", "HKLM\\Software\\Both", "/v", "Small"}).status, 0);
+    EXPECT_EQ(userStore()->openKey("Software\\Both")->value("Large")->data.size(), 1u << 20);
+}
+
+TEST_F(VexaRegTest, ImportRefusesInputLargerThanItsBound) {
+    const std::filesystem::path sparse = root() / "huge.reg";
+    std::ofstream(sparse) << "Windows Registry Editor Version 5.00\n";
+    std::filesystem::resize_file(sparse, (128u << 20) + 1);
+    for (const std::filesystem::path& file : {sparse, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        const Outcome run = vexaReg({"import", file.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(file.string() + " is larger than 128 MiB"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(VexaRegTest, ProgramsCreatingTheStoreTogetherKeepEveryWrite) {
+    constexpr int PROGRAMS = 3;
+    for (int round = 0; round < 15; ++round) {
+        std::filesystem::remove_all(configHome() / "vexa");
+        std::vector<pid_t> runs;
+        for (int program = 0; program < PROGRAMS; ++program) {
+            runs.push_back(startVexaReg({"add", "HKCU\\K", "/v", "V" + std::to_string(program), "/d", "x", "/f"}, "",
+                                        std::to_string(program), std::nullopt, true));
+        }
+        for (const pid_t run : runs) {
+            kill(run, SIGCONT);
+        }
+        for (int program = 0; program < PROGRAMS; ++program) {
+            const Outcome run = finishVexaReg(runs[program], std::to_string(program));
+            EXPECT_EQ(run.status, 0) << "round " << round << ": " << run.err;
+        }
+        const auto store = userStore();
+        const auto key = store->openKey("K");
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->values().size(), static_cast<std::size_t>(PROGRAMS)) << "round " << round;
+    }
 }
 
 } // namespace

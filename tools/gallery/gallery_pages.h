@@ -7,6 +7,7 @@ namespace vexa::gallery {
 QImage buttonsPage();
 QImage menusPage();
 QImage warningsPage();
+QImage functionDialogsPage();
 QImage mainWindowPreview();
 
 } // namespace vexa::gallery

@@ -1,5 +1,6 @@
-// Renders every skinned control in each of its states, every menu style with a sub-menu open and each
-// kind of warning dialog to PNG files, offscreen, for reviewing the look without a desktop.
+// Renders every skinned control in each of its states, every menu style with a sub-menu open, each
+// kind of warning dialog and the function and About dialogs to PNG files, offscreen, for reviewing the look without a
+// desktop.
 //   gallery OUTPUT_FOLDER      (run beside the programs, so that Skins/ and Strings.xml are found)
 
 #include "tools/gallery/gallery_pages.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         {"buttons.png", vexa::gallery::buttonsPage()},
         {"menus.png", vexa::gallery::menusPage()},
         {"warnings.png", vexa::gallery::warningsPage()},
+        {"dialogs.png", vexa::gallery::functionDialogsPage()},
     };
     for (const auto& [name, picture] : pages) {
         if (!picture.save(folder.filePath(QString::fromLatin1(name)), "PNG")) {

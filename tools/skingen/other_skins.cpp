@@ -44,7 +44,8 @@ void writeAboutSkin(SkinWriter& writer) {
         QImage picture = canvas(A::SIZE, true);
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintBody(painter, dialogOutline(A::SIZE));
+        // The About box has no window region, so its picture fills the whole rectangle.
+        paintBody(painter, roundedOutline(QRect(QPoint(0, 0), A::SIZE), 0));
         paintText(painter, QRect(16, 14, 300, 34), QStringLiteral("VEXA"), 30, 800, palette::ORANGE);
         paintText(painter, QRect(112, 22, 220, 22), QStringLiteral("keyboard workbench"), 14, 400, palette::MUTED);
         painter.fillRect(QRect(16, 56, 318, 1), QColor(255, 175, 0, 120));

@@ -1,5 +1,6 @@
 #include "tools/vexa-reg/commands.h"
 
+#include "tools/vexa-reg/key_walk.h"
 #include "tools/vexa-reg/options.h"
 #include "tools/vexa-reg/value_text.h"
 
@@ -14,24 +15,41 @@ void printValue(const platform::RegistryValue& value) {
               << displayData(value.type, value.data) << '\n';
 }
 
+void printValues(const KeyName& name, const platform::RegistryKey& key) {
+    std::cout << fullName(name) << '\n';
+    for (const auto& value : key.values()) {
+        printValue(value);
+    }
+    std::cout << '\n';
+}
+
 void printKey(platform::Registry& registry, const KeyName& name, bool recursive) {
+    if (recursive) {
+        walkKeys(registry, name, [](const KeyName& each, const platform::RegistryKey& key) {
+            printValues(each, key);
+            return true;
+        });
+        return;
+    }
     const auto key = registry.openKey(name.path);
     if (!key) {
         return;
     }
-    std::cout << fullName(name) << '\n';
-    for (const auto& value : key->values()) {
-        printValue(value);
-    }
-    std::cout << '\n';
+    printValues(name, *key);
     for (const std::string& subkey : key->subkeys()) {
-        const KeyName child{name.root, name.path.empty() ? subkey : name.path + "\\" + subkey};
-        if (recursive) {
-            printKey(registry, child, true);
-        } else {
-            std::cout << fullName(child) << '\n';
-        }
+        std::cout << fullName({name.root, name.path.empty() ? subkey : name.path + "\\" + subkey}) << '\n';
     }
+}
+
+// Why a key or value cannot be added, or nothing.
+std::optional<std::string> unaddable(const KeyName& name, const Options& options) {
+    if (keyDepth(name.path) > MAX_KEY_DEPTH) {
+        return "The key is deeper than " + std::to_string(MAX_KEY_DEPTH) + " levels: " + fullName(name);
+    }
+    if (holdsLineBreak(name.path) || (options.valueName && holdsLineBreak(*options.valueName))) {
+        return std::string("A key or value name cannot hold a line break: an export of it could not be imported.");
+    }
+    return std::nullopt;
 }
 
 std::optional<Bytes> valueData(std::uint32_t type, const std::string& text) {
@@ -78,6 +96,9 @@ int runAdd(const Arguments& arguments) {
     const auto name = options ? keyArgument(*options) : std::nullopt;
     if (!name) {
         return 1;
+    }
+    if (const auto problem = unaddable(*name, *options)) {
+        return fail(*problem);
     }
     const auto type = parseTypeName(options->type.value_or("REG_SZ"));
     if (!type) {

@@ -1,5 +1,7 @@
 #include "tools/vexa-reg/key_name.h"
 
+#include <algorithm>
+
 namespace vexa::reg {
 
 std::optional<KeyName> parseKeyName(std::string_view text) {
@@ -13,6 +15,14 @@ std::optional<KeyName> parseKeyName(std::string_view text) {
         return KeyName{platform::Root::LocalMachine, std::string(path)};
     }
     return std::nullopt;
+}
+
+std::size_t keyDepth(std::string_view path) {
+    return path.empty() ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '\\')) + 1;
+}
+
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 std::string fullName(const KeyName& key) {

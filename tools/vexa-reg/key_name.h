@@ -18,6 +18,14 @@ struct KeyName {
 
 std::optional<KeyName> parseKeyName(std::string_view text);
 
+// Keys are nested at most this deep below their root, as on the platform. Deeper keys are refused where
+// they would be made, so that a whole tree can always be shown, exported and imported again.
+inline constexpr std::size_t MAX_KEY_DEPTH = 512;
+std::size_t keyDepth(std::string_view path);
+
+// A line break cannot stand in a name of a .reg file, whose lines hold one name each.
+bool holdsLineBreak(std::string_view text);
+
 // "HKEY_CURRENT_USER\path", the long form, which .reg files and query output use.
 std::string fullName(const KeyName& key);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace vexa::reg {
 
@@ -49,7 +50,8 @@ std::string formatBytes(std::string line, std::span<const std::uint8_t> bytes) {
 std::string formatValue(const RegFileValue& value) {
     const std::string name = value.name.empty() ? "@" : quotedText(value.name);
     if (value.type == platform::REG_SZ) {
-        if (const auto text = valueText(value.data)) {
+        // A line break would end the line; such text goes as its bytes, which import back the same.
+        if (const auto text = valueText(value.data); text && !holdsLineBreak(*text)) {
             return name + "=" + quotedText(*text) + "\n";
         }
     }
@@ -105,16 +107,16 @@ std::optional<Bytes> parseHexList(std::string_view text) {
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = trimmed(text.substr(0, comma));
-        int value = 0;
+        if (item.empty() || item.size() > 2) {
+            return std::nullopt;
+        }
+        unsigned value = 0;
         for (const char c : item) {
             const int digit = hexDigitValue(c);
             if (digit < 0) {
                 return std::nullopt;
             }
-            value = value * 16 + digit;
-        }
-        if (item.empty() || item.size() > 2) {
-            return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(digit);
         }
         bytes.push_back(static_cast<std::uint8_t>(value));
         if (comma == std::string_view::npos) {
@@ -150,37 +152,42 @@ bool validKeyPath(std::string_view path) {
     return !path.starts_with('\\') && !path.ends_with('\\') && path.find("\\\\") == std::string_view::npos;
 }
 
-std::optional<std::string> decodeContent(const std::string& content) {
-    if (content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
-        static_cast<unsigned char>(content[1]) == 0xFE) {
-        Bytes units(content.begin() + 2, content.end());
-        units.insert(units.end(), {0, 0});
-        return valueText(units);
+// One line after another, without its line break.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : m_rest(text) {}
+
+    std::optional<std::string_view> next() {
+        if (m_rest.empty()) {
+            return std::nullopt;
+        }
+        const std::size_t end = m_rest.find('\n');
+        std::string_view line = m_rest.substr(0, end);
+        m_rest.remove_prefix(end == std::string_view::npos ? m_rest.size() : end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        ++m_number;
+        return line;
     }
-    if (content.starts_with("\xEF\xBB\xBF")) {
-        return content.substr(3);
-    }
-    return content;
-}
+    int number() const { return m_number; }
+
+private:
+    std::string_view m_rest;
+    int m_number = 0;
+};
 
 class Parser {
 public:
-    std::variant<std::vector<Operation>, ParseError> run(const std::string& text) {
-        std::vector<std::string_view> lines;
-        std::string_view rest = text;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            if (line.ends_with('\r')) {
-                line.remove_suffix(1);
-            }
-            lines.push_back(line);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        }
+    explicit Parser(const std::function<bool(const Operation&)>& apply) : m_apply(apply) {}
+
+    std::optional<ParseError> run(std::string_view text) {
+        Lines lines(text);
         bool headerSeen = false;
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            m_line = static_cast<int>(index) + 1;
-            std::string line(trimmed(lines[index]));
+        std::string line;
+        while (const std::optional<std::string_view> first = lines.next()) {
+            m_line = lines.number();
+            line.assign(trimmed(*first));
             if (!validUtf8(line)) {
                 return ParseError{m_line, "the line is not valid UTF-8 text"};
             }
@@ -195,19 +202,28 @@ public:
                 continue;
             }
             // A value's data may continue on following lines after a trailing backslash.
-            while (line.ends_with('\\') && (line.starts_with('"') || line.starts_with('@')) &&
-                   index + 1 < lines.size()) {
+            while (line.ends_with('\\') && (line.starts_with('"') || line.starts_with('@'))) {
+                const std::optional<std::string_view> more = lines.next();
+                if (!more) {
+                    break;
+                }
+                if (!validUtf8(*more)) {
+                    return ParseError{lines.number(), "the line is not valid UTF-8 text"};
+                }
                 line.pop_back();
-                line += trimmed(lines[++index]);
+                line += trimmed(*more);
             }
             if (auto error = parseLine(line)) {
-                return *error;
+                return error;
+            }
+            if (m_stopped) {
+                return std::nullopt;
             }
         }
         if (!headerSeen) {
             return ParseError{1, std::string("expected \"") + REG_FILE_HEADER + "\""};
         }
-        return std::move(m_operations);
+        return std::nullopt;
     }
 
 private:
@@ -232,13 +248,17 @@ private:
         if (remove) {
             name.remove_prefix(1);
         }
-        const auto key = parseKeyName(name);
+        auto key = parseKeyName(name);
         if (!key || !validKeyPath(key->path) || (remove && key->path.empty())) {
             return fail("not a key name that begins with HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE: " +
                         std::string(name));
         }
-        m_operations.push_back({remove ? Operation::Kind::DeleteKey : Operation::Kind::CreateKey, *key, {}});
-        m_current = remove ? std::nullopt : key;
+        if (keyDepth(key->path) > MAX_KEY_DEPTH) {
+            return fail("the key is deeper than " + std::to_string(MAX_KEY_DEPTH) + " levels");
+        }
+        const RegFileValue none{};
+        apply({remove ? Operation::Kind::DeleteKey : Operation::Kind::CreateKey, *key, none});
+        m_current = remove ? std::nullopt : std::move(key);
         return std::nullopt;
     }
 
@@ -262,7 +282,7 @@ private:
         }
         line = trimmed(line.substr(1));
         if (line == "-") {
-            m_operations.push_back({Operation::Kind::DeleteValue, *m_current, {name, 0, {}}});
+            apply({Operation::Kind::DeleteValue, *m_current, RegFileValue{std::move(name), 0, {}}});
             return std::nullopt;
         }
         auto data = parseData(line);
@@ -270,7 +290,7 @@ private:
             return fail("the data of value \"" + name + "\" is malformed");
         }
         data->name = std::move(name);
-        m_operations.push_back({Operation::Kind::SetValue, *m_current, std::move(*data)});
+        apply({Operation::Kind::SetValue, *m_current, *data});
         return std::nullopt;
     }
 
@@ -312,9 +332,12 @@ private:
         return RegFileValue{{}, type, std::move(*bytes)};
     }
 
+    void apply(const Operation& operation) { m_stopped = !m_apply(operation); }
+
+    const std::function<bool(const Operation&)>& m_apply;
     int m_line = 0;
     std::optional<KeyName> m_current;
-    std::vector<Operation> m_operations;
+    bool m_stopped = false;
 };
 
 } // namespace
@@ -330,12 +353,22 @@ std::string formatRegFile(const std::vector<RegFileSection>& sections) {
     return out;
 }
 
-std::variant<std::vector<Operation>, ParseError> parseRegFile(const std::string& content) {
-    const auto text = decodeContent(content);
-    if (!text) {
-        return ParseError{1, "the file is not valid UTF-16 text"};
+std::optional<ParseError> parseRegFile(std::string_view content, const std::function<bool(const Operation&)>& apply) {
+    Parser parser(apply);
+    if (content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+        static_cast<unsigned char>(content[1]) == 0xFE) {
+        Bytes units(content.begin() + 2, content.end());
+        units.insert(units.end(), {0, 0});
+        const std::optional<std::string> text = valueText(units);
+        if (!text) {
+            return ParseError{1, "the file is not valid UTF-16 text"};
+        }
+        return parser.run(*text);
     }
-    return Parser().run(*text);
+    if (content.starts_with("\xEF\xBB\xBF")) {
+        content.remove_prefix(3);
+    }
+    return parser.run(content);
 }
 
 } // namespace vexa::reg

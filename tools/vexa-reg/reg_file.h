@@ -11,8 +11,10 @@
 #include "tools/vexa-reg/key_name.h"
 #include "tools/vexa-reg/value_text.h"
 
+#include <functional>
+#include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 namespace vexa::reg {
@@ -33,12 +35,12 @@ struct RegFileSection {
 
 std::string formatRegFile(const std::vector<RegFileSection>& sections);
 
-// What an import does, in file order.
+// What an import does, in file order. The key and value belong to the parser and last for the call only.
 struct Operation {
     enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
     Kind kind;
-    KeyName key;
-    RegFileValue value; // SetValue, DeleteValue (name only)
+    const KeyName& key;
+    const RegFileValue& value; // SetValue, DeleteValue (name only)
 };
 
 struct ParseError {
@@ -46,8 +48,11 @@ struct ParseError {
     std::string message;
 };
 
-// Parses the whole text (UTF-8, or UTF-16LE with its byte-order mark) before anything is applied, so
-// that a bad line anywhere rejects the whole file.
-std::variant<std::vector<Operation>, ParseError> parseRegFile(const std::string& content);
+// Parses the text (UTF-8, or UTF-16LE with its byte-order mark) and hands each operation to `apply` as
+// soon as its line is read, keeping nothing of the lines before, so that a file of any size costs the
+// memory of its longest line. `apply` returns false to stop. A malformed line ends the parse with its
+// error, after the lines before it were applied: a caller that must leave the stores untouched parses
+// the whole file once with an `apply` that changes nothing.
+std::optional<ParseError> parseRegFile(std::string_view content, const std::function<bool(const Operation&)>& apply);
 
 } // namespace vexa::reg

@@ -1,4 +1,5 @@
 #include "tools/vexa-reg/commands.h"
+#include "tools/vexa-reg/key_walk.h"
 #include "tools/vexa-reg/options.h"
 #include "tools/vexa-reg/reg_file.h"
 
@@ -6,25 +7,41 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 namespace vexa::reg {
 
 namespace {
 
-void collectSections(platform::Registry& registry, const KeyName& name, std::vector<RegFileSection>& sections) {
-    const auto key = registry.openKey(name.path);
-    if (!key) {
-        return;
+// A .reg file is read whole before it is applied; larger files are refused. An export of every setting
+// takes about 17 MB as UTF-8 text and twice that as UTF-16.
+constexpr std::size_t MAX_IMPORT_BYTES = 128u << 20;
+
+// The export of a key and everything below it; an error message when a name cannot be written.
+std::optional<std::string> collectSections(platform::Registry& registry, const KeyName& top,
+                                           std::vector<RegFileSection>& sections) {
+    std::optional<std::string> problem;
+    const bool found = walkKeys(registry, top, [&](const KeyName& name, const platform::RegistryKey& key) {
+        RegFileSection section{name, {}};
+        for (auto& value : key.values()) {
+            if (holdsLineBreak(value.name)) {
+                problem = "The name of a value of " + fullName(name) +
+                          " holds a line break, which a .reg file cannot hold; nothing was exported.";
+                return false;
+            }
+            section.values.push_back({std::move(value.name), value.type, std::move(value.data)});
+        }
+        if (holdsLineBreak(name.path)) {
+            problem = "A key name below " + fullName(top) +
+                      " holds a line break, which a .reg file cannot hold; nothing was exported.";
+            return false;
+        }
+        sections.push_back(std::move(section));
+        return true;
+    });
+    if (!found) {
+        return std::string(NOT_FOUND);
     }
-    RegFileSection section{name, {}};
-    for (auto& value : key->values()) {
-        section.values.push_back({std::move(value.name), value.type, std::move(value.data)});
-    }
-    sections.push_back(std::move(section));
-    for (const std::string& subkey : key->subkeys()) {
-        collectSections(registry, {name.root, name.path.empty() ? subkey : name.path + "\\" + subkey}, sections);
-    }
+    return problem;
 }
 
 bool writeFile(const std::filesystem::path& file, const std::string& text) {
@@ -34,22 +51,96 @@ bool writeFile(const std::filesystem::path& file, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-bool apply(platform::Registry& registry, const Operation& operation) {
-    switch (operation.kind) {
-    case Operation::Kind::CreateKey:
-        return registry.openKey(operation.key.path, platform::OpenMode::Create).has_value();
-    case Operation::Kind::DeleteKey:
-        return !registry.openKey(operation.key.path) || registry.deleteKey(operation.key.path);
-    case Operation::Kind::SetValue: {
-        auto key = registry.openKey(operation.key.path, platform::OpenMode::Create);
-        return key && key->writeValue(operation.value.name, operation.value.type, operation.value.data);
+// The file's content, read in one piece up to the bound; nothing when it cannot be read or is larger.
+std::optional<std::string> readImportFile(const std::string& file, std::string& problem) {
+    const std::string tooLarge =
+        file + " is larger than " + std::to_string(MAX_IMPORT_BYTES >> 20) + " MiB; nothing was imported.";
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(file, error) ? std::filesystem::file_size(file, error) : 0;
+    if (!error && size > MAX_IMPORT_BYTES) {
+        problem = tooLarge;
+        return std::nullopt;
     }
-    case Operation::Kind::DeleteValue: {
-        auto key = registry.openKey(operation.key.path);
-        return !key || !key->value(operation.value.name) || key->deleteValue(operation.value.name);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problem = "Cannot read " + file;
+        return std::nullopt;
     }
+    std::string content;
+    char chunk[1 << 16];
+    // Read piece by piece up to the bound, so that a pipe or a device that never ends is refused too.
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > MAX_IMPORT_BYTES) {
+            problem = tooLarge;
+            return std::nullopt;
+        }
     }
-    return false;
+    if (in.bad()) {
+        problem = "Cannot read " + file;
+        return std::nullopt;
+    }
+    return content;
+}
+
+// Applies the operations of an import to the stores, each in its write transaction, keeping the key of
+// the current section open so that its values need not find it again.
+class Importer {
+public:
+    explicit Importer(std::map<platform::Root, std::unique_ptr<platform::Registry>>& stores) : m_stores(stores) {}
+
+    bool apply(const Operation& operation) {
+        platform::Registry& registry = *m_stores.at(operation.key.root);
+        switch (operation.kind) {
+        case Operation::Kind::CreateKey:
+            m_current = registry.openKey(operation.key.path, platform::OpenMode::Create);
+            return m_current.has_value();
+        case Operation::Kind::DeleteKey:
+            m_current.reset();
+            return !registry.openKey(operation.key.path) || registry.deleteKey(operation.key.path);
+        case Operation::Kind::SetValue:
+            return m_current && m_current->writeValue(operation.value.name, operation.value.type, operation.value.data);
+        case Operation::Kind::DeleteValue:
+            return m_current &&
+                   (!m_current->value(operation.value.name) || m_current->deleteValue(operation.value.name));
+        }
+        return false;
+    }
+
+private:
+    std::map<platform::Root, std::unique_ptr<platform::Registry>>& m_stores;
+    std::optional<platform::RegistryKey> m_current;
+};
+
+std::string storeName(platform::Root root) {
+    return "the store of " + fullName({root, ""});
+}
+
+// Writes every store the file changes or none: each change is first written out to the files of every
+// store, where a full disk or a failing file shows while all can still roll back; only then are they
+// committed, which writes little more than the mark of each commit. Should a commit fail after another
+// store committed, the message names the store that was changed.
+int commitAll(std::map<platform::Root, platform::Registry::Transaction>& transactions) {
+    for (auto& [root, transaction] : transactions) {
+        if (!transaction.writeOut()) {
+            return fail("Cannot write " + storeName(root) + "; nothing was imported.");
+        }
+    }
+    std::vector<platform::Root> committed;
+    for (const platform::Root root : {platform::Root::LocalMachine, platform::Root::CurrentUser}) {
+        const auto found = transactions.find(root);
+        if (found == transactions.end()) {
+            continue;
+        }
+        if (!found->second.commit()) {
+            return fail(committed.empty() ? "Cannot write " + storeName(root) + "; nothing was imported."
+                                          : "Cannot write " + storeName(root) + "; the file was imported into " +
+                                                storeName(committed.front()) + " only.");
+        }
+        committed.push_back(root);
+    }
+    return succeed();
 }
 
 } // namespace
@@ -63,12 +154,13 @@ int runExport(const Arguments& arguments) {
     const std::filesystem::path file = options->positional[1];
     auto registry = openStore(name->root, Intent::Read);
     std::vector<RegFileSection> sections;
+    std::optional<std::string> problem;
     {
         auto snapshot = registry->beginRead();
-        collectSections(*registry, *name, sections);
+        problem = collectSections(*registry, *name, sections);
     }
-    if (sections.empty()) {
-        return fail(NOT_FOUND);
+    if (problem) {
+        return fail(*problem);
     }
     if (std::filesystem::exists(file) && !options->yes &&
         !confirm("File " + file.string() + " already exists. Overwrite")) {
@@ -89,42 +181,41 @@ int runImport(const Arguments& arguments) {
         return fail("import needs one file name.");
     }
     const std::string& file = options->positional[0];
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return fail("Cannot read " + file);
+    std::string problem;
+    const std::optional<std::string> content = readImportFile(file, problem);
+    if (!content) {
+        return fail(problem);
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = std::move(buffer).str();
-    const auto parsed = parseRegFile(content);
-    if (const auto* error = std::get_if<ParseError>(&parsed)) {
-        return fail(file + ":" + std::to_string(error->line) + ": " + error->message + "; nothing was imported.");
-    }
-    const auto& operations = std::get<std::vector<Operation>>(parsed);
-
-    // Every store the file touches is written in one transaction, committed only when every line applied.
+    // The whole file is checked before any store is opened, noting which stores it changes.
     std::map<platform::Root, std::unique_ptr<platform::Registry>> stores;
-    std::vector<platform::Registry::Transaction> transactions;
-    for (const Operation& operation : operations) {
-        auto& store = stores[operation.key.root];
-        if (!store) {
-            store = openStore(operation.key.root, Intent::Write);
-            transactions.push_back(store->beginWrite());
-            if (!transactions.back().active()) {
-                return fail("The store of " + fullName({operation.key.root, ""}) +
-                            " cannot be written; nothing was imported.");
-            }
-        }
-        if (!apply(*store, operation)) {
-            return fail("Cannot write " + fullName(operation.key) + "; nothing was imported.");
+    const auto checked = parseRegFile(*content, [&stores](const Operation& operation) {
+        stores[operation.key.root];
+        return true;
+    });
+    if (checked) {
+        return fail(file + ":" + std::to_string(checked->line) + ": " + checked->message + "; nothing was imported.");
+    }
+    // Stores are locked always in the same order, so that two imports never wait for each other.
+    std::map<platform::Root, platform::Registry::Transaction> transactions;
+    for (auto& [root, store] : stores) {
+        store = openStore(root, Intent::Write);
+        const auto entry = transactions.emplace(root, store->beginWrite()).first;
+        if (!entry->second.active()) {
+            return fail("The store of " + fullName({root, ""}) + " cannot be written; nothing was imported.");
         }
     }
-    for (auto& transaction : transactions) {
-        if (!transaction.commit()) {
-            return fail("The store could not be written.");
+    Importer importer(stores);
+    std::optional<std::string> failedKey;
+    parseRegFile(*content, [&](const Operation& operation) {
+        if (!importer.apply(operation)) {
+            failedKey = fullName(operation.key);
         }
+        return !failedKey;
+    });
+    if (failedKey) {
+        return fail("Cannot write " + *failedKey + "; nothing was imported.");
     }
-    return succeed();
+    return commitAll(transactions);
 }
 
 } // namespace vexa::reg

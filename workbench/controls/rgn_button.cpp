@@ -10,7 +10,8 @@
 
 namespace vexa {
 
-CRgnButton::CRgnButton(QWidget* parent) : CRgnWnd(parent) {
+CRgnButton::CRgnButton(QWidget* parent) : CRgnWnd(parent), m_hoverTimer(this) {
+    m_hoverTimer.setObjectName(QStringLiteral("hoverTimer"));
     m_hoverTimer.setSingleShot(true);
     m_hoverTimer.setInterval(HOVER_TIMEOUT_MS);
     QObject::connect(&m_hoverTimer, &QTimer::timeout, this, [this] { hoverTimeout(); });
@@ -99,6 +100,9 @@ void CRgnButton::mouseMoveEvent(QMouseEvent* event) {
 
 void CRgnButton::leaveEvent(QEvent* event) {
     m_lastPoint = QPoint(-1, -1);
+    // The timer of the last move may have run out while the pointer rested on the button; it runs once
+    // more from here, so the hover face ends within its period of the pointer leaving.
+    m_hoverTimer.start();
     CRgnWnd::leaveEvent(event);
 }
 

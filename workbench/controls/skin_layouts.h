@@ -151,6 +151,7 @@ inline constexpr QRect LAYER_BOX = ltrb(292, 34, 377, 54);
 inline constexpr QRect LAYER_UP = ltrb(362, 20, 375, 29);
 inline constexpr QRect LAYER_DOWN = ltrb(362, 57, 375, 65);
 inline constexpr QRect NOTICE_BOX = ltrb(70, 146, 82, 158);
+inline constexpr QRect NOTICE_LABEL = ltrb(84, 143, 230, 164);
 inline constexpr QRect OK = ltrb(261, 98, 353, 120);
 inline constexpr QRect CANCEL = ltrb(354, 98, 446, 120);
 } // namespace profile_switch
@@ -158,7 +159,9 @@ inline constexpr QRect CANCEL = ltrb(354, 98, 446, 120);
 namespace program_launch {
 inline constexpr QSize SIZE{384, 212};
 inline constexpr QRect TITLE = ltrb(20, 15, 300, 35);
+inline constexpr QRect DESCRIPTION_LABEL = ltrb(41, 42, 260, 60);
 inline constexpr QRect DESCRIPTION_BOX = ltrb(41, 63, 346, 80);
+inline constexpr QRect PATH_LABEL = ltrb(40, 92, 168, 111);
 inline constexpr QRect PATH_BOX = ltrb(41, 115, 250, 132);
 inline constexpr QRect BROWSE = ltrb(256, 110, 351, 136);
 inline constexpr QRect OK = ltrb(152, 173, 261, 198);
@@ -178,6 +181,13 @@ namespace about {
 inline constexpr QSize SIZE{350, 200};
 inline constexpr QRect OK = ltrb(265, 155, 335, 190);
 inline constexpr QRect CLOSE = ltrb(315, 1, 345, 25);
+// Texts and links as x, y, width, height; each link stands right of its label.
+inline constexpr QRect VERSION_TEXT{15, 70, 200, 20};
+inline constexpr QRect SUPPORT_TEXT{15, 90, 65, 20};
+inline constexpr QRect DISCUSS_TEXT{15, 110, 80, 20};
+inline constexpr QRect COPYRIGHT_TEXT{15, 130, 400, 20};
+inline constexpr QRect SUPPORT_LINK{85, 90, 240, 20};
+inline constexpr QRect FORUM_LINK{100, 110, 240, 20};
 } // namespace about
 
 } // namespace vexa::layout

@@ -1,14 +1,9 @@
 #include "workbench/dialogs/warning_dlg.h"
 
 #include "workbench/controls/bitmap_btn2.h"
-#include "workbench/controls/mask_region.h"
-#include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_layouts.h"
-#include "workbench/controls/skin_path.h"
 #include "workbench/controls/skin_text.h"
-#include "workbench/controls/skin_window.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <array>
@@ -35,11 +30,7 @@ constexpr std::array<KindTexts, 6> KIND_TEXTS{{
 
 } // namespace
 
-CWarningDlg::CWarningDlg(QWidget* parent, TextSource texts)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_texts(std::move(texts)) {
-    prepareSkinnedPainting(this);
-    setModal(true);
-}
+CWarningDlg::CWarningDlg(QWidget* parent, TextSource texts) : SkinnedDialog(parent), m_texts(std::move(texts)) {}
 
 void CWarningDlg::lookUpTexts(int kind) {
     m_title.clear();
@@ -69,44 +60,13 @@ void CWarningDlg::createWindow() {
         lookUpTexts(m_nKind);
     }
     m_nKind = 0;
-    QImage mask;
-    QSize size;
-    LoadPictureFile(GetSkinPath(QStringLiteral("warning_mask.bmp")), mask, size);
-    LoadPictureFile(GetSkinPath(QStringLiteral("warning_normal.jpg")), m_normal, size);
-    const QImage over = LoadPictureHandle(GetSkinPath(QStringLiteral("warning_over.jpg")));
-    const QImage down = LoadPictureHandle(GetSkinPath(QStringLiteral("warning_down.jpg")));
-    setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
-
+    const DialogPictures pictures = loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"));
+    m_normal = pictures.normal;
     const QString other = QStringLiteral("OTHER");
-    m_ok = new CBitmapBtn2(this);
-    m_ok->SetFaces(m_normal, over, down, m_normal, W::OK);
-    m_ok->SetText(m_texts(other, QStringLiteral("OK")));
-    m_cancel = new CBitmapBtn2(this);
-    m_cancel->SetFaces(m_normal, over, down, m_normal, W::CANCEL);
-    m_cancel->SetText(m_texts(other, QStringLiteral("CANCEL")));
-    m_ok->show();
-    m_cancel->show();
-    applyWindowRegion(this, CreateRegionFromMask(mask));
-}
-
-void CWarningDlg::showEvent(QShowEvent* event) {
-    if (!m_created) {
-        m_created = true;
-        createWindow();
-    }
-    QDialog::showEvent(event);
-}
-
-void CWarningDlg::windowMessage(QWidget* sender, const WindowMessage& message) {
-    if (message.message != WM_COMMAND) {
-        return;
-    }
-    if (sender == m_ok) {
-        done(RESULT_OK);
-    } else if (sender == m_cancel) {
-        done(RESULT_CANCEL);
-    }
+    m_ok = addButton(pictures, W::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
+    m_cancel = addButton(pictures, W::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
+    setEndButtons(m_ok, m_cancel);
+    takeShape(pictures);
 }
 
 void CWarningDlg::paintEvent(QPaintEvent*) {
@@ -119,23 +79,6 @@ void CWarningDlg::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::white);
     drawSingleLine(painter, W::LINE1, m_line1, Qt::AlignLeft);
     drawSingleLine(painter, W::LINE2, m_line2, Qt::AlignLeft);
-}
-
-void CWarningDlg::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        // Only OK and CANCEL answer the question.
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void CWarningDlg::closeEvent(QCloseEvent* event) {
-    event->ignore();
 }
 
 } // namespace vexa

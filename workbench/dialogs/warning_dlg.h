@@ -1,18 +1,13 @@
 #pragma once
 
-#include "workbench/controls/window_message.h"
 #include "workbench/dialogs/skin_text_source.h"
-
-#include <QDialog>
-#include <QImage>
+#include "workbench/dialogs/skinned_dialog.h"
 
 namespace vexa {
 
-class CBitmapBtn2;
-
 // The skinned modal message box: a title and up to two lines chosen by the kind, and OK and CANCEL.
 // It returns 1 for OK and 2 for CANCEL; Enter and Escape do nothing, so the buttons are the only way out.
-class CWarningDlg : public QDialog, public WindowMessageTarget {
+class CWarningDlg : public SkinnedDialog {
 public:
     enum Kind {
         KIND_SINGLE_KEY = 0,
@@ -22,8 +17,6 @@ public:
         KIND_SELECT_ONE = 4,
         KIND_MACRO_FULL = 5
     };
-    static constexpr int RESULT_OK = 1;
-    static constexpr int RESULT_CANCEL = 2;
 
     explicit CWarningDlg(QWidget* parent, TextSource texts = languageFileTexts());
 
@@ -39,20 +32,14 @@ public:
     CBitmapBtn2* okButton() const { return m_ok; }
     CBitmapBtn2* cancelButton() const { return m_cancel; }
 
-    void windowMessage(QWidget* sender, const WindowMessage& message) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
+    void createWindow() override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createWindow();
     void lookUpTexts(int kind);
 
     TextSource m_texts;
-    bool m_created = false;
     bool m_ownMessage = false;
     QString m_title;
     QString m_line1;

@@ -1,5 +1,6 @@
 // Workbench, the configuration program: one modal run of the main window.
 
+#include "common/settings/program_settings.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
@@ -59,8 +60,7 @@ int main(int argc, char** argv) {
         shellSetting != nullptr ? shellSetting : "", [&loop] { return static_cast<std::int64_t>(loop.now()); },
         [](const std::string& line) { vexa::platform::debugLog(line); });
     vexa::platform::debugLog(shell.statement);
-    vexa::StoredSettings settings(vexa::platform::userRegistry());
-    vexa::SkinnedDialogs dialogs;
-    app.RunMainDialog({bus, settings, dialogs, *shell.shell, vexa::languageFileTexts(), {}, vexa::keyNameLayout()});
+    vexa::ProgramSettings settings(vexa::platform::userRegistry());
+    app.RunMainDialog({bus, settings, *shell.shell, vexa::languageFileTexts(), {}, vexa::keyNameLayout()});
     return app.ExitInstance();
 }

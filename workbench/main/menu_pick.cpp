@@ -38,21 +38,4 @@ void storeFunction(ButtonRecord& record, FunctionCode code) {
     record.FunctionCode = static_cast<std::uint8_t>(code);
 }
 
-ProfileTarget profileTargetOf(const ButtonRecord& record) {
-    return {record.TargetProfile, record.TargetLayer, record.ShowNotice};
-}
-
-void storeProfileSwitch(ButtonRecord& record, const ProfileTarget& target) {
-    storeFunction(record, FunctionCode::PROFILE);
-    record.TargetProfile = target.profile;
-    record.TargetLayer = target.layer;
-    record.ShowNotice = target.showNotice;
-}
-
-void storeProgram(ButtonRecord& record, std::u16string_view path, std::u16string_view title) {
-    storeFunction(record, FunctionCode::APP);
-    setFieldText(record.ProgramPath, path);
-    setFieldText(record.ProgramTitle, title);
-}
-
 } // namespace vexa

@@ -6,7 +6,6 @@
 #include "common/settings/settings_block.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace vexa {
 
@@ -31,17 +30,5 @@ MenuPick decodeMenuPick(std::uint32_t choice);
 // The whole record zero, then the code: nothing of an earlier function (a macro's events, a program's
 // path) stays behind.
 void storeFunction(ButtonRecord& record, FunctionCode code);
-
-struct ProfileTarget {
-    std::int32_t profile = 0;
-    std::int32_t layer = 0;
-    std::uint32_t showNotice = 0;
-};
-
-ProfileTarget profileTargetOf(const ButtonRecord& record);
-void storeProfileSwitch(ButtonRecord& record, const ProfileTarget& target);
-
-// Path and description each cut to 259 units.
-void storeProgram(ButtonRecord& record, std::u16string_view path, std::u16string_view title);
 
 } // namespace vexa

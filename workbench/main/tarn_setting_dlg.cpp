@@ -5,6 +5,7 @@
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bmp_menu.h"
 #include "workbench/controls/mask_region.h"
+#include "workbench/controls/modal_run.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_path.h"
 #include "workbench/controls/skin_text.h"
@@ -100,7 +101,7 @@ void CTarnSettingDlg::OnInitDialog() {
     if (const platform::WindowHandle lookout = m_parts.bus.findWindow(std::nullopt, LOOKOUT_WINDOW_TITLE)) {
         m_parts.bus.postMessage(lookout, platform::UM_CONFIG_WINDOW, static_cast<platform::WParam>(m_busWindow), 0);
     }
-    m_parts.settings.load();
+    m_parts.settings.LoadSettings();
     BuildLayout();
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
@@ -272,10 +273,12 @@ void CTarnSettingDlg::runCommand(Command command) {
 }
 
 void CTarnSettingDlg::saveSettings(bool thenClose) {
-    const SaveOutcome outcome = m_parts.settings.save();
+    const SaveResult outcome = m_parts.settings.SaveSettings();
     if (!outcome.saved) {
         // The edits stay in memory, and the window stays open, so that the person can try again.
-        m_parts.dialogs.saveFailed(this, QString::fromStdString(outcome.reason));
+        CWarningDlg dialog(this, m_parts.texts);
+        dialog.SetMessage(text("WARNING", "WARNING"), text("WARNING", "SAVE"), QString::fromStdString(outcome.reason));
+        runModal(dialog);
         return;
     }
     notifyLookoutSettingsSaved(m_parts.bus);
@@ -286,7 +289,7 @@ void CTarnSettingDlg::saveSettings(bool thenClose) {
 
 void CTarnSettingDlg::resetLayer() {
     activateWindow();
-    if (m_parts.dialogs.warning(this, CWarningDlg::KIND_RESET_LAYER) != CWarningDlg::RESULT_OK) {
+    if (warn(CWarningDlg::KIND_RESET_LAYER) != CWarningDlg::RESULT_OK) {
         return;
     }
     vexa::resetLayer(image(), m_shownLayer);
@@ -295,12 +298,18 @@ void CTarnSettingDlg::resetLayer() {
 
 void CTarnSettingDlg::resetAll() {
     activateWindow();
-    if (m_parts.dialogs.warning(this, CWarningDlg::KIND_RESET_ALL) != CWarningDlg::RESULT_OK) {
+    if (warn(CWarningDlg::KIND_RESET_ALL) != CWarningDlg::RESULT_OK) {
         return;
     }
     vexa::resetAll(image());
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
     ShowProfileCaption();
+}
+
+int CTarnSettingDlg::warn(int kind) {
+    CWarningDlg dialog(this, m_parts.texts);
+    dialog.m_nKind = kind;
+    return runModal(dialog);
 }
 
 void CTarnSettingDlg::openManual() {

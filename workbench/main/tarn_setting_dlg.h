@@ -5,6 +5,7 @@
 // Lookout to reload. It announces itself to Lookout on the bus and follows the profile switches Lookout
 // reports there.
 
+#include "common/settings/program_settings.h"
 #include "platform/bus/bus.h"
 #include "platform/keys/key_layout.h"
 #include "platform/shell/shell.h"
@@ -12,9 +13,7 @@
 #include "workbench/controls/window_message.h"
 #include "workbench/dialogs/skin_text_source.h"
 #include "workbench/main/command_buttons.h"
-#include "workbench/main/edited_settings.h"
 #include "workbench/main/keyboard_picture.h"
-#include "workbench/main/main_dialogs.h"
 #include "workbench/main/main_panels.h"
 #include "workbench/main/main_pictures.h"
 #include "workbench/main/panel_slide.h"
@@ -26,12 +25,11 @@
 
 namespace vexa {
 
-// The platform of the main window: its bus, the image it edits, its modal windows, the shell that opens
-// the manual, its texts and panels, and the layout key names come from.
+// The platform of the main window: its bus, the settings it edits, the shell that opens the manual, its
+// texts and panels, and the layout key names come from. Its modal windows run through runModal.
 struct MainWindowParts {
     platform::Bus& bus;
-    EditedSettings& settings;
-    MainDialogs& dialogs;
+    ProgramSettings& settings;
     platform::Shell& shell;
     TextSource texts;
     PanelFactory panels;
@@ -94,6 +92,7 @@ private:
     void closeProfilePanel();
     void openKeyEditor(QWidget* editor);
     void closeKeyEditor();
+    int warn(int kind);
     void warnModally(int kind, QWidget* panelToEnable);
     void postToPanel(QWidget* panel, const WindowMessage& message);
 

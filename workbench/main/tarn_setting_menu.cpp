@@ -1,8 +1,12 @@
 // The key-function menu of the main window: opened on a key, its choice written into that key's record.
 
 #include "workbench/controls/bmp_menu.h"
+#include "workbench/controls/modal_run.h"
+#include "workbench/dialogs/launch_program.h"
+#include "workbench/dialogs/switch_profile.h"
 #include "workbench/main/key_menu.h"
 #include "workbench/main/main_image.h"
+#include "workbench/main/menu_pick.h"
 #include "workbench/main/tarn_setting_dlg.h"
 
 #include <QCursor>
@@ -49,17 +53,19 @@ void CTarnSettingDlg::ApplyMenuPick(quint32 choice) {
     case PickAction::Store:
         storeFunction(record(), static_cast<FunctionCode>(pick.code));
         break;
-    case PickAction::ProfileSwitch:
-        if (const std::optional<ProfileTarget> target =
-                m_parts.dialogs.profileSwitch(this, image(), profileTargetOf(record()))) {
-            storeProfileSwitch(record(), *target);
+    case PickAction::ProfileSwitch: {
+        CSwitchProfile dialog(this, m_shownLayer, m_parts.texts);
+        dialog.SetFrom(record());
+        if (runModal(dialog) == CSwitchProfile::RESULT_OK) {
+            dialog.StoreInto(record());
         }
         break;
+    }
     case PickAction::ProgramLaunch: {
-        const ProgramChoice current{std::u16string(fieldText(record().ProgramPath)),
-                                    std::u16string(fieldText(record().ProgramTitle))};
-        if (const std::optional<ProgramChoice> program = m_parts.dialogs.programLaunch(this, current)) {
-            storeProgram(record(), program->path, program->title);
+        CLaunchProgram dialog(this, m_parts.texts);
+        dialog.SetFrom(record());
+        if (runModal(dialog) == CLaunchProgram::RESULT_OK) {
+            dialog.StoreInto(record());
         }
         break;
     }

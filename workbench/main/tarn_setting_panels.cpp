@@ -107,7 +107,7 @@ void CTarnSettingDlg::closeKeyEditor() {
 
 void CTarnSettingDlg::warnModally(int kind, QWidget* panelToEnable) {
     activateWindow();
-    m_parts.dialogs.warning(this, kind);
+    warn(kind);
     setEnabled(false);
     if (panelToEnable != nullptr) {
         panelToEnable->setEnabled(true);

@@ -1,0 +1,226 @@
+#include "common/settings/program_settings.h"
+
+#include "common/settings/settings_layout.h"
+#include "platform/registry/registry.h"
+
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vexa {
+
+namespace {
+
+// A one-byte value holds the lowest byte of a 32-bit field, which is its first byte in memory.
+static_assert(std::endian::native == std::endian::little);
+
+using Image = std::span<const std::uint8_t>;
+
+// Reads a key's values into the stored image in one pass: all of them, or only those written after
+// `since`. Returns false when the store could not be read.
+bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredImage& stored,
+             std::optional<std::uint64_t> since) {
+    std::vector<platform::ValueRead> reads;
+    reads.reserve(layout.byName.size());
+    for (const StoredField& field : layout.byName) {
+        reads.push_back({field.name, stored.field(field), {}});
+    }
+    if (since) {
+        key.readValuesWrittenAfter(reads, *since);
+    } else {
+        key.readValues(reads);
+    }
+    bool intact = true;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const platform::ReadResult& result = reads[i].result;
+        if (result.status != platform::ReadStatus::Unchanged) {
+            intact = intact && result.status != platform::ReadStatus::Failed;
+            stored.read(layout.byName[i], result);
+        }
+    }
+    return intact;
+}
+
+// Reads every value in one snapshot, so that a save by the other program lands wholly before or after
+// this load, and sets every byte of the image: what no value fills is zero. Returns false when a key of
+// the layout is missing; the keys that exist are read anyway.
+bool readImage(platform::Registry& registry, StoredImage& stored, std::span<std::uint8_t> image) {
+    platform::Registry::Transaction snapshot = registry.beginRead();
+    // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
+    if (!snapshot.active()) {
+        std::memset(image.data(), 0, image.size());
+        return true;
+    }
+    const std::optional<platform::StoreHistory> history = registry.history();
+    const std::optional<std::uint64_t> since = stored.catchUpFrom(history);
+    if (!since) {
+        stored.forget();
+        for (const auto& [offset, length] : settingsLayout().gaps()) {
+            stored.clear(offset, length);
+        }
+    }
+    bool complete = true;
+    bool intact = true;
+    for (const StoredKey& layout : settingsLayout().keys()) {
+        if (const auto key = registry.openKey(layout.path)) {
+            intact = readKey(*key, layout, stored, since) && intact;
+            continue;
+        }
+        complete = false;
+        for (const StoredField& field : layout.fields) {
+            stored.read(field, {});
+        }
+    }
+    snapshot.commit();
+    // What could not be read is zero in this load, and read again in the next.
+    stored.settle(registry.changeStamp(), intact ? history : std::nullopt);
+    stored.holdBaseline(history);
+    std::memcpy(image.data(), stored.bytes().data(), image.size());
+    return complete;
+}
+
+void createKeys(platform::Registry& registry) {
+    platform::Registry::Transaction transaction = registry.beginWrite();
+    for (const StoredKey& layout : settingsLayout().keys()) {
+        registry.openKey(layout.path, platform::OpenMode::Create);
+    }
+    transaction.commit();
+}
+
+// Which fields a save writes.
+enum class SaveScope {
+    Everything,        // the program never loaded or saved through this connection: all of them
+    ChangedOrUnstored, // nobody wrote since: those changed, and those the store does not hold exactly
+    Changed,           // the store changed since: only those the program changed, leaving the other's alone
+};
+
+SaveScope saveScope(const StoredImage& stored, std::uint64_t stamp,
+                    const std::optional<platform::StoreHistory>& history) {
+    if (!stored.hasBaseline(history)) {
+        return SaveScope::Everything;
+    }
+    return stored.describes(stamp) ? SaveScope::ChangedOrUnstored : SaveScope::Changed;
+}
+
+bool mustWrite(const StoredField& field, Image image, const StoredImage& stored, SaveScope scope) {
+    switch (scope) {
+    case SaveScope::Everything:
+        return true;
+    case SaveScope::ChangedOrUnstored:
+        return !stored.holds(field, image);
+    case SaveScope::Changed:
+        return stored.differs(field, image);
+    }
+    return true;
+}
+
+// Writes the key's values that the scope asks for and lists those written; returns whether every one was.
+bool saveKey(platform::Registry& registry, const StoredKey& layout, Image image, const StoredImage& stored,
+             SaveScope scope, std::vector<const StoredField*>& written) {
+    std::optional<platform::RegistryKey> key;
+    bool complete = true;
+    for (const StoredField& field : layout.fields) {
+        if (!field.saved || !mustWrite(field, image, stored, scope)) {
+            continue;
+        }
+        if (!key && !(key = registry.openKey(layout.path, platform::OpenMode::Create))) {
+            return false;
+        }
+        if (key->writeValue(field.name, platform::REG_BINARY, image.subspan(field.offset, field.width))) {
+            written.push_back(&field);
+        } else {
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+// After the save's commit the baseline takes in what landed. `whole` is the history at which the image is
+// the whole store, when it is.
+void settleSave(platform::Registry& registry, StoredImage& stored, Image image, SaveScope scope,
+                const std::vector<const StoredField*>& written, bool complete,
+                std::optional<platform::StoreHistory> whole) {
+    for (const StoredField* field : written) {
+        stored.remember(*field, image);
+    }
+    if (scope == SaveScope::Everything && !complete) {
+        stored.forget();
+        return;
+    }
+    if (scope == SaveScope::Changed) {
+        stored.stopDescribing();
+    } else {
+        stored.settle(registry.changeStamp(), whole);
+    }
+    stored.holdBaseline(registry.history());
+}
+
+SaveResult unsaved(const char* reason) {
+    return {false, reason};
+}
+
+} // namespace
+
+ProgramSettings::ProgramSettings(platform::Registry& store)
+    : m_store(store), m_image(std::make_unique<SettingsBlock>()) {}
+
+ProgramSettings::~ProgramSettings() = default;
+
+void ProgramSettings::LoadSettings() {
+    const std::span<std::uint8_t> image(reinterpret_cast<std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
+    // The first load makes the keys of the layout, so that they exist from then on.
+    if (!readImage(m_store, m_stored, image)) {
+        createKeys(m_store);
+        readImage(m_store, m_stored, image);
+    }
+    clampIndexes(*m_image);
+}
+
+SaveResult ProgramSettings::SaveSettings() {
+    const Image image(reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
+    // The whole image lands at once or not at all.
+    platform::Registry::Transaction transaction = m_store.beginWrite();
+    // Writing value by value outside one transaction could leave half a save behind.
+    if (!transaction.active()) {
+        return unsaved("the settings store cannot be written");
+    }
+    const SaveScope scope = saveScope(m_stored, m_store.changeStamp(), m_store.history());
+    std::vector<const StoredField*> written;
+    bool complete = true;
+    for (const StoredKey& layout : settingsLayout().keys()) {
+        complete = saveKey(m_store, layout, image, m_stored, scope, written) && complete;
+    }
+    // An image that was the whole of the store stays so with what this save wrote.
+    const auto whole = scope == SaveScope::ChangedOrUnstored && m_stored.isWhole() ? m_store.history() : std::nullopt;
+    if (!transaction.commit()) {
+        if (scope != SaveScope::Everything) {
+            // Nothing landed and the baseline took nothing in: the next save writes the same changes.
+            m_stored.stopDescribing();
+            m_stored.holdBaseline(m_store.history());
+        }
+        return unsaved("the settings store did not keep the save");
+    }
+    settleSave(m_store, m_stored, image, scope, written, complete, whole);
+    // A value that could not be written is skipped and the rest is still saved, but the user is told.
+    if (complete) {
+        return {};
+    }
+    return unsaved(written.empty() ? "the settings store cannot be written"
+                                   : "some values could not be written to the settings store");
+}
+
+bool ProgramSettings::changedSinceLastSave() const {
+    return m_stored.differsFromBaseline({reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock)});
+}
+
+int ProgramSettings::currentProfile() const {
+    return activeProfileIndex(*m_image);
+}
+
+int ProgramSettings::currentLayer() const {
+    return currentLayerIndex(activeProfile(*m_image));
+}
+
+} // namespace vexa

@@ -1,0 +1,62 @@
+#pragma once
+
+// The program-wide settings image and its store: one binary value per field under
+// "Software\Ravezidurir\Setting" and its sub-keys "Profile0".."Profile9" of the user's registry. Each
+// program's main makes one ProgramSettings for its whole run and hands it to the parts that read, change,
+// load or save the image.
+
+#include "common/settings/settings_block.h"
+#include "common/settings/stored_image.h"
+
+#include <memory>
+#include <string>
+
+namespace vexa {
+
+namespace platform {
+class Registry;
+}
+
+// How a save went: the whole image is in the store, or why not, in words for the user.
+struct SaveResult {
+    bool saved = true;
+    std::string reason; // empty when saved
+};
+
+class ProgramSettings {
+public:
+    // `store` is the program's connection to the user's store and must outlive this. The image starts
+    // all zero.
+    explicit ProgramSettings(platform::Registry& store);
+    ~ProgramSettings();
+    ProgramSettings(const ProgramSettings&) = delete;
+    ProgramSettings& operator=(const ProgramSettings&) = delete;
+
+    SettingsBlock& image() { return *m_image; }
+    const SettingsBlock& image() const { return *m_image; }
+
+    // Replaces the image with the stored one. A value that cannot be read leaves its field zero; a store
+    // without settings loads as an all-zero image, and its keys are made on the way.
+    void LoadSettings();
+
+    // Writes the image to the store as one transaction. Only the fields the program changed since it last
+    // loaded or saved are written (all of them the first time), so that the other program's newer changes
+    // stay. A value that cannot be written is skipped and the rest is still saved; the result says so.
+    SaveResult SaveSettings();
+
+    // Whether a stored field of the image differs from what the program last loaded or saved, or it has
+    // done neither yet.
+    bool changedSinceLastSave() const;
+
+    // The active profile (ProfileCurrent) and its current layer (Keymap), in range even when the image
+    // holds values outside it.
+    int currentProfile() const;
+    int currentLayer() const;
+
+private:
+    platform::Registry& m_store;
+    std::unique_ptr<SettingsBlock> m_image;
+    StoredImage m_stored;
+};
+
+} // namespace vexa

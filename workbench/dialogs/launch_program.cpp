@@ -1,0 +1,85 @@
+#include "workbench/dialogs/launch_program.h"
+
+#include "platform/shell/executable_description.h"
+#include "workbench/controls/bitmap_btn2.h"
+#include "workbench/controls/skin_layouts.h"
+#include "workbench/controls/skin_text.h"
+#include "workbench/dialogs/function_records.h"
+#include "workbench/dialogs/program_file_dialog.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace vexa {
+namespace {
+
+namespace P = layout::program_launch;
+
+const QColor BOX_FILL(207, 207, 207);
+const QColor TITLE_COLOUR(255, 175, 0);
+constexpr quint32 WHITE = 0xFFFFFF;
+
+} // namespace
+
+CLaunchProgram::CLaunchProgram(QWidget* parent, TextSource texts) : SkinnedDialog(parent), m_texts(std::move(texts)) {}
+
+void CLaunchProgram::SetFrom(const ButtonRecord& record) {
+    const ProgramLaunch program = programLaunchOf(record);
+    m_strPath = QString::fromStdU16String(program.path);
+    m_strDescription = QString::fromStdU16String(program.title);
+}
+
+void CLaunchProgram::StoreInto(ButtonRecord& record) const {
+    storeProgramLaunch(record, {m_strPath.toStdU16String(), m_strDescription.toStdU16String()});
+}
+
+void CLaunchProgram::createWindow() {
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("program selection"), QStringLiteral("program selection_normal.jpg"));
+    m_normal = pictures.normal;
+    const QString other = QStringLiteral("OTHER");
+    m_browse = addButton(pictures, P::BROWSE, m_texts(other, QStringLiteral("BROWSE")), QStringLiteral("browse"));
+    m_browse->m_normalTextColor = WHITE;
+    m_browse->m_hoverTextColor = WHITE;
+    m_browse->m_pressedTextColor = WHITE;
+    setEndButtons(addButton(pictures, P::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok")),
+                  addButton(pictures, P::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel")));
+    takeShape(pictures);
+}
+
+void CLaunchProgram::browse() {
+    const QString chosen = chooseProgramFile(this, m_strPath);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    m_strPath = chosen;
+    m_strDescription =
+        QString::fromStdU16String(platform::executableDescription(QFile::encodeName(chosen).toStdString()));
+    update();
+}
+
+void CLaunchProgram::command(QWidget* sender) {
+    if (sender == m_browse) {
+        browse();
+    }
+}
+
+void CLaunchProgram::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_normal);
+    const QString other = QStringLiteral("OTHER");
+    painter.setFont(skinFont(QString::fromLatin1(FACE_CAPTION), 18, 400));
+    painter.setPen(TITLE_COLOUR);
+    drawSingleLine(painter, P::TITLE, m_texts(other, QStringLiteral("PROGRAM")), Qt::AlignLeft);
+    painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 16, 400));
+    painter.setPen(Qt::white);
+    drawSingleLine(painter, P::DESCRIPTION_LABEL, m_texts(other, QStringLiteral("SHORTCUT")), Qt::AlignLeft);
+    drawSingleLine(painter, P::PATH_LABEL, m_texts(other, QStringLiteral("PATH")), Qt::AlignLeft);
+    painter.fillRect(P::DESCRIPTION_BOX, BOX_FILL);
+    painter.fillRect(P::PATH_BOX, BOX_FILL);
+    painter.setPen(Qt::black);
+    drawSingleLine(painter, P::DESCRIPTION_BOX, m_strDescription, Qt::AlignLeft);
+    drawSingleLine(painter, P::PATH_BOX, m_strPath, Qt::AlignLeft);
+}
+
+} // namespace vexa

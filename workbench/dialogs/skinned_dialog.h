@@ -1,0 +1,61 @@
+#pragma once
+
+#include "workbench/controls/window_message.h"
+
+#include <QDialog>
+#include <QImage>
+
+namespace vexa {
+
+class CBitmapBtn2;
+
+// The full-window pictures of a skinned dialog: "<base>_mask.bmp", its background and the pictures of
+// the hover and pressed faces. The dialog takes the size of its background.
+struct DialogPictures {
+    QImage mask;
+    QImage normal;
+    QImage over;
+    QImage down;
+    QSize size;
+};
+
+// Loads "<base>_mask.bmp", `normalFile`, "<base>_over.jpg" and "<base>_down.jpg" from the skin folder.
+// A missing picture stays empty.
+DialogPictures loadDialogPictures(const QString& base, const QString& normalFile);
+
+// A skinned modal dialog: frameless, built when it is first shown, ended only by its own buttons with 1
+// for OK and 2 for CANCEL. Enter and Escape do nothing, and closing it from outside is refused.
+class SkinnedDialog : public QDialog, public WindowMessageTarget {
+public:
+    static constexpr int RESULT_OK = 1;
+    static constexpr int RESULT_CANCEL = 2;
+
+    // The buttons that end the dialog end it; every other button's click goes to command().
+    void windowMessage(QWidget* sender, const WindowMessage& message) override;
+
+protected:
+    explicit SkinnedDialog(QWidget* parent);
+
+    // Loads pictures, creates the children and shapes the window; runs once, before the first showing.
+    virtual void createWindow() = 0;
+    // A click of a button that does not end the dialog.
+    virtual void command(QWidget*) {}
+    // The buttons that end the dialog with 1 and with 2.
+    void setEndButtons(QWidget* ok, QWidget* cancel);
+
+    // Places the window at the screen's top-left corner with the pictures' size and cuts it to the mask.
+    void takeShape(const DialogPictures& pictures);
+    // A button whose faces are cut from the pictures at `rect`, found by `name`.
+    CBitmapBtn2* addButton(const DialogPictures& pictures, const QRect& rect, const QString& text, const QString& name);
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_created = false;
+    QWidget* m_endWithOk = nullptr;
+    QWidget* m_endWithCancel = nullptr;
+};
+
+} // namespace vexa
