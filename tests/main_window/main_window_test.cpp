@@ -329,6 +329,51 @@ TEST_F(MainWindowTest, AFailedSaveIsShownWithItsReasonAndKeepsTheEdits) {
     EXPECT_TRUE(m_lookout.of(platform::UM_RELOAD_SETTINGS).empty()) << "Lookout has nothing new to load";
 }
 
+// The keys are placed by the keyboard variant the store names; a variant it does not know is the default.
+TEST_F(MainWindowTest, TheKeyboardVariantPlacesTheKeys) {
+    struct Case {
+        std::uint32_t language;
+        int slot;
+        QRect rectangle; // empty: no key at the slot
+    };
+    using layout::ltrb;
+    const Case cases[] = {
+        {0, 0, ltrb(84, 209, 144, 254)},
+        {0, 15, ltrb(814, 209, 857, 254)},
+        {0, 74, ltrb(86, 396, 180, 439)},
+        {0, 103, ltrb(954, 434, 996, 477)},
+        {0, 104, QRect()},
+        {1, 73, ltrb(955, 351, 997, 394)},
+        {1, 74, ltrb(86, 396, 136, 439)},
+        {1, 85, ltrb(558, 396, 600, 439)},
+        {1, 104, ltrb(954, 434, 996, 477)},
+        {1, 105, QRect()},
+        {2, 37, ltrb(1000, 262, 1042, 307)},
+        {2, 71, ltrb(620, 352, 662, 395)},
+        {2, 102, ltrb(621, 440, 664, 483)},
+        {2, 108, ltrb(957, 436, 999, 479)},
+        {2, 109, QRect()},
+        {7, 74, ltrb(86, 396, 180, 439)},
+    };
+    for (std::uint32_t language : {0u, 1u, 2u, 7u}) {
+        storeLanguage(language);
+        CTarnSettingDlg& window = open();
+        for (const Case& c : cases) {
+            if (c.language != language) {
+                continue;
+            }
+            const CBitmapBtn2* key = window.keyboard().keyButton(c.slot);
+            EXPECT_EQ(key->isVisible(), !c.rectangle.isEmpty()) << "variant " << language << " slot " << c.slot;
+            if (!c.rectangle.isEmpty()) {
+                EXPECT_EQ(key->geometry(), c.rectangle) << "variant " << language << " slot " << c.slot;
+            }
+        }
+        EXPECT_EQ(window.keyboard().enterButton()->pos(), language == 2 ? QPoint(651, 309) : QPoint(621, 307))
+            << "variant " << language;
+        m_window.reset();
+    }
+}
+
 TEST_F(MainWindowTest, TheManualOpensBesideTheProgram) {
     open();
     click(Command::Manual);
