@@ -6,9 +6,9 @@ namespace {
 
 constexpr std::u16string_view GAP = u"    ";
 
+// Profile numbers run from 1 to 10.
 std::u16string twoDigits(int number) {
-    const std::string digits = (number < 10 ? "0" : "") + std::to_string(number);
-    return {digits.begin(), digits.end()};
+    return {static_cast<char16_t>(u'0' + number / 10 % 10), static_cast<char16_t>(u'0' + number % 10)};
 }
 
 } // namespace
