@@ -9,5 +9,6 @@ QImage menusPage();
 QImage warningsPage();
 QImage functionDialogsPage();
 QImage mainWindowPreview();
+QImage configureKeyPreview();
 
 } // namespace vexa::gallery
