@@ -374,6 +374,39 @@ TEST_F(MainWindowTest, TheKeyboardVariantPlacesTheKeys) {
     }
 }
 
+// The place where the key editors open: below the window, which waits disabled until the editor reports
+// that it closed.
+TEST_F(MainWindowTest, AKeyEditorTakesTheKeyOverUntilItReportsBack) {
+    QWidget* editor = nullptr;
+    CTarnSettingDlg& window = open([&editor](QWidget* owner) {
+        editor = new QWidget(owner, Qt::Window | Qt::FramelessWindowHint);
+        editor->resize(W::SIZE.width() / 2, 290);
+        MainPanels panels;
+        panels.singleKey = editor;
+        return panels;
+    });
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isVisible()) << "made hidden";
+    clickKey(4);
+    choose(0);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->pos(), window.pos() + BELOW_WINDOW);
+    EXPECT_FALSE(window.isEnabled());
+    EXPECT_EQ(window.currentSlot(), 4);
+    EXPECT_TRUE(window.keyboard().keyButton(4)->latched());
+
+    postMessageTo(&window, editor, {platform::UM_SINGLEKEY_NOTIFY, NOTIFY_CLOSE, 0});
+    ASSERT_TRUE(waitFor([&window] { return window.isEnabled(); }));
+    EXPECT_EQ(window.currentSlot(), -1);
+    EXPECT_FALSE(window.keyboard().keyButton(4)->latched());
+
+    // Without an editor of its kind the key is only released.
+    clickKey(5);
+    choose(1);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(window.currentSlot(), -1);
+}
+
 TEST_F(MainWindowTest, TheManualOpensBesideTheProgram) {
     open();
     click(Command::Manual);
