@@ -37,11 +37,12 @@ constexpr std::array KEYS = std::to_array<LangTextKey>({
     {u"WARNING", u"SINGLE"},     {u"WARNING", u"SINGLE1"},    {u"WARNING", u"SINGLE2"},   {u"WARNING", u"RESETALL"},
     {u"WARNING", u"ALL"},        {u"WARNING", u"RESET"},      {u"WARNING", u"PROFILE"},   {u"WARNING", u"LAYER"},
     {u"WARNING", u"SELECT"},     {u"WARNING", u"MAX"},        {u"WARNING", u"WANT1"},     {u"WARNING", u"WANT2"},
-    {u"WARNING", u"WANT3"},      {u"ABOUT", u"VERSION"},      {u"ABOUT", u"SUPPORT"},     {u"ABOUT", u"DISCUSS"},
-    {u"ABOUT", u"COPYRIGHT"},    {u"TRAYICON", u"NAME"},      {u"TRAYICON", u"CONFIG"},   {u"TRAYICON", u"EXIT"},
+    {u"WARNING", u"WANT3"},      {u"WARNING", u"SAVE"},       {u"ABOUT", u"VERSION"},     {u"ABOUT", u"SUPPORT"},
+    {u"ABOUT", u"DISCUSS"},      {u"ABOUT", u"COPYRIGHT"},    {u"TRAYICON", u"NAME"},     {u"TRAYICON", u"CONFIG"},
+    {u"TRAYICON", u"EXIT"},
 });
 
-static_assert(KEYS.size() == 132);
+static_assert(KEYS.size() == 133);
 
 } // namespace
 

@@ -12,7 +12,7 @@ struct LangTextKey {
     std::u16string_view key;
 };
 
-// The 132 section and key pairs, grouped by section.
+// The 133 section and key pairs, grouped by section.
 std::span<const LangTextKey> languageTextKeys();
 
 } // namespace vexa

@@ -44,9 +44,10 @@ void VirtualLoop::arriveAt(std::uint64_t time, std::function<void()> arrival) {
 
 void VirtualLoop::arriveUntil(std::uint64_t time) {
     while (!m_arrivals.empty() && m_arrivals.begin()->first <= time) {
-        auto arrival = m_arrivals.extract(m_arrivals.begin());
-        m_now = std::max<std::uint64_t>(m_now, arrival.key());
-        arrival.mapped()();
+        m_now = std::max<std::uint64_t>(m_now, m_arrivals.begin()->first);
+        const std::function<void()> arrival = std::move(m_arrivals.begin()->second);
+        m_arrivals.erase(m_arrivals.begin());
+        arrival();
     }
 }
 

@@ -129,6 +129,20 @@ TEST_F(BitmapBtnTest, FaceByStateAndFlags) {
     EXPECT_EQ(m_button.currentTextColor(), DISABLED_TEXT_COLOR);
 }
 
+// The main window's layer buttons are a radio group: the chosen one keeps its down face and pressed colour.
+TEST_F(BitmapBtnTest, SelectedShowsItsDownFaceWhateverThePointerDoes) {
+    m_button.m_pressedTextColor = 0x0040FF;
+    m_button.SetSelected(true);
+    EXPECT_EQ(m_button.currentFace(), CBitmapBtn::FACE_DOWN);
+    m_button.SetHeldHover(true);
+    EXPECT_EQ(m_button.currentFace(), CBitmapBtn::FACE_DOWN);
+    EXPECT_EQ(m_button.currentTextColor(), 0x0040FFu);
+    QTest::mouseClick(&m_button, Qt::LeftButton);
+    EXPECT_TRUE(m_button.selected()) << "the owner decides";
+    m_button.SetSelected(false);
+    EXPECT_EQ(m_button.currentFace(), CBitmapBtn::FACE_OVER);
+}
+
 TEST_F(BitmapBtnTest, ForwardsMouseMovesInScreenCoordinates) {
     QTest::mouseMove(&m_button, QPoint(7, 5));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_parent.of(WM_MOUSEMOVE).empty(); }));

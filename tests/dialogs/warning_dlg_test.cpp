@@ -40,6 +40,16 @@ TEST(CWarningDlg, ShowsTheTextsOfItsKind) {
     }
 }
 
+TEST(CWarningDlg, AMessageOfItsOwnTakesThePlaceOfTheKindsTexts) {
+    CWarningDlg dialog(nullptr, keyName);
+    dialog.m_nKind = CWarningDlg::KIND_RESET_ALL;
+    dialog.SetMessage(QStringLiteral("Note"), QStringLiteral("Not saved."), QStringLiteral("disk full"));
+    dialog.show();
+    EXPECT_EQ(dialog.title(), QStringLiteral("Note"));
+    EXPECT_EQ(dialog.line1(), QStringLiteral("Not saved."));
+    EXPECT_EQ(dialog.line2(), QStringLiteral("disk full"));
+}
+
 TEST(CWarningDlg, TakesTheSkinsSizePlaceAndOutline) {
     CWarningDlg dialog(nullptr, keyName);
     dialog.show();

@@ -34,7 +34,7 @@ bool XvfbServer::installed() {
     return false;
 }
 
-std::string XvfbServer::start() {
+std::string XvfbServer::start(const std::string& screen) {
     std::array<int, 2> pipe{};
     if (pipe2(pipe.data(), 0) != 0) {
         return "cannot create a pipe";
@@ -42,7 +42,7 @@ std::string XvfbServer::start() {
     // The server writes its display number to the descriptor it is given once it accepts clients.
     const std::string displayFd = std::to_string(pipe[1]);
     const char* argv[] = {XVFB,      "-displayfd", displayFd.c_str(), "-nolisten", "tcp",
-                          "-screen", "0",          "640x480x24",      nullptr};
+                          "-screen", "0",          screen.c_str(),    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipe[0]);

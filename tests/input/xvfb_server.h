@@ -17,8 +17,8 @@ public:
 
     static bool installed();
 
-    // Empty on success, else why the server did not come up.
-    std::string start();
+    // Empty on success, else why the server did not come up. `screen` is Xvfb's WxHxD.
+    std::string start(const std::string& screen = "640x480x24");
     const std::string& displayName() const { return m_displayName; }
 
 private:

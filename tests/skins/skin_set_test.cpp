@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vexa {
 namespace {
 
@@ -155,6 +158,94 @@ TEST(SkinSet, KeysSitExactlyInTheirRectangles) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// The caption a window writes on a key goes below the key's printed legend: the keyboard variant without
+// legends has the same pixels there.
+TEST(SkinSet, KeyLegendsStayAboveTheCaptionArea) {
+    QTemporaryDir withoutLegends;
+    ASSERT_TRUE(runGenerator(withoutLegends.path(), {QStringLiteral("--variant"), QStringLiteral("1")}));
+    const QImage printed = picture(builtSkins(), "main_layer1_normal.png").convertToFormat(QImage::Format_ARGB32);
+    const QImage plain =
+        picture(withoutLegends.path(), "main_layer1_normal.png").convertToFormat(QImage::Format_ARGB32);
+    const KeyRectangles keys = keyRectangles(0);
+    const KeyRectangles sameKeys = keyRectangles(1);
+    int keysCompared = 0;
+    int legendPixels = 0;
+    for (size_t slot = 0; slot < keys.size(); ++slot) {
+        const QRect& key = keys[slot];
+        if (key.isEmpty() || key != sameKeys[slot]) {
+            continue;
+        }
+        ++keysCompared;
+        for (int y = key.top(); y <= key.bottom(); ++y) {
+            for (int x = key.left(); x <= key.right(); ++x) {
+                const bool differs = printed.pixel(x, y) != plain.pixel(x, y);
+                if (y < key.top() + L::main_window::KEY_LEGEND_HEIGHT) {
+                    legendPixels += differs ? 1 : 0;
+                } else {
+                    ASSERT_FALSE(differs) << "slot " << slot << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(keysCompared, 73);
+    EXPECT_GT(legendPixels, 73 * 10) << "the legends are printed";
+}
+
+double luminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QColor averageColour(const QImage& image, const QRect& area) {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.redF();
+            green += pixel.greenF();
+            blue += pixel.blueF();
+        }
+    }
+    const double count = static_cast<double>(area.width()) * area.height();
+    return QColor::fromRgbF(static_cast<float>(red / count), static_cast<float>(green / count),
+                            static_cast<float>(blue / count));
+}
+
+// The main window writes the layer names in fixed colours (0x00BBGGRR): resting on layer 1's normal picture,
+// hovered on the layer's over picture and chosen on its selected picture. Each must stand out from its tab by
+// the contrast asked of large text.
+TEST(SkinSet, LayerNamesStandOutFromTheirTabs) {
+    struct Tab {
+        quint32 resting, hovered, chosen;
+    };
+    const Tab tabs[] = {{0xA08000, 0xFF8000, 0xFF8000}, {0x308000, 0x00FF00, 0x00FF00}, {0x304080, 0x0040FF, 0x0040FF}};
+    const auto colour = [](quint32 colorRef) {
+        return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                      static_cast<int>((colorRef >> 16) & 0xFF));
+    };
+    const QImage resting = picture(builtSkins(), "main_layer1_normal.png");
+    for (int layer = 0; layer < 3; ++layer) {
+        const QRect face = L::main_window::LAYER[layer].adjusted(6, 6, -6, -6);
+        const QString base = QStringLiteral("main_layer%1_").arg(layer + 1);
+        const QImage hovered = picture(builtSkins(), base + "over.png");
+        const QImage chosen = picture(builtSkins(), base + "selected.png");
+        const Tab& tab = tabs[layer];
+        EXPECT_GE(contrast(colour(tab.resting), averageColour(resting, face)), 3.0) << "layer " << layer + 1;
+        EXPECT_GE(contrast(colour(tab.hovered), averageColour(hovered, face)), 3.0) << "layer " << layer + 1;
+        EXPECT_GE(contrast(colour(tab.chosen), averageColour(chosen, face)), 3.0) << "layer " << layer + 1;
+    }
 }
 
 QByteArray digestOfFolder(const QString& folder) {

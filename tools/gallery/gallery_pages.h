@@ -10,5 +10,6 @@ QImage warningsPage();
 QImage functionDialogsPage();
 QImage keyEditorsPage();
 QImage mainWindowPreview();
+QImage configureKeyPreview();
 
 } // namespace vexa::gallery

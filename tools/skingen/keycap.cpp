@@ -51,9 +51,10 @@ void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, cons
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(top);
     if (!legend.isEmpty()) {
-        painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), legend.size() > 2 ? 10 : 12, 600));
+        // The legend keeps to the top of the key, above the caption the window writes below it.
+        painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), legend.size() > 2 ? 10 : 11, 600));
         painter.setPen(text);
-        painter.drawText((legendArea.isNull() ? bounds : legendArea).adjusted(6, 4, -4, -4).toRect(),
+        painter.drawText((legendArea.isNull() ? bounds : legendArea).adjusted(6, 3, -4, -4).toRect(),
                          Qt::AlignLeft | Qt::AlignTop, legend);
     }
 }

@@ -47,11 +47,21 @@ void paintCommandButtons(QPainter& painter, State state) {
     }
 }
 
+// The windows write the layer names in fixed colours: dark ones on the resting tabs, bright ones while the
+// pointer is over a tab and on the chosen one. Resting tabs are light and the others as dark as the
+// keyboard plate, so that every name stands out from its tab.
 void paintLayerTabs(QPainter& painter, State state) {
     for (int layer = 0; layer < 3; ++layer) {
         const QRect tab = W::LAYER[layer];
         const QColor colour = layerColour(layer);
-        paintFace(painter, tab, state == State::Normal || state == State::Down ? Face::Dark : Face::Glow, colour, 4);
+        if (state == State::Normal || state == State::Down) {
+            paintFace(painter, tab, Face::Light, colour, 4);
+            continue;
+        }
+        paintFace(painter, tab, Face::Field, colour, 4);
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(tab).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         if (state == State::Selected) {
             // The chosen layer's tab carries its colour as a bar joining the keyboard plate.
             painter.fillRect(QRect(tab.left() + 6, tab.bottom() - 3, tab.width() - 12, 3), colour);
@@ -96,7 +106,7 @@ QPainterPath enterShape(quint32 language, QSize& size, QRectF& legendArea) {
     QPainterPath upper;
     upper.addRoundedRect(QRectF(31, 1, 63, 50), 4, 4);
     QPainterPath lower;
-    lower.addRoundedRect(QRectF(1, 46, 93, 42), 4, 4);
+    lower.addRoundedRect(QRectF(1, W::ENTER_LOWER_BAR_TOP, 93, 42), 4, 4);
     return upper.united(lower);
 }
 

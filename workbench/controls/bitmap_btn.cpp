@@ -52,6 +52,13 @@ void CBitmapBtn::SetHeldHover(bool held) {
     update();
 }
 
+void CBitmapBtn::SetSelected(bool selected) {
+    if (m_selected != selected) {
+        m_selected = selected;
+        update();
+    }
+}
+
 void CBitmapBtn::SetToolTipText(const QString& text) {
     setToolTip(text);
 }
@@ -65,6 +72,9 @@ void CBitmapBtn::setHover(bool hover) {
 
 CBitmapBtn::Face CBitmapBtn::currentFace() const {
     const Face resting = isEnabled() ? FACE_NORMAL : FACE_DISABLED;
+    if (m_selected) {
+        return FACE_DOWN;
+    }
     if (m_current) {
         return m_hover ? FACE_OVER : resting;
     }

@@ -21,11 +21,15 @@ public:
                   const QImage& disabled);
     void SetText(const QString& text);
     void SetHeldHover(bool held);
+    // A selected button shows its down face and pressed text colour whatever the mouse does; the main
+    // window's layer buttons are a radio group through it.
+    void SetSelected(bool selected);
     void SetToolTipText(const QString& text);
 
     const QString& text() const { return m_text; }
     bool hover() const { return m_hover; }
     bool heldHover() const { return m_heldHover; }
+    bool selected() const { return m_selected; }
 
     Face currentFace() const;
     quint32 currentTextColor() const;
@@ -57,6 +61,7 @@ private:
 
     bool m_heldHover = false;
     bool m_hover = false;
+    bool m_selected = false;
     QImage m_faces[4];
     QString m_text;
 };

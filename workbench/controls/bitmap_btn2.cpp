@@ -1,5 +1,6 @@
 #include "workbench/controls/bitmap_btn2.h"
 
+#include "workbench/controls/key_caption.h"
 #include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_text.h"
 #include "workbench/controls/skin_window.h"
@@ -32,6 +33,11 @@ void CBitmapBtn2::SetFaces(const QImage& normal, const QImage& over, const QImag
 
 void CBitmapBtn2::SetText(const QString& text) {
     m_text = text;
+    update();
+}
+
+void CBitmapBtn2::SetCaptionArea(const QRect& area) {
+    m_captionArea = area;
     update();
 }
 
@@ -98,8 +104,12 @@ void CBitmapBtn2::paintEvent(QPaintEvent*) {
     if (m_text.isEmpty()) {
         return;
     }
-    painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), m_fontHeight, 400));
     painter.setPen(colorFromColorRef(currentTextColor()));
+    if (m_captionArea.isValid()) {
+        drawKeyCaption(painter, m_captionArea, m_text);
+        return;
+    }
+    painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), m_fontHeight, 400));
     const Qt::Alignment horizontal =
         m_textAlignment == 0 ? Qt::AlignHCenter : (m_textAlignment == 1 ? Qt::AlignLeft : Qt::AlignRight);
     drawSingleLine(painter, textArea(), m_text, horizontal);

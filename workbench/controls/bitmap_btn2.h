@@ -18,6 +18,9 @@ public:
     void SetFaces(const QImage& normal, const QImage& over, const QImage& down, const QImage& disabled,
                   const QRect& rect);
     void SetText(const QString& text);
+    // With an area, the text is a key caption fitted into that part of the button (key_caption.h)
+    // instead of one line across it.
+    void SetCaptionArea(const QRect& area);
     void SetLatched(bool latched);
     void SetToolTipText(const QString& text);
 
@@ -51,6 +54,7 @@ private:
     bool m_hover = false;
     QImage m_faces[4];
     QString m_text;
+    QRect m_captionArea;
 };
 
 } // namespace vexa

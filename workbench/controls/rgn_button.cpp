@@ -1,6 +1,8 @@
 #include "workbench/controls/rgn_button.h"
 
+#include "workbench/controls/key_caption.h"
 #include "workbench/controls/skin_image.h"
+#include "workbench/controls/skin_text.h"
 #include "workbench/controls/window_message.h"
 
 #include <QMouseEvent>
@@ -30,6 +32,12 @@ void CRgnButton::SetPictures(const QString& normal, const QString& hover, const 
 
 void CRgnButton::SetToolTipText(const QString& text) {
     setToolTip(text);
+}
+
+void CRgnButton::SetCaption(const QString& text, const QRect& area) {
+    m_text = text;
+    m_captionArea = area;
+    update();
 }
 
 void CRgnButton::setState(int state) {
@@ -137,6 +145,11 @@ void CRgnButton::paintEvent(QPaintEvent*) {
     const QImage& picture = currentPicture();
     if (!picture.isNull()) {
         painter.drawImage(0, 0, picture);
+    }
+    if (!m_text.isEmpty()) {
+        const bool pressed = m_latched || m_state == STATE_PRESSED;
+        painter.setPen(colorFromColorRef(pressed ? m_pressedTextColor : m_normalTextColor));
+        drawKeyCaption(painter, m_captionArea, m_text);
     }
 }
 

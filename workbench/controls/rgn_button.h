@@ -21,13 +21,19 @@ public:
     // Called before Create, which shapes the button from the normal picture.
     void SetPictures(const QString& normal, const QString& hover, const QString& pressed, const QString& disabled);
     void SetToolTipText(const QString& text);
+    // A caption drawn over the picture, fitted into `area` as on the keys of the keyboard picture.
+    void SetCaption(const QString& text, const QRect& area);
 
+    const QString& text() const { return m_text; }
     int state() const { return m_state; }
     // The picture painting would show now.
     const QImage& currentPicture() const;
 
     bool m_toggleMode = false;
     bool m_latched = false;
+    // The caption's colour while latched or pressed, and otherwise.
+    quint32 m_normalTextColor = 0xFFFFFF;
+    quint32 m_pressedTextColor = 0x000000;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -50,6 +56,8 @@ private:
     QImage m_disabled;
     QTimer m_hoverTimer;
     QPoint m_lastPoint{-1, -1};
+    QString m_text;
+    QRect m_captionArea;
 };
 
 } // namespace vexa

@@ -39,6 +39,20 @@ inline constexpr QPoint LOGO_R{760, 540};
 inline constexpr QRect VERSION_TEXT{813, 685, 170, 15};
 // The keyboard's plate, behind the keys.
 inline constexpr QRect KEYBOARD_PLATE = ltrb(70, 150, 1060, 532);
+// A key's legend is printed in its top-left corner, in this many pixels from the top; the caption of its
+// function goes below, so the two never meet.
+inline constexpr int KEY_LEGEND_HEIGHT = 17;
+constexpr QRect keyCaptionArea(QSize key) {
+    return ltrb(2, KEY_LEGEND_HEIGHT, key.width() - 2, key.height() - 2);
+}
+// The L-shaped Enter key carries the legend on its upper part and the caption on its lower bar; a plain
+// Enter key (keyboard variant 2) is captioned like any key.
+inline constexpr int ENTER_LOWER_BAR_TOP = 46;
+constexpr QRect enterCaptionArea(QSize enter) {
+    return enter.height() > ENTER_LOWER_BAR_TOP
+               ? ltrb(6, ENTER_LOWER_BAR_TOP + 4, enter.width() - 5, enter.height() - 3)
+               : keyCaptionArea(enter);
+}
 } // namespace main_window
 
 namespace key_function_menu {

@@ -17,13 +17,16 @@ void sendToParent(QWidget* from, const WindowMessage& message) {
 }
 
 void postToParent(QWidget* from, const WindowMessage& message) {
-    QWidget* parent = from->parentWidget();
-    if (parent == nullptr) {
+    postMessageTo(from->parentWidget(), from, message);
+}
+
+void postMessageTo(QWidget* to, QWidget* from, const WindowMessage& message) {
+    if (to == nullptr) {
         return;
     }
     QPointer<QWidget> sender(from);
-    QPointer<QWidget> receiver(parent);
-    QTimer::singleShot(0, parent, [sender, receiver, message] {
+    QPointer<QWidget> receiver(to);
+    QTimer::singleShot(0, to, [sender, receiver, message] {
         if (sender.isNull() || receiver.isNull()) {
             return;
         }

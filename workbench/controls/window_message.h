@@ -14,6 +14,14 @@ inline constexpr quint32 WM_COMMAND = 0x0111;
 inline constexpr quint32 WM_MOUSEMOVE = 0x0200;
 inline constexpr quint32 UM_SUBMENU_PICK = 0x500;
 inline constexpr quint32 UM_MENU_PICK = 0x501;
+// The main window asks the preferences panel to close its drop-down menus.
+inline constexpr quint32 UM_CLOSE_MENU = 0x502;
+
+// What a panel or key editor reports to the main window, in the first parameter of its notification.
+inline constexpr quintptr NOTIFY_CLOSE = 16;
+inline constexpr quintptr NOTIFY_APPLY = 0x3400;
+inline constexpr quintptr NOTIFY_SELECT_ONE = 0x611;
+inline constexpr quintptr NOTIFY_MACRO_FULL = 0x612;
 
 // Key-state flags of a mouse message's first parameter.
 inline constexpr quintptr MK_LBUTTON = 0x0001;
@@ -52,5 +60,8 @@ void sendToParent(QWidget* from, const WindowMessage& message);
 // Delivered later from the event loop, like a posted message; dropped when sender or parent is gone by then,
 // so a receiver may destroy the sender while handling it.
 void postToParent(QWidget* from, const WindowMessage& message);
+
+// The same to any window that is a target, such as a panel its owner tells something.
+void postMessageTo(QWidget* to, QWidget* from, const WindowMessage& message);
 
 } // namespace vexa

@@ -48,8 +48,17 @@ void CWarningDlg::lookUpTexts(int kind) {
     }
 }
 
+void CWarningDlg::SetMessage(const QString& title, const QString& line1, const QString& line2) {
+    m_title = title;
+    m_line1 = line1;
+    m_line2 = line2;
+    m_ownMessage = true;
+}
+
 void CWarningDlg::createWindow() {
-    lookUpTexts(m_nKind);
+    if (!m_ownMessage) {
+        lookUpTexts(m_nKind);
+    }
     m_nKind = 0;
     const DialogPictures pictures = loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"));
     m_normal = pictures.normal;

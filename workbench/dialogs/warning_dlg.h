@@ -23,6 +23,9 @@ public:
     // Read once when the window is created, then set back to 0.
     int m_nKind = 0;
 
+    // Texts shown instead of those of a kind, for a message that carries its own words (a reason).
+    void SetMessage(const QString& title, const QString& line1, const QString& line2);
+
     const QString& title() const { return m_title; }
     const QString& line1() const { return m_line1; }
     const QString& line2() const { return m_line2; }
@@ -37,6 +40,7 @@ private:
     void lookUpTexts(int kind);
 
     TextSource m_texts;
+    bool m_ownMessage = false;
     QString m_title;
     QString m_line1;
     QString m_line2;

@@ -1,0 +1,69 @@
+#include "tests/workbench_process/x11_pointer.h"
+
+#include "tests/support/eventually.h"
+
+#include <QCoreApplication>
+// Xlib defines None, Bool and Status as macros, so it comes last.
+#include <X11/Xlib.h>
+
+namespace vexa::test {
+
+X11Pointer::X11Pointer(const std::string& displayName)
+    : m_display(XOpenDisplay(displayName.c_str())), m_input(platform::createXTestInput(displayName)) {}
+
+X11Pointer::~X11Pointer() {
+    if (m_display != nullptr) {
+        XCloseDisplay(m_display);
+    }
+}
+
+void X11Pointer::moveTo(QPoint point) {
+    XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, point.x(), point.y());
+    XSync(m_display, False);
+}
+
+void X11Pointer::click() {
+    m_input->mouseEvent(platform::MOUSEEVENTF_LEFTDOWN | platform::MOUSEEVENTF_LEFTUP, 0, 0);
+}
+
+void X11Pointer::clickAt(QPoint point) {
+    moveTo(point);
+    click();
+}
+
+std::vector<QRect> X11Pointer::shownWindows() {
+    std::vector<QRect> shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0) {
+        return shown;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+            shown.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+        }
+    }
+    XFree(children);
+    return shown;
+}
+
+std::optional<QRect> X11Pointer::waitForWindowAt(QPoint corner) {
+    std::optional<QRect> found;
+    eventually(
+        [&] {
+            QCoreApplication::processEvents();
+            for (const QRect& window : shownWindows()) {
+                if (window.topLeft() == corner) {
+                    found = window;
+                }
+            }
+            return found.has_value();
+        },
+        {std::chrono::milliseconds(5000), std::chrono::milliseconds(20)});
+    return found;
+}
+
+} // namespace vexa::test

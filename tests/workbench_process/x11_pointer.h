@@ -1,0 +1,43 @@
+#pragma once
+
+// The pointer and the top-level windows of an X display, as a user at it sees and moves them.
+
+#include "platform/input/input.h"
+
+#include <QRect>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace vexa::test {
+
+class X11Pointer {
+public:
+    explicit X11Pointer(const std::string& displayName);
+    ~X11Pointer();
+    X11Pointer(const X11Pointer&) = delete;
+    X11Pointer& operator=(const X11Pointer&) = delete;
+
+    bool connected() const { return m_display != nullptr && m_input != nullptr; }
+
+    // Moves the pointer there, as a hand on the mouse does: the windows under it see the motion.
+    void moveTo(QPoint point);
+    // A left click where the pointer is.
+    void click();
+    void clickAt(QPoint point);
+
+    // The screen rectangles of the shown top-level windows.
+    std::vector<QRect> shownWindows();
+    // Waits (up to five seconds) until a shown top-level window has its top-left corner at `corner`.
+    std::optional<QRect> waitForWindowAt(QPoint corner);
+
+private:
+    _XDisplay* m_display = nullptr;
+    std::unique_ptr<platform::Input> m_input;
+};
+
+} // namespace vexa::test

@@ -1,0 +1,66 @@
+// Workbench, the configuration program: one modal run of the main window.
+
+#include "common/settings/program_settings.h"
+#include "platform/bus/bus_socket.h"
+#include "platform/log/debug_log.h"
+#include "platform/loop/loop_qt.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "workbench/controls/skin_text.h"
+#include "workbench/editors/key_names.h"
+#include "workbench/main/tarn_setting_app.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The windows are placed at absolute screen positions, which X11 allows and Wayland does not: in a
+// Wayland session Workbench runs through XWayland. False when there is no display at all.
+bool chooseDisplay() {
+    if (isSet("QT_QPA_PLATFORM")) {
+        return true;
+    }
+    if (isSet("DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+    if (isSet("WAYLAND_DISPLAY")) {
+        std::fputs("Workbench: no XWayland in this Wayland session; windows may not open where they belong\n", stderr);
+        return true;
+    }
+    std::fputs("Workbench: no display (DISPLAY is not set)\n", stderr);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    vexa::CTarnSettingApp app;
+    if (!app.InitInstance()) {
+        return app.ExitInstance();
+    }
+    if (!chooseDisplay()) {
+        app.ExitInstance();
+        return 1;
+    }
+    QApplication application(argc, argv);
+    vexa::installSkinFontSubstitutes();
+    vexa::platform::QtLoop loop;
+    vexa::platform::SocketBus bus(loop);
+    const char* shellSetting = std::getenv("VEXA_SHELL");
+    vexa::platform::ShellChoice shell = vexa::platform::createShell(
+        shellSetting != nullptr ? shellSetting : "", [&loop] { return static_cast<std::int64_t>(loop.now()); },
+        [](const std::string& line) { vexa::platform::debugLog(line); });
+    vexa::platform::debugLog(shell.statement);
+    vexa::ProgramSettings settings(vexa::platform::userRegistry());
+    app.RunMainDialog({bus, settings, *shell.shell, vexa::languageFileTexts(), {}, vexa::keyNameLayout()});
+    return app.ExitInstance();
+}

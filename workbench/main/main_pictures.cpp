@@ -1,0 +1,114 @@
+#include "workbench/main/main_pictures.h"
+
+#include "workbench/controls/skin_image.h"
+#include "workbench/controls/skin_path.h"
+
+#include <QMetaObject>
+
+namespace vexa {
+namespace {
+
+constexpr const char* STATE_WORDS[] = {"normal", "over", "selected", "down"};
+
+int slotOf(int layer, MainPictures::State state) {
+    const int shown = layer >= 0 && layer < 3 ? layer : 0;
+    return shown * 4 + static_cast<int>(state);
+}
+
+QString fileOfSlot(int slot) {
+    if (slot >= MainPictures::LAYER_PICTURES) {
+        return QStringLiteral("main_mask2.bmp");
+    }
+    return QStringLiteral("main_layer%1_%2.png").arg(slot / 4 + 1).arg(QLatin1String(STATE_WORDS[slot % 4]));
+}
+
+// Key faces are cut from opaque pictures: what is transparent in the file becomes black.
+QImage opaque(const QImage& picture) {
+    if (picture.isNull() || !picture.hasAlphaChannel()) {
+        return picture;
+    }
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+MainPictures::MainPictures() {
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        m_paths[static_cast<size_t>(slot)] = GetSkinPath(fileOfSlot(slot));
+    }
+}
+
+MainPictures::~MainPictures() {
+    if (m_decoder.joinable()) {
+        m_decoder.join();
+    }
+}
+
+const QImage& MainPictures::decoded(int slot) {
+    Slot& entry = m_slots[static_cast<size_t>(slot)];
+    std::call_once(entry.once, [this, &entry, slot] {
+        const QImage picture = LoadPictureHandle(m_paths[static_cast<size_t>(slot)]);
+        entry.image = slot < LAYER_PICTURES ? opaque(picture) : picture;
+        entry.decoded.store(true, std::memory_order_release);
+    });
+    return entry.image;
+}
+
+const QImage& MainPictures::picture(int layer, State state) {
+    return decoded(slotOf(layer, state));
+}
+
+const QImage& MainPictures::pictureOrStandIn(int layer, State state) {
+    const Slot& entry = m_slots[static_cast<size_t>(slotOf(layer, state))];
+    return entry.decoded.load(std::memory_order_acquire) ? entry.image : picture(0, NORMAL);
+}
+
+const QImage& MainPictures::closedOutline() {
+    if (!m_closedOutlineLoaded) {
+        m_closedOutline = LoadPictureHandle(GetSkinPath(QStringLiteral("main_mask1.bmp")));
+        m_closedOutlineLoaded = true;
+    }
+    return m_closedOutline;
+}
+
+const QImage& MainPictures::openOutline() {
+    return decoded(OPEN_OUTLINE);
+}
+
+const QImage& MainPictures::leftLogo() {
+    if (!m_logosLoaded) {
+        m_leftLogo = LoadPictureHandle(GetSkinPath(QStringLiteral("logo_L.png")));
+        m_rightLogo = LoadPictureHandle(GetSkinPath(QStringLiteral("logo_R.png")));
+        m_logosLoaded = true;
+    }
+    return m_leftLogo;
+}
+
+const QImage& MainPictures::rightLogo() {
+    leftLogo();
+    return m_rightLogo;
+}
+
+void MainPictures::decodeRestInBackground(std::function<void()> done) {
+    if (m_decoder.joinable()) {
+        return;
+    }
+    m_decoder = std::thread([this, done = std::move(done)] {
+        for (int slot = 0; slot < SLOTS; ++slot) {
+            decoded(slot);
+        }
+        // Delivered on the window's thread; dropped when the pictures are gone by then.
+        QMetaObject::invokeMethod(&m_context, done, Qt::QueuedConnection);
+    });
+}
+
+bool MainPictures::allDecoded() const {
+    for (const Slot& entry : m_slots) {
+        if (!entry.decoded.load(std::memory_order_acquire)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace vexa

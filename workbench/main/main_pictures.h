@@ -1,0 +1,74 @@
+#pragma once
+
+// The main window's pictures: twelve window-sized layer pictures (normal, over, selected and down for
+// each of the three layers), the two logos and the two outlines. The window's first paint needs only a
+// few of them; the rest are decoded on a thread of their own meanwhile, and a picture asked for before
+// that thread reached it is decoded at once by the one who asks, never twice.
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace vexa {
+
+class MainPictures {
+public:
+    enum State { NORMAL, OVER, SELECTED, DOWN };
+    static constexpr int LAYER_PICTURES = 12;
+
+    MainPictures();
+    // Waits for the decoding thread.
+    ~MainPictures();
+    MainPictures(const MainPictures&) = delete;
+    MainPictures& operator=(const MainPictures&) = delete;
+
+    // Layer 0..2 in a state, opaque (transparent parts black); decoded now when it is not yet. A missing
+    // picture is a null image.
+    const QImage& picture(int layer, State state);
+    // The picture when it is decoded already, else layer 1's normal picture in its place.
+    const QImage& pictureOrStandIn(int layer, State state);
+
+    // The outline while the preferences panel is closed; decoded now. Its size is the window's.
+    const QImage& closedOutline();
+    // The outline while the preferences panel is open.
+    const QImage& openOutline();
+    const QImage& leftLogo();
+    const QImage& rightLogo();
+
+    // Decodes everything not decoded yet on a thread of its own and calls `done` on this thread when all
+    // pictures are there; once only.
+    void decodeRestInBackground(std::function<void()> done);
+    bool allDecoded() const;
+
+private:
+    static constexpr int OPEN_OUTLINE = LAYER_PICTURES;
+    static constexpr int SLOTS = LAYER_PICTURES + 1;
+
+    struct Slot {
+        std::once_flag once;
+        std::atomic<bool> decoded{false};
+        QImage image;
+    };
+
+    const QImage& decoded(int slot);
+
+    // Made on the window's thread, read by both.
+    std::array<QString, SLOTS> m_paths;
+    std::array<Slot, SLOTS> m_slots;
+    QImage m_closedOutline;
+    QImage m_leftLogo;
+    QImage m_rightLogo;
+    bool m_closedOutlineLoaded = false;
+    bool m_logosLoaded = false;
+    QObject m_context;
+    std::thread m_decoder;
+};
+
+} // namespace vexa
