@@ -17,8 +17,7 @@ namespace {
 
 // ProgramPath up to its terminating zero, or its whole field when a damaged record has none.
 std::string programPathOf(const ButtonRecord& record) {
-    const std::u16string_view field(record.ProgramPath, TEXT_FIELD_UNITS);
-    return platform::utf16ToUtf8(field.substr(0, field.find(u'\0')));
+    return platform::utf16ToUtf8(fieldText(record.ProgramPath));
 }
 
 } // namespace

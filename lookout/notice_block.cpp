@@ -1,6 +1,6 @@
 #include "lookout/notice_block.h"
 
-#include "lookout/text_cut.h"
+#include "common/text/text_cut.h"
 
 #include <algorithm>
 #include <cstdio>

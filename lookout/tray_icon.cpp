@@ -2,7 +2,7 @@
 
 #include "common/text/lang_text.h"
 #include "lookout/lookout_ids.h"
-#include "lookout/text_cut.h"
+#include "common/text/text_cut.h"
 #include "platform/log/debug_log.h"
 
 #include <cstdio>

@@ -1,5 +1,9 @@
 #include "common/settings/settings_block.h"
 
+#include "common/text/text_cut.h"
+
+#include <algorithm>
+
 namespace vexa {
 
 namespace {
@@ -47,6 +51,16 @@ ProfileRecord& activeProfile(SettingsBlock& block) {
 
 const ProfileRecord& activeProfile(const SettingsBlock& block) {
     return block.Profiles[profileIndex(block.ProfileCurrent)];
+}
+
+std::u16string_view fieldText(const char16_t (&field)[TEXT_FIELD_UNITS]) {
+    const std::u16string_view whole(field, TEXT_FIELD_UNITS);
+    return whole.substr(0, whole.find(u'\0'));
+}
+
+void setFieldText(char16_t (&field)[TEXT_FIELD_UNITS], std::u16string_view text) {
+    const std::u16string_view kept = cutToUnits(text, TEXT_FIELD_UNITS - 1);
+    std::fill(std::copy(kept.begin(), kept.end(), field), std::end(field), u'\0');
 }
 
 void clampIndexes(SettingsBlock& block) {

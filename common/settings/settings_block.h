@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace vexa {
 
@@ -145,6 +146,13 @@ int currentLayerIndex(const ProfileRecord& profile);
 // The active profile (ProfileCurrent).
 ProfileRecord& activeProfile(SettingsBlock& block);
 const ProfileRecord& activeProfile(const SettingsBlock& block);
+
+// A text field up to its terminating zero, or the whole field when a damaged record has none.
+std::u16string_view fieldText(const char16_t (&field)[TEXT_FIELD_UNITS]);
+
+// Stores `text` cut to 259 units (one fewer rather than half a surrogate pair) with its terminating zero;
+// the rest of the field is zero.
+void setFieldText(char16_t (&field)[TEXT_FIELD_UNITS], std::u16string_view text);
 
 // Brings every index the image holds into range, so that no damaged store can make the code address
 // outside the arrays: a ProfileCurrent outside 0..9 or a Keymap outside 0..2 becomes 0.

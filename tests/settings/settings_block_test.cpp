@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace vexa {
 namespace {
@@ -47,6 +49,29 @@ TEST(SettingsBlock, InRangeIndexesSurviveClamping) {
     clampIndexes(*block);
     EXPECT_EQ(block->ProfileCurrent, 9u);
     EXPECT_EQ(block->Profiles[4].Keymap, 2u);
+}
+
+TEST(SettingsBlock, TextFieldsAreReadToTheirZeroAndWrittenCutTo259Units) {
+    auto block = zeroedBlock();
+    char16_t(&path)[TEXT_FIELD_UNITS] = block->Profiles[0].Buttons[0][0].ProgramPath;
+    // A damaged field without a terminator is read whole, never past its end.
+    std::fill(std::begin(path), std::end(path), u'x');
+    EXPECT_EQ(fieldText(path).size(), 260u);
+
+    setFieldText(path, std::u16string(300, u'a'));
+    EXPECT_EQ(fieldText(path), std::u16string(259, u'a'));
+    EXPECT_EQ(path[259], u'\0');
+
+    setFieldText(path, u"short");
+    EXPECT_EQ(fieldText(path), u"short");
+    EXPECT_TRUE(std::all_of(path + 5, std::end(path), [](char16_t unit) { return unit == u'\0'; }))
+        << "nothing of the longer text before stays behind";
+
+    // A pair that the cut would split is left out whole.
+    std::u16string pairAtTheEnd(258, u'b');
+    pairAtTheEnd += u"\U0001F600";
+    setFieldText(path, pairAtTheEnd);
+    EXPECT_EQ(fieldText(path), std::u16string(258, u'b'));
 }
 
 } // namespace
