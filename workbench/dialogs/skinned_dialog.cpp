@@ -24,20 +24,29 @@ SkinnedDialog::SkinnedDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     setModal(true);
 }
 
-void SkinnedDialog::takeShape(const DialogPictures& pictures) {
-    setGeometry(QRect(QPoint(0, 0), pictures.size));
-    setFixedSize(pictures.size);
-    applyWindowRegion(this, CreateRegionFromMask(pictures.mask));
+void takeSkinShape(QWidget& window, const DialogPictures& pictures) {
+    window.setGeometry(QRect(QPoint(0, 0), pictures.size));
+    window.setFixedSize(pictures.size);
+    applyWindowRegion(&window, CreateRegionFromMask(pictures.mask));
 }
 
-CBitmapBtn2* SkinnedDialog::addButton(const DialogPictures& pictures, const QRect& rect, const QString& text,
-                                      const QString& name) {
-    auto* button = new CBitmapBtn2(this);
+CBitmapBtn2* addSkinButton(QWidget& window, const DialogPictures& pictures, const QRect& rect, const QString& text,
+                           const QString& name) {
+    auto* button = new CBitmapBtn2(&window);
     button->setObjectName(name);
     button->SetFaces(pictures.normal, pictures.over, pictures.down, pictures.normal, rect);
     button->SetText(text);
     button->show();
     return button;
+}
+
+void SkinnedDialog::takeShape(const DialogPictures& pictures) {
+    takeSkinShape(*this, pictures);
+}
+
+CBitmapBtn2* SkinnedDialog::addButton(const DialogPictures& pictures, const QRect& rect, const QString& text,
+                                      const QString& name) {
+    return addSkinButton(*this, pictures, rect, text, name);
 }
 
 void SkinnedDialog::setEndButtons(QWidget* ok, QWidget* cancel) {
