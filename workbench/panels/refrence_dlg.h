@@ -12,6 +12,7 @@
 // Children: "ok", "cancel", "hotKey", "player", "check"; the player menu is playerMenu().
 
 #include "platform/keys/key_layout.h"
+#include "workbench/controls/bmp_menu.h"
 #include "workbench/dialogs/skin_text_source.h"
 #include "workbench/panels/skinned_panel.h"
 
@@ -24,7 +25,6 @@ namespace vexa {
 
 struct SettingsBlock;
 class CBitmapBtn2;
-class CBmpMenu;
 
 namespace platform {
 class Registry;

@@ -18,6 +18,7 @@ namespace L = layout::quick_switch;
 
 constexpr int MODIFIER_MENU_STYLE = 1;
 constexpr int MENU_GAP = 2;
+constexpr quint32 WHITE = 0xFFFFFF;
 const QColor ORANGE(255, 175, 0);
 
 constexpr QRect DEFAULT_LABEL = layout::ltrb(42, 51, 300, 67);
@@ -52,6 +53,11 @@ void CSwitchDlg::createWindow() {
     m_first = addSkinButton(*this, flat, L::FIRST_MODIFIER, {}, QStringLiteral("first"));
     m_second = addSkinButton(*this, flat, L::SECOND_MODIFIER, {}, QStringLiteral("second"));
     m_key = addSkinButton(*this, flat, L::KEY, {}, QStringLiteral("key"));
+    // Light text on the dark boxes, left of the boxes' drop-down arrows.
+    for (CBitmapBtn2* box : {m_first, m_second, m_key}) {
+        box->m_textAlignment = 1;
+        box->m_normalTextColor = box->m_hoverTextColor = box->m_pressedTextColor = WHITE;
+    }
     const QString other = QStringLiteral("OTHER");
     setEndButtons(addButton(pictures, L::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok")),
                   addButton(pictures, L::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel")));

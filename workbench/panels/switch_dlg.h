@@ -7,6 +7,7 @@
 // Children: "default", "custom", "first", "second", "key", "ok", "cancel"; the open menu is modifierMenu().
 
 #include "platform/keys/key_layout.h"
+#include "workbench/controls/bmp_menu.h"
 #include "workbench/dialogs/skin_text_source.h"
 #include "workbench/dialogs/skinned_dialog.h"
 #include "workbench/editors/key_hook.h"
@@ -15,8 +16,6 @@
 #include <QPointer>
 
 namespace vexa {
-
-class CBmpMenu;
 
 class CSwitchDlg : public SkinnedDialog {
 public:
