@@ -1,5 +1,7 @@
 #include "common/settings/profile_file.h"
 
+#include "common/text/file_descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,29 +17,6 @@ namespace {
 ProfileFileResult failed(const std::string& what, int error) {
     return {false, what + ": " + std::strerror(error)};
 }
-
-// Closes the descriptor when the scope ends, whatever path leaves it.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, so that a failing close can be reported; errno tells why when false.
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -87,7 +66,7 @@ void takeProfileBytes(ProfileRecord& profile, std::span<const std::uint8_t> byte
 }
 
 ProfileFileResult writeProfileFile(const std::filesystem::path& file, const ProfileRecord& profile) {
-    Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
         return failed("cannot create " + file.string(), errno);
     }
@@ -102,7 +81,7 @@ ProfileFileResult writeProfileFile(const std::filesystem::path& file, const Prof
 
 ProfileFileResult readProfileFile(const std::filesystem::path& file, ProfileRecord& profile) {
     // Without blocking, so that a FIFO chosen by mistake is refused instead of waiting for a writer.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return failed("cannot open " + file.string(), errno);
     }

@@ -21,6 +21,7 @@ namespace vexa {
 namespace {
 
 using test::button;
+using test::chooseFile;
 using test::click;
 
 std::vector<std::uint8_t> bytesOf(const void* data, std::size_t size) {
@@ -34,18 +35,6 @@ std::vector<std::uint8_t> bytesOf(const ProfileRecord& profile) {
 
 std::vector<std::uint8_t> bytesOf(const SettingsBlock& block) {
     return bytesOf(&block, sizeof(SettingsBlock));
-}
-
-// Answers the next file dialog with `path`, after letting `inspect` look at it as it was opened.
-ModalAnswer chooseFile(const QString& path, std::function<void(QFileDialog&)> inspect = {}) {
-    return [path, inspect](QDialog& dialog) {
-        auto& files = dynamic_cast<QFileDialog&>(dialog);
-        if (inspect) {
-            inspect(files);
-        }
-        files.selectFile(path);
-        dialog.accept();
-    };
 }
 
 std::vector<std::uint8_t> toBytes(const QString& text) {

@@ -75,15 +75,20 @@ void SkinnedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+bool dropsKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        // Only the dialog's own buttons end it.
         event->accept();
-        return;
+        return true;
     default:
+        return false;
+    }
+}
+
+void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+    if (!dropsKey(event)) {
         QDialog::keyPressEvent(event);
     }
 }

@@ -2,8 +2,6 @@
 
 #include "workbench/controls/skin_window.h"
 
-#include <QKeyEvent>
-
 namespace vexa {
 
 SkinnedPanel::SkinnedPanel(QWidget* owner, quint32 notifyMessage, PanelNotify notify)
@@ -29,13 +27,7 @@ void SkinnedPanel::notify(quintptr code) {
 }
 
 void SkinnedPanel::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!dropsKey(event)) {
         QWidget::keyPressEvent(event);
     }
 }
