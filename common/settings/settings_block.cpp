@@ -63,10 +63,14 @@ void setFieldText(char16_t (&field)[TEXT_FIELD_UNITS], std::u16string_view text)
     std::fill(std::copy(kept.begin(), kept.end(), field), std::end(field), u'\0');
 }
 
+void clampIndexes(ProfileRecord& profile) {
+    profile.Keymap = layerIndex(profile.Keymap);
+}
+
 void clampIndexes(SettingsBlock& block) {
     block.ProfileCurrent = profileIndex(block.ProfileCurrent);
     for (ProfileRecord& profile : block.Profiles) {
-        profile.Keymap = layerIndex(profile.Keymap);
+        clampIndexes(profile);
     }
 }
 

@@ -157,5 +157,7 @@ void setFieldText(char16_t (&field)[TEXT_FIELD_UNITS], std::u16string_view text)
 // Brings every index the image holds into range, so that no damaged store can make the code address
 // outside the arrays: a ProfileCurrent outside 0..9 or a Keymap outside 0..2 becomes 0.
 void clampIndexes(SettingsBlock& block);
+// The same for one profile, wherever it came from: a Keymap outside 0..2 becomes 0.
+void clampIndexes(ProfileRecord& profile);
 
 } // namespace vexa

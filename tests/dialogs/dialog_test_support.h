@@ -1,20 +1,37 @@
 #pragma once
 
-// Shared by the dialog tests: texts that name their own keys, and finding and clicking children.
+// Shared by the dialog tests: texts that name their own keys, finding and clicking children, and answering
+// file dialogs.
 
 #include "workbench/controls/bitmap_btn2.h"
+#include "workbench/controls/modal_run.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QString>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vexa::test {
 
 // Every text is its own "SECTION/KEY", so a test sees which keys a window looked up.
 inline QString keyName(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
+}
+
+// Answers the next file dialog with `path`, after letting `inspect` look at it as it was opened.
+inline ModalAnswer chooseFile(const QString& path, std::function<void(QFileDialog&)> inspect = {}) {
+    return [path, inspect](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        if (inspect) {
+            inspect(files);
+        }
+        files.selectFile(path);
+        dialog.accept();
+    };
 }
 
 inline CBitmapBtn2* button(const QWidget& window, const char* name) {

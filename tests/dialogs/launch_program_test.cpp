@@ -19,6 +19,7 @@
 namespace vexa {
 namespace {
 
+using test::chooseFile;
 using test::click;
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const std::vector<std::uint8_t>& bytes,
@@ -36,18 +37,6 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const std::vect
 std::vector<std::uint8_t> describedProgram(const std::u16string& description) {
     return test::windowsExecutable(
         test::versionResource({{u"040904b0", {{u"FileDescription", description}}}}, {0x04B00409}));
-}
-
-// Answers the Open dialog with `path`, after letting `inspect` look at it as it was opened.
-ModalAnswer chooseFile(const QString& path, std::function<void(QFileDialog&)> inspect = {}) {
-    return [path, inspect](QDialog& dialog) {
-        auto& files = dynamic_cast<QFileDialog&>(dialog);
-        if (inspect) {
-            inspect(files);
-        }
-        files.selectFile(path);
-        dialog.accept();
-    };
 }
 
 ModalAnswer cancelFileDialog() {

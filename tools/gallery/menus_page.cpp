@@ -13,11 +13,6 @@
 namespace vexa::gallery {
 namespace {
 
-MenuPicturePaths menuPaths(const QString& base) {
-    const auto path = [&base](const char* suffix) { return GetSkinPath(base + QLatin1String(suffix)); };
-    return {path("_normal.png"), path("_over.png"), path("_down.png"), path("_normal.png"), path("_mask.bmp")};
-}
-
 struct Item {
     QString text;
     std::vector<QString> subItems;
@@ -37,7 +32,7 @@ struct MenuCase {
 QImage renderMenu(const MenuCase& c) {
     SkinPanel owner(QImage(10, 10, QImage::Format_RGB32));
     CBmpMenu menu(&owner);
-    menu.SetImages(menuPaths(c.skin));
+    menu.SetImages(skinMenuPictures(c.skin));
     menu.SetPosition(QPoint(300, 40));
     menu.SetStyle(c.style);
     menu.SetCurrentIndex(c.currentIndex);
@@ -48,7 +43,7 @@ QImage renderMenu(const MenuCase& c) {
         }
     }
     if (c.openPosition >= 0) {
-        menu.SetSubMenuImages(c.openPosition, menuPaths(c.subSkin));
+        menu.SetSubMenuImages(c.openPosition, skinMenuPictures(c.subSkin));
     }
     menu.Create();
     QImage menuPicture = shapedGrab(&menu);

@@ -2,8 +2,15 @@
 
 #include "workbench/controls/mask_region.h"
 #include "workbench/controls/skin_image.h"
+#include "workbench/controls/skin_path.h"
 
 namespace vexa {
+
+MenuPicturePaths skinMenuPictures(const QString& base) {
+    const QString normal = GetSkinPath(base + QStringLiteral("_normal.png"));
+    return {normal, GetSkinPath(base + QStringLiteral("_over.png")), GetSkinPath(base + QStringLiteral("_down.png")),
+            normal, GetSkinPath(base + QStringLiteral("_mask.bmp"))};
+}
 
 void MenuPictures::load(const MenuPicturePaths& paths) {
     QSize maskSize;

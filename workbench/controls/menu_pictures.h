@@ -12,6 +12,10 @@ namespace vexa {
 // Picture paths of a menu in the order normal, over, down, disabled, mask.
 using MenuPicturePaths = std::array<QString, 5>;
 
+// The skin's pictures of the menu `base`: "<base>_normal.png" (also the disabled face), "_over.png",
+// "_down.png" and "_mask.bmp".
+MenuPicturePaths skinMenuPictures(const QString& base);
+
 // The four item-face pictures and the outline of a bitmap menu or sub-menu. The normal picture is also
 // the background and gives the menu its size.
 struct MenuPictures {

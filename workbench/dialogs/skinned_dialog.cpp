@@ -26,15 +26,15 @@ SkinnedDialog::SkinnedDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     setModal(true);
 }
 
-void SkinnedDialog::takeShape(const DialogPictures& pictures) {
-    setGeometry(QRect(QPoint(0, 0), pictures.size));
-    setFixedSize(pictures.size);
-    applyWindowRegion(this, CreateRegionFromMask(pictures.mask));
+void takeSkinShape(QWidget& window, const DialogPictures& pictures) {
+    window.setGeometry(QRect(QPoint(0, 0), pictures.size));
+    window.setFixedSize(pictures.size);
+    applyWindowRegion(&window, CreateRegionFromMask(pictures.mask));
 }
 
-CBitmapBtn2* SkinnedDialog::addButton(const DialogPictures& pictures, const QRect& rect, const QString& text,
-                                      const QString& name) {
-    auto* button = new CBitmapBtn2(this);
+CBitmapBtn2* addSkinButton(QWidget& window, const DialogPictures& pictures, const QRect& rect, const QString& text,
+                           const QString& name) {
+    auto* button = new CBitmapBtn2(&window);
     button->setObjectName(name);
     button->SetFaces(pictures.normal, pictures.over, pictures.down, pictures.normal, rect);
     button->SetText(text);
@@ -49,6 +49,15 @@ void SkinnedDialog::paintBackgroundAndTitle(const QImage& background, const QRec
     painter.setFont(skinFont(QString::fromLatin1(FACE_CAPTION), 18, 700));
     painter.setPen(colorFromColorRef(ORANGE));
     drawSingleLine(painter, titleArea, title, Qt::AlignLeft);
+}
+
+void SkinnedDialog::takeShape(const DialogPictures& pictures) {
+    takeSkinShape(*this, pictures);
+}
+
+CBitmapBtn2* SkinnedDialog::addButton(const DialogPictures& pictures, const QRect& rect, const QString& text,
+                                      const QString& name) {
+    return addSkinButton(*this, pictures, rect, text, name);
 }
 
 void SkinnedDialog::setEndButtons(QWidget* ok, QWidget* cancel) {
@@ -77,15 +86,20 @@ void SkinnedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+bool dropsKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        // Only the dialog's own buttons end it.
         event->accept();
-        return;
+        return true;
     default:
+        return false;
+    }
+}
+
+void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+    if (!dropsKey(event)) {
         QDialog::keyPressEvent(event);
     }
 }

@@ -23,6 +23,16 @@ struct DialogPictures {
 // A missing picture stays empty.
 DialogPictures loadDialogPictures(const QString& base, const QString& normalFile);
 
+// Places `window` at the screen's top-left corner with the pictures' size and cuts it to the mask.
+void takeSkinShape(QWidget& window, const DialogPictures& pictures);
+// A shown button of `window` whose faces are cut from the pictures at `rect`, found by `name`.
+CBitmapBtn2* addSkinButton(QWidget& window, const DialogPictures& pictures, const QRect& rect, const QString& text,
+                           const QString& name);
+
+// Enter and Escape, which a skinned window takes and drops so that only its own buttons end it: true
+// (and the event accepted) for them.
+bool dropsKey(QKeyEvent* event);
+
 // A skinned modal dialog: frameless, built when it is first shown, ended only by its own buttons with 1
 // for OK and 2 for CANCEL. Enter and Escape do nothing, and closing it from outside is refused.
 class SkinnedDialog : public QDialog, public WindowMessageTarget {
