@@ -15,6 +15,7 @@
 #include "workbench/main/main_image.h"
 #include "workbench/main/profile_caption.h"
 #include "workbench/panel_messages.h"
+#include "workbench/panels/profile_set_dlg.h"
 #include "workbench/panels/skinned_panel.h"
 
 #include <QApplication>
@@ -328,6 +329,9 @@ void CTarnSettingDlg::OnProfileChanged(platform::WParam profile, platform::LPara
     followProfileChange(image(), profile, layer);
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
+    if (auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile); panel != nullptr && m_profilePanelOpen) {
+        panel->RefreshProfileList();
+    }
 }
 
 void CTarnSettingDlg::mousePressEvent(QMouseEvent* event) {
