@@ -106,7 +106,7 @@ public:
           m_settings(*m_store), m_bus(m_loop),
           m_shell(platform::createShellRecorder([] { return 0; }, [](const std::string&) {})),
           m_keyNames(platform::createUsKeyLayout()),
-          m_window(MainWindowParts{m_bus, m_settings, *m_shell, languageFileTexts(), {}, *m_keyNames}) {
+          m_window(MainWindowParts{m_bus, m_settings, *m_shell, languageFileTexts(), {}, *m_keyNames, {}, {}}) {
         m_window.show();
         settle();
     }

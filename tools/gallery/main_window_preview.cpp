@@ -59,7 +59,7 @@ QImage withMainWindow(const std::function<QImage(CTarnSettingDlg&)>& draw) {
     ProgramSettings settings(*store);
     const auto shell = platform::createShellRecorder([] { return 0; }, [](const std::string&) {});
     const auto keyNames = platform::createUsKeyLayout();
-    CTarnSettingDlg window(MainWindowParts{bus, settings, *shell, languageFileTexts(), {}, *keyNames});
+    CTarnSettingDlg window(MainWindowParts{bus, settings, *shell, languageFileTexts(), {}, *keyNames, {}, {}});
     window.show();
     QCoreApplication::processEvents();
     return draw(window);

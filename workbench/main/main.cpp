@@ -7,8 +7,10 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "workbench/controls/skin_text.h"
+#include "workbench/editors/hook_library.h"
 #include "workbench/editors/key_names.h"
 #include "workbench/main/tarn_setting_app.h"
+#include "workbench/main/workbench_panels.h"
 
 #include <QApplication>
 
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
         [](const std::string& line) { vexa::platform::debugLog(line); });
     vexa::platform::debugLog(shell.statement);
     vexa::ProgramSettings settings(vexa::platform::userRegistry());
-    app.RunMainDialog({bus, settings, *shell.shell, vexa::languageFileTexts(), {}, vexa::keyNameLayout()});
+    vexa::platform::Registry& machine = vexa::platform::machineRegistry();
+    const vexa::platform::KeyLayout& keyNames = vexa::keyNameLayout();
+    app.RunMainDialog({bus, settings, *shell.shell, vexa::languageFileTexts(),
+                       vexa::workbenchPanels(settings.image(), machine, vexa::bindHookBox, keyNames), keyNames,
+                       vexa::bindHookBox, vexa::aboutLinks(machine)});
     return app.ExitInstance();
 }

@@ -15,6 +15,8 @@
 #include "workbench/main/main_image.h"
 #include "workbench/main/profile_caption.h"
 #include "workbench/panel_messages.h"
+#include "workbench/panels/profile_set_dlg.h"
+#include "workbench/panels/skinned_panel.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -70,6 +72,7 @@ CTarnSettingDlg::CTarnSettingDlg(MainWindowParts parts)
 
 CTarnSettingDlg::~CTarnSettingDlg() {
     delete m_menu.data();
+    delete m_windowMenu.data();
     if (m_busWindow != 0) {
         if (const platform::WindowHandle lookout = m_parts.bus.findWindow(std::nullopt, LOOKOUT_WINDOW_TITLE)) {
             m_parts.bus.postMessage(lookout, UM_CONFIG_WINDOW, 0, 0);
@@ -196,8 +199,12 @@ void CTarnSettingDlg::windowMessage(QWidget* sender, const WindowMessage& messag
     case UM_SINGLEKEY_NOTIFY:
     case UM_MOUSE_NOTIFY:
     case UM_MACRO_NOTIFY:
-        closeKeyMenu();
-        OnPanelNotify(message.message, message.wParam);
+        // The preferences panel's activation notice arrives after the click that activated the program, which
+        // may have opened the menu; losing activation closes the menu by itself (applicationStateChanged).
+        if (message.message != UM_PREFERENCES_NOTIFY || message.wParam != panel_notify::APP_ACTIVATION) {
+            closeKeyMenu();
+        }
+        OnPanelNotify(message.message, message.wParam, message.lParam);
         break;
     default:
         break;
@@ -322,6 +329,9 @@ void CTarnSettingDlg::OnProfileChanged(platform::WParam profile, platform::LPara
     followProfileChange(image(), profile, layer);
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
+    if (auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile); panel != nullptr && m_profilePanelOpen) {
+        panel->RefreshProfileList();
+    }
 }
 
 void CTarnSettingDlg::mousePressEvent(QMouseEvent* event) {
@@ -360,6 +370,11 @@ void CTarnSettingDlg::moveEvent(QMoveEvent* event) {
 }
 
 void CTarnSettingDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
+        openWindowMenu(mapToGlobal(QPoint(0, 0)));
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -11,7 +11,9 @@
 #include "platform/shell/shell.h"
 #include "workbench/controls/bmp_menu.h"
 #include "workbench/controls/window_message.h"
+#include "workbench/dialogs/about_links.h"
 #include "workbench/dialogs/skin_text_source.h"
+#include "workbench/editors/key_hook.h"
 #include "workbench/main/command_buttons.h"
 #include "workbench/main/keyboard_picture.h"
 #include "workbench/main/main_panels.h"
@@ -19,14 +21,16 @@
 #include "workbench/main/panel_slide.h"
 
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 
 #include <optional>
 
 namespace vexa {
 
-// The platform of the main window: its bus, the settings it edits, the shell that opens the manual, its
-// texts and panels, and the layout key names come from. Its modal windows run through runModal.
+// The platform of the main window: its bus, the settings it edits, the shell that opens the manual and the
+// About box's links, its texts and panels, the layout key names come from, how the quick-switch dialog
+// captures keys and where the About box links to. Its modal windows run through runModal.
 struct MainWindowParts {
     platform::Bus& bus;
     ProgramSettings& settings;
@@ -34,6 +38,8 @@ struct MainWindowParts {
     TextSource texts;
     PanelFactory panels;
     const platform::KeyLayout& keyNames;
+    KeyHookFactory hooks;
+    AboutLinks links;
 };
 
 class CTarnSettingDlg : public QDialog, public WindowMessageTarget, public platform::MessageTarget {
@@ -55,6 +61,8 @@ public:
     int currentSlot() const { return m_currentSlot; }
     int shownLayer() const { return m_shownLayer; }
     CBmpMenu* keyMenu() const { return m_menu; }
+    // The window's own small menu, while it is open.
+    QMenu* windowMenu() const { return m_windowMenu; }
     const CommandButtons& commands() const { return m_commands; }
     const KeyboardPicture& keyboard() const { return m_keyboard; }
     const MainPanels& panels() const { return m_panels; }
@@ -73,13 +81,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnInitDialog();
     void OnCommand(QWidget* sender);
     void runCommand(Command command);
     void OnProfileChanged(platform::WParam profile, platform::LParam layer);
-    void OnPanelNotify(std::uint32_t message, quintptr code);
+    void OnPanelNotify(std::uint32_t message, quintptr code, qintptr lParam);
+    void OnPreferencesNotify(quintptr code);
+    void OnProfileSetNotify(quintptr code);
+    void OnEditorNotify(std::uint32_t message, quintptr code, qintptr lParam);
+    void storeEditorResult(std::uint32_t message);
+    void runSwitchDialog();
+    void confirmProfileReset();
+    void confirmReplacement(std::uint32_t key);
+    void openWindowMenu(const QPoint& position);
+    void runAbout();
     void applicationStateChanged(Qt::ApplicationState state);
     void picturesDecoded();
 
@@ -93,7 +111,7 @@ private:
     void openKeyEditor(QWidget* editor);
     void closeKeyEditor();
     int warn(int kind);
-    void warnModally(int kind, QWidget* panelToEnable);
+    int warnModally(int kind, QWidget* panelToEnable);
     void postToPanel(QWidget* panel, const WindowMessage& message);
 
     SettingsBlock& image() { return m_parts.settings.image(); }
@@ -107,6 +125,7 @@ private:
     MainPanels m_panels;
     PanelSlide m_slide;
     QPointer<CBmpMenu> m_menu;
+    QPointer<QMenu> m_windowMenu;
     platform::WindowHandle m_busWindow = 0;
     bool m_initialised = false;
     bool m_layoutBuilt = false;

@@ -4,6 +4,7 @@
 #include "workbench/controls/modal_run.h"
 #include "workbench/dialogs/launch_program.h"
 #include "workbench/dialogs/switch_profile.h"
+#include "workbench/editors/macro_set_dlg.h"
 #include "workbench/main/key_menu.h"
 #include "workbench/main/main_image.h"
 #include "workbench/main/menu_pick.h"
@@ -74,6 +75,10 @@ void CTarnSettingDlg::ApplyMenuPick(quint32 choice) {
                           : pick.group == MenuGroup::MACRO   ? m_panels.macro
                                                              : m_panels.mouse;
         // The editor takes the key over until it reports back; without one the key is released.
+        if (auto* macro = dynamic_cast<CMacroSetDlg*>(editor); macro != nullptr) {
+            macro->SetLanguage(image().Language);
+            macro->Load(record());
+        }
         if (editor != nullptr) {
             openKeyEditor(editor);
             return;

@@ -2,10 +2,19 @@
 // notifications do.
 
 #include "workbench/controls/mask_region.h"
+#include "workbench/controls/modal_run.h"
 #include "workbench/controls/skin_window.h"
 #include "workbench/dialogs/warning_dlg.h"
+#include "workbench/editors/editor_notify.h"
+#include "workbench/editors/editor_records.h"
+#include "workbench/editors/macro_set_dlg.h"
+#include "workbench/editors/mouse_dlg.h"
+#include "workbench/editors/singlekey_dlg.h"
 #include "workbench/main/tarn_setting_dlg.h"
 #include "workbench/panel_messages.h"
+#include "workbench/panels/profile_set_dlg.h"
+#include "workbench/panels/refrence_dlg.h"
+#include "workbench/panels/switch_dlg.h"
 
 #include <QScreen>
 
@@ -88,13 +97,14 @@ void CTarnSettingDlg::closeProfilePanel() {
 
 void CTarnSettingDlg::openKeyEditor(QWidget* editor) {
     setEnabled(false);
+    // An editor takes its shape when it is first shown, so it is shown before it is placed.
+    editor->setEnabled(true);
+    editor->show();
     const int rise = riseToFit(y(), editor->height(), screenBottom(this));
     if (rise > 0) {
         move(x(), y() - rise);
     }
     editor->move(pos() + BELOW_WINDOW);
-    editor->setEnabled(true);
-    editor->show();
     editor->activateWindow();
 }
 
@@ -106,53 +116,132 @@ void CTarnSettingDlg::closeKeyEditor() {
     activateWindow();
 }
 
-void CTarnSettingDlg::warnModally(int kind, QWidget* panelToEnable) {
+int CTarnSettingDlg::warnModally(int kind, QWidget* panelToEnable) {
     activateWindow();
-    warn(kind);
+    const int answer = warn(kind);
     setEnabled(false);
     if (panelToEnable != nullptr) {
         panelToEnable->setEnabled(true);
     }
+    return answer;
 }
 
 void CTarnSettingDlg::postToPanel(QWidget* panel, const WindowMessage& message) {
     postMessageTo(panel, this, message);
 }
 
-void CTarnSettingDlg::OnPanelNotify(std::uint32_t message, quintptr code) {
+void CTarnSettingDlg::OnPanelNotify(std::uint32_t message, quintptr code, qintptr lParam) {
     switch (message) {
     case UM_PREFERENCES_NOTIFY:
-        if (code == NOTIFY_CLOSE) {
-            ClosePreferencesPanel();
-        } else if (code == NOTIFY_APPLY) {
-            saveSettings(false);
-        }
+        OnPreferencesNotify(code);
         break;
     case UM_PROFILESET_NOTIFY:
-        if (code == NOTIFY_CLOSE) {
-            closeProfilePanel();
-        } else if (code == NOTIFY_APPLY) {
-            saveSettings(false);
-        }
+        OnProfileSetNotify(code);
         break;
     case UM_SINGLEKEY_NOTIFY:
     case UM_MOUSE_NOTIFY:
-        if (code == NOTIFY_CLOSE) {
-            closeKeyEditor();
-        }
-        break;
     case UM_MACRO_NOTIFY:
-        if (code == NOTIFY_CLOSE) {
-            closeKeyEditor();
-        } else if (code == NOTIFY_SELECT_ONE) {
-            warnModally(CWarningDlg::KIND_SELECT_ONE, m_panels.macro);
-        } else if (code == NOTIFY_MACRO_FULL) {
-            warnModally(CWarningDlg::KIND_MACRO_FULL, m_panels.macro);
-            m_panels.macro->activateWindow();
-        }
+        OnEditorNotify(message, code, lParam);
         break;
     default:
         break;
+    }
+}
+
+void CTarnSettingDlg::OnPreferencesNotify(quintptr code) {
+    if (code == NOTIFY_CLOSE) {
+        ClosePreferencesPanel();
+    } else if (code == NOTIFY_APPLY) {
+        saveSettings(false);
+    } else if (code == panel_notify::SWITCH_KEY) {
+        runSwitchDialog();
+    }
+}
+
+void CTarnSettingDlg::OnProfileSetNotify(quintptr code) {
+    if (code == NOTIFY_CLOSE) {
+        closeProfilePanel();
+    } else if (code == NOTIFY_APPLY) {
+        saveSettings(false);
+    } else if (code == panel_notify::CONFIRM) {
+        confirmProfileReset();
+    }
+}
+
+void CTarnSettingDlg::OnEditorNotify(std::uint32_t message, quintptr code, qintptr lParam) {
+    if (code == NOTIFY_CLOSE) {
+        closeKeyEditor();
+    } else if (code == NOTIFY_APPLY) {
+        storeEditorResult(message);
+    } else if (message == UM_SINGLEKEY_NOTIFY && code == NOTIFY_CONFIRM) {
+        confirmReplacement(static_cast<std::uint32_t>(lParam));
+    } else if (message == UM_MACRO_NOTIFY && code == NOTIFY_SELECT_ONE) {
+        warnModally(CWarningDlg::KIND_SELECT_ONE, m_panels.macro);
+    } else if (message == UM_MACRO_NOTIFY && code == NOTIFY_MACRO_FULL) {
+        warnModally(CWarningDlg::KIND_MACRO_FULL, m_panels.macro);
+        m_panels.macro->activateWindow();
+    }
+}
+
+void CTarnSettingDlg::storeEditorResult(std::uint32_t message) {
+    // A result arriving when no key is being edited has no record to go to.
+    if (m_currentSlot < 0 || m_currentSlot >= KEY_COUNT) {
+        return;
+    }
+    ButtonRecord& record = shownRecords()[m_currentSlot];
+    if (const auto* single = dynamic_cast<const CSinglekeyDlg*>(m_panels.singleKey);
+        message == UM_SINGLEKEY_NOTIFY && single != nullptr) {
+        storeSingleKey(record, single->capturedKey());
+    } else if (const auto* mouse = dynamic_cast<const CMouseDlg*>(m_panels.mouse);
+               message == UM_MOUSE_NOTIFY && mouse != nullptr) {
+        storeMouseFunction(record, mouse->m_nFunction);
+    } else if (const auto* macro = dynamic_cast<const CMacroSetDlg*>(m_panels.macro);
+               message == UM_MACRO_NOTIFY && macro != nullptr) {
+        storeMacro(record, macro->record());
+    } else {
+        return;
+    }
+    ShowKeyState(m_currentSlot, true);
+    saveSettings(false);
+}
+
+void CTarnSettingDlg::confirmReplacement(std::uint32_t key) {
+    const bool confirmed = warnModally(CWarningDlg::KIND_SINGLE_KEY, m_panels.singleKey) == CWarningDlg::RESULT_OK;
+    if (auto* single = dynamic_cast<CSinglekeyDlg*>(m_panels.singleKey); confirmed && single != nullptr) {
+        single->ConfirmReplacement(key);
+    }
+}
+
+void CTarnSettingDlg::confirmProfileReset() {
+    auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile);
+    if (panel == nullptr) {
+        return;
+    }
+    panel->setEnabled(false);
+    panel->ConfirmProfileReset(warnModally(CWarningDlg::KIND_RESET_PROFILE, panel) == CWarningDlg::RESULT_OK);
+}
+
+void CTarnSettingDlg::runSwitchDialog() {
+    QWidget* preferences = m_panels.preferences;
+    if (preferences == nullptr) {
+        return;
+    }
+    preferences->setEnabled(false);
+    if (m_profilePanelOpen) {
+        m_panels.profile->setEnabled(false);
+    }
+    activateWindow();
+    {
+        CSwitchDlg dialog(this, image(), m_parts.hooks, m_parts.texts);
+        dialog.setKeyNameLayout(m_parts.keyNames);
+        runModal(dialog);
+    }
+    if (auto* panel = dynamic_cast<CRefrenceDlg*>(preferences); panel != nullptr) {
+        panel->RefreshPreferences();
+    }
+    preferences->setEnabled(true);
+    if (m_profilePanelOpen) {
+        m_panels.profile->setEnabled(true);
     }
 }
 

@@ -1,0 +1,290 @@
+// The main window with Workbench's own panels and key editors: what it does with their reports.
+
+#include "common/settings/function_catalogue.h"
+#include "platform/keys/virtual_keys.h"
+#include "platform/registry/registry.h"
+#include "tests/main_window/main_window_fixture.h"
+#include "workbench/controls/rgn_button.h"
+#include "workbench/controls/window_message.h"
+#include "workbench/dialogs/about_dlg.h"
+#include "workbench/dialogs/warning_dlg.h"
+#include "workbench/editors/key_hook_fake.h"
+#include "workbench/editors/macro_set_dlg.h"
+#include "workbench/editors/singlekey_dlg.h"
+#include "workbench/main/workbench_panels.h"
+#include "workbench/panel_messages.h"
+#include "workbench/panels/profile_set_dlg.h"
+#include "workbench/panels/refrence_dlg.h"
+#include "workbench/panels/switch_dlg.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
+#include <functional>
+
+namespace vexa::test {
+namespace {
+
+// Clicks a child as a user would: a region button inside its shape, any other control in its middle.
+void clickChild(const QWidget& window, const char* name) {
+    auto* child = window.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(child, nullptr) << name;
+    QPoint at = child->rect().center();
+    if (auto* region = dynamic_cast<CRgnButton*>(child); region != nullptr && !region->hitRegion().isEmpty()) {
+        at = region->hitRegion().begin()->center();
+    }
+    QTest::mouseClick(child, Qt::LeftButton, {}, at);
+}
+
+class MainWindowWiringTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        m_machine = platform::Registry::openInMemory();
+    }
+
+    CTarnSettingDlg& openWithPanels() {
+        return open(workbenchPanels(m_settings->image(), *m_machine, m_hooks.factory(), *m_keyNames));
+    }
+
+    // The next modal window is a warning, answered with `button`; its kind, told by its text, is kept in
+    // m_warnings.
+    void answerWarning(const char* button) {
+        answerNext(button, [this](QDialog& dialog) {
+            const auto* warning = dynamic_cast<const CWarningDlg*>(&dialog);
+            m_warnings.push_back(warning != nullptr ? kindOf(warning->line1()) : -1);
+        });
+    }
+
+    static int kindOf(const QString& line1) {
+        for (int kind = CWarningDlg::KIND_SINGLE_KEY; kind <= CWarningDlg::KIND_MACRO_FULL; ++kind) {
+            CWarningDlg shown(nullptr);
+            shown.m_nKind = kind;
+            shown.show();
+            if (shown.line1() == line1) {
+                return kind;
+            }
+        }
+        return -1;
+    }
+
+    // Opens the editor of menu position `position` for `slot` and waits until it shows.
+    QWidget* openEditor(int slot, int position) {
+        clickKey(slot);
+        choose(position);
+        QWidget* editor = position == 0   ? m_window->panels().singleKey
+                          : position == 1 ? m_window->panels().macro
+                                          : m_window->panels().mouse;
+        EXPECT_TRUE(waitFor([editor] { return editor->isVisible(); }));
+        return editor;
+    }
+
+    std::unique_ptr<platform::Registry> m_machine;
+    FakeHookBox m_hooks{m_loop};
+    std::vector<int> m_warnings;
+};
+
+// Each editor's OK stores its result in the key's record and saves it; the window takes the key back.
+TEST_F(MainWindowWiringTest, AnEditorsOkStoresItsResultInTheKeyAndSavesIt) {
+    struct Case {
+        const char* name;
+        int slot;
+        int position;
+        std::function<void(QWidget& editor, FakeHookBox& hooks)> act;
+        std::function<void(const ButtonRecord& record)> check;
+    };
+    const Case cases[] = {
+        {"single key", 5, 0,
+         [this](QWidget& editor, FakeHookBox& hooks) {
+             hooks.tap(platform::VK_LSHIFT);
+             auto& dialog = dynamic_cast<CSinglekeyDlg&>(editor);
+             ASSERT_TRUE(waitFor([&dialog] { return dialog.capturedKey() != 0; }));
+         },
+         [](const ButtonRecord& record) {
+             EXPECT_EQ(record.FunctionCode, 1);
+             EXPECT_EQ(record.Events[0].Key, platform::VK_LSHIFT);
+         }},
+        {"mouse", 6, 2, [](QWidget& editor, FakeHookBox&) { clickChild(editor, "mouse right"); },
+         [](const ButtonRecord& record) {
+             EXPECT_EQ(record.FunctionCode, static_cast<int>(FunctionCode::RIGHT_BUTTON));
+         }},
+        {"macro", 7, 1,
+         [](QWidget& editor, FakeHookBox&) {
+             // The editor was loaded with the key's macro, which OK keeps.
+             const auto& dialog = dynamic_cast<const CMacroSetDlg&>(editor);
+             ASSERT_EQ(dialog.record().EventCount, 2);
+         },
+         [](const ButtonRecord& record) {
+             EXPECT_EQ(record.FunctionCode, 2);
+             ASSERT_EQ(record.EventCount, 2);
+             EXPECT_EQ(record.Events[0].Key, 'Q');
+             EXPECT_EQ(record.Events[1].Value, 1);
+             EXPECT_EQ(record.TargetProfile, 0) << "what the key held before is gone";
+         }},
+    };
+    store([](SettingsBlock& settings) {
+        ButtonRecord& record = settings.Profiles[0].Buttons[0][7];
+        record.FunctionCode = 2;
+        record.EventCount = 2;
+        record.Events[0] = {'Q', 0};
+        record.Events[1] = {'Q', 1};
+        record.TargetProfile = 3;
+    });
+    openWithPanels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* editor = openEditor(c.slot, c.position);
+        EXPECT_FALSE(m_window->isEnabled());
+        EXPECT_EQ(editor->pos(), m_window->pos() + BELOW_WINDOW);
+        c.act(*editor, m_hooks);
+        clickChild(*editor, "ok");
+        ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(m_window->currentSlot(), -1);
+        c.check(shown(c.slot));
+        c.check(stored()->Profiles[0].Buttons[0][c.slot]);
+    }
+}
+
+TEST_F(MainWindowWiringTest, AnEditorsCancelLeavesTheKeyAsItWas) {
+    openWithPanels();
+    const std::uint64_t reloadsBefore = m_lookout.received.size();
+    QWidget* editor = openEditor(3, 2);
+    clickChild(*editor, "mouse middle");
+    clickChild(*editor, "cancel");
+    ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+    EXPECT_EQ(shown(3).FunctionCode, 0);
+    EXPECT_EQ(m_lookout.received.size(), reloadsBefore) << "nothing saved, nothing reloaded";
+}
+
+// A second key in the single-key editor is taken only when the user confirms the warning.
+TEST_F(MainWindowWiringTest, TheSingleKeyWarningDecidesWhetherTheNewKeyIsTaken) {
+    const struct {
+        const char* answer;
+        std::uint8_t kept;
+    } cases[] = {{"ok", 'B'}, {"cancel", 'A'}};
+    openWithPanels();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_warnings.clear();
+        auto& editor = dynamic_cast<CSinglekeyDlg&>(*openEditor(9, 0));
+        m_hooks.tap('A');
+        ASSERT_TRUE(waitFor([&editor] { return editor.capturedKey() == 'A'; }));
+        answerWarning(c.answer);
+        m_hooks.tap('B');
+        ASSERT_TRUE(waitFor([this] { return !m_warnings.empty(); }));
+        EXPECT_EQ(m_warnings, std::vector<int>{CWarningDlg::KIND_SINGLE_KEY});
+        EXPECT_EQ(editor.capturedKey(), c.kept);
+        EXPECT_FALSE(m_window->isEnabled()) << "the editor keeps the key";
+        EXPECT_TRUE(editor.isEnabled());
+        clickChild(editor, "ok");
+        ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+        EXPECT_EQ(shown(9).Events[0].Key, c.kept);
+    }
+}
+
+TEST_F(MainWindowWiringTest, TheMacroEditorsWarningsAreShownAndItStaysUsable) {
+    const struct {
+        quintptr code;
+        int kind;
+    } cases[] = {{NOTIFY_SELECT_ONE, CWarningDlg::KIND_SELECT_ONE}, {NOTIFY_MACRO_FULL, CWarningDlg::KIND_MACRO_FULL}};
+    openWithPanels();
+    QWidget* editor = openEditor(2, 1);
+    for (const auto& c : cases) {
+        m_warnings.clear();
+        answerWarning("ok");
+        postMessageTo(m_window.get(), editor, {UM_MACRO_NOTIFY, c.code, 0});
+        ASSERT_TRUE(waitFor([this] { return !m_warnings.empty(); }));
+        EXPECT_EQ(m_warnings, std::vector<int>{c.kind});
+        EXPECT_FALSE(m_window->isEnabled());
+        EXPECT_TRUE(editor->isEnabled());
+        EXPECT_TRUE(editor->isVisible());
+    }
+}
+
+// RESET in the profile panel asks through the main window; the answer decides, and the panel stays the
+// only usable part.
+TEST_F(MainWindowWiringTest, TheProfileResetIsConfirmedThroughTheMainWindow) {
+    const struct {
+        const char* answer;
+        bool emptied;
+    } cases[] = {{"cancel", false}, {"ok", true}};
+    store([](SettingsBlock& settings) { settings.Profiles[3].Exe[0] = u'x'; });
+    openWithPanels();
+    click(Command::ProfilePanel);
+    auto& panel = dynamic_cast<CProfileSetDlg&>(*m_window->panels().profile);
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), m_window->pos() + BELOW_WINDOW);
+    EXPECT_FALSE(m_window->isEnabled());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_warnings.clear();
+        answerWarning(c.answer);
+        clickChild(panel, "reset3");
+        ASSERT_TRUE(waitFor([this] { return !m_warnings.empty(); }));
+        EXPECT_EQ(m_warnings, std::vector<int>{CWarningDlg::KIND_RESET_PROFILE});
+        EXPECT_EQ(panel.pendingReset(), -1);
+        EXPECT_EQ(panel.workingCopy().profile(3).Exe[0] == 0, c.emptied);
+        EXPECT_FALSE(m_window->isEnabled());
+        EXPECT_TRUE(panel.isEnabled());
+    }
+    clickChild(panel, "cancel");
+    ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(m_window->profilePanelOpen());
+    EXPECT_EQ(shown(0).FunctionCode, 0);
+    EXPECT_EQ(m_settings->image().Profiles[3].Exe[0], u'x') << "CANCEL keeps the shared image";
+}
+
+// The hot-key button of the preferences panel runs the quick-switch dialog; afterwards the panel shows
+// what it chose.
+TEST_F(MainWindowWiringTest, ThePreferencesHotKeyRunsTheQuickSwitchDialog) {
+    openWithPanels();
+    click(Command::Preferences);
+    ASSERT_TRUE(waitFor([this] { return m_window->preferencesOpen(); }));
+    QWidget* panel = m_window->panels().preferences;
+    EXPECT_TRUE(m_window->isEnabled()) << "the window stays usable beside the preferences";
+
+    bool switchAsked = false;
+    bool panelDisabledMeanwhile = false;
+    answerNext("ok", [&](QDialog& dialog) {
+        switchAsked = dynamic_cast<CSwitchDlg*>(&dialog) != nullptr;
+        panelDisabledMeanwhile = !panel->isEnabled();
+        clickChild(dialog, "custom");
+    });
+    clickChild(*panel, "hotKey");
+    ASSERT_TRUE(waitFor([&switchAsked] { return switchAsked; }));
+    EXPECT_TRUE(panelDisabledMeanwhile);
+    ASSERT_TRUE(waitFor([panel] { return panel->isEnabled(); }));
+    EXPECT_EQ(m_settings->image().bCustomSwitch, 1u);
+
+    clickChild(*panel, "cancel");
+    ASSERT_TRUE(waitFor([this, panel] { return !m_window->preferencesOpen() && !panel->isVisible(); }));
+}
+
+// The window menu opens where a borderless window can offer it, and its one item runs the About box.
+TEST_F(MainWindowWiringTest, TheWindowMenuRunsTheAboutBox) {
+    const std::function<void(CTarnSettingDlg&)> openings[] = {
+        [](CTarnSettingDlg& window) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 300), window.mapToGlobal(QPoint(5, 300)));
+            QCoreApplication::sendEvent(&window, &event);
+        },
+        [](CTarnSettingDlg& window) { QTest::keyClick(&window, Qt::Key_Space, Qt::AltModifier); },
+    };
+    CTarnSettingDlg& window = openWithPanels();
+    for (const auto& openMenu : openings) {
+        bool aboutRan = false;
+        openMenu(window);
+        ASSERT_NE(window.windowMenu(), nullptr);
+        const QList<QAction*> actions = window.windowMenu()->actions();
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(actions[0]->text(), QStringLiteral("&About VexaKeyboard Configration..."));
+        answerNext("ok", [&aboutRan](QDialog& dialog) { aboutRan = dynamic_cast<CAboutDlg*>(&dialog) != nullptr; });
+        actions[0]->trigger();
+        ASSERT_TRUE(waitFor([&aboutRan] { return aboutRan; }));
+    }
+}
+
+} // namespace
+} // namespace vexa::test
