@@ -4,7 +4,6 @@
 #include "platform/log/debug_log.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace vexa {
@@ -17,27 +16,19 @@ void tellUser(const std::string& statement) {
     std::fprintf(stderr, "Lookout: %s\n", statement.c_str());
 }
 
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 } // namespace
 
-FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, Loop& loop, WindowCommands& windows,
-                                     std::function<MessageTarget*()> mainWindow, TrayIcon& tray, KeyDownload& keys,
-                                     ProfileSwitcher& switcher)
+FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, Loop& loop, Shell& shell,
+                                     WindowCommands& windows, std::function<MessageTarget*()> mainWindow,
+                                     TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher)
     : m_timers(loop, std::move(mainWindow)) {
     const RecordClock clock = [&loop] { return static_cast<std::int64_t>(loop.now()); };
     const LineSink log = [](const std::string& line) { debugLog(line); };
     InputChoice input = createInput(inputEnvironmentFromProcess(), clock, log);
     tellUser(input.statement);
     m_input = std::move(input.input);
-    ShellChoice shell = createShell(environmentValue("VEXA_SHELL"), clock, log);
-    tellUser(shell.statement);
-    m_shell = std::move(shell.shell);
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
-        *m_input, loop, *m_shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,
+        *m_input, loop, shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,
         switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION)});
 }
 

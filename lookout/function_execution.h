@@ -1,8 +1,8 @@
 #pragma once
 
 // The function dispatcher and macro player of a running Lookout, built on the real adapters: input
-// injection and the shell as the environment chooses them (each says once on standard error which it
-// is), the registry stores, the desktop's window commands and the bus.
+// injection as the environment chooses it (said once on standard error), the program's shell, the registry
+// stores, the desktop's window commands and the bus.
 
 #include "common/settings/program_settings.h"
 #include "lookout/function_dispatcher.h"
@@ -16,7 +16,7 @@ class FunctionExecution {
 public:
     // `mainWindow` names Lookout's main window while it exists: its timers carry the macro repeats and
     // the automatic switch. The functions read the image of `settings`.
-    FunctionExecution(const ProgramSettings& settings, platform::Bus& bus, platform::Loop& loop,
+    FunctionExecution(const ProgramSettings& settings, platform::Bus& bus, platform::Loop& loop, platform::Shell& shell,
                       platform::WindowCommands& windows, std::function<platform::MessageTarget*()> mainWindow,
                       TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher);
     ~FunctionExecution();
@@ -26,7 +26,6 @@ public:
 
 private:
     std::unique_ptr<platform::Input> m_input;
-    std::unique_ptr<platform::Shell> m_shell;
     MainWindowTimers m_timers;
     std::unique_ptr<CFunctionDispatcher> m_dispatcher;
 };

@@ -68,11 +68,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     vexa::platform::QtLoop loop;
     vexa::platform::SocketBus bus(loop);
-    const char* shellSetting = std::getenv("VEXA_SHELL");
-    vexa::platform::ShellChoice shell = vexa::platform::createShell(
-        shellSetting != nullptr ? shellSetting : "", [&loop] { return static_cast<std::int64_t>(loop.now()); },
-        [](const std::string& line) { vexa::platform::debugLog(line); });
-    vexa::platform::debugLog(shell.statement);
+    vexa::platform::ShellChoice shell =
+        vexa::platform::createShellFromEnvironment([&loop] { return static_cast<std::int64_t>(loop.now()); },
+                                                   [](const std::string& line) { vexa::platform::debugLog(line); });
+    std::fprintf(stderr, "Lookout: %s\n", shell.statement.c_str());
     vexa::ShellProgramStarter starter(*shell.shell);
     vexa::ProgramSettings settings(vexa::platform::userRegistry());
     vexa::StoredSettings storedSettings(settings);
@@ -90,8 +89,9 @@ int main(int argc, char** argv) {
     vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
                                    mainWindow);
     vexa::FunctionExecution functions(
-        settings, bus, loop, *desktop, [&running] { return running != nullptr ? running->mainWindow() : nullptr; },
-        switching.tray(), keys, switching.switcher());
+        settings, bus, loop, *shell.shell, *desktop,
+        [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(), keys,
+        switching.switcher());
     const vexa::LookoutServices services{driver,
                                          keys,
                                          switching.tray(),

@@ -1,5 +1,7 @@
 #include "platform/shell/shell.h"
 
+#include <cstdlib>
+
 namespace vexa::platform {
 
 ShellChoice createShell(const std::string& setting, RecordClock clock, LineSink log) {
@@ -15,6 +17,11 @@ ShellChoice createShell(const std::string& setting, RecordClock clock, LineSink 
     }
     return {createShellRecorder(std::move(clock), std::move(log)),
             "shell: VEXA_SHELL \"" + setting + "\" is not record:FILE; programs and documents are logged, not opened"};
+}
+
+ShellChoice createShellFromEnvironment(RecordClock clock, LineSink log) {
+    const char* setting = std::getenv("VEXA_SHELL");
+    return createShell(setting != nullptr ? setting : "", std::move(clock), std::move(log));
 }
 
 } // namespace vexa::platform

@@ -56,4 +56,7 @@ struct ShellChoice {
 };
 ShellChoice createShell(const std::string& setting, RecordClock clock, LineSink log);
 
+// createShell with this process's VEXA_SHELL; one shell serves the whole program.
+ShellChoice createShellFromEnvironment(RecordClock clock, LineSink log);
+
 } // namespace vexa::platform

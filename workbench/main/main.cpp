@@ -57,10 +57,9 @@ int main(int argc, char** argv) {
     vexa::installSkinFontSubstitutes();
     vexa::platform::QtLoop loop;
     vexa::platform::SocketBus bus(loop);
-    const char* shellSetting = std::getenv("VEXA_SHELL");
-    vexa::platform::ShellChoice shell = vexa::platform::createShell(
-        shellSetting != nullptr ? shellSetting : "", [&loop] { return static_cast<std::int64_t>(loop.now()); },
-        [](const std::string& line) { vexa::platform::debugLog(line); });
+    vexa::platform::ShellChoice shell =
+        vexa::platform::createShellFromEnvironment([&loop] { return static_cast<std::int64_t>(loop.now()); },
+                                                   [](const std::string& line) { vexa::platform::debugLog(line); });
     vexa::platform::debugLog(shell.statement);
     vexa::ProgramSettings settings(vexa::platform::userRegistry());
     vexa::platform::Registry& machine = vexa::platform::machineRegistry();
