@@ -5,6 +5,7 @@
 
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/modal_run.h"
+#include "workbench/controls/rgn_button.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -38,11 +39,16 @@ inline CBitmapBtn2* button(const QWidget& window, const char* name) {
     return window.findChild<CBitmapBtn2*>(QString::fromLatin1(name));
 }
 
+// Clicks a child as a user would: a region button inside its shape, any other control in its middle.
 inline void click(const QWidget& window, const char* name, int times = 1) {
     QWidget* child = window.findChild<QWidget*>(QString::fromLatin1(name));
     ASSERT_NE(child, nullptr) << name;
+    QPoint at = child->rect().center();
+    if (auto* region = dynamic_cast<CRgnButton*>(child); region != nullptr && !region->hitRegion().isEmpty()) {
+        at = region->hitRegion().begin()->center();
+    }
     for (int i = 0; i < times; ++i) {
-        QTest::mouseClick(child, Qt::LeftButton);
+        QTest::mouseClick(child, Qt::LeftButton, {}, at);
     }
 }
 

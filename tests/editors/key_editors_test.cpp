@@ -2,7 +2,7 @@
 #include "platform/keys/virtual_keys.h"
 #include "platform/loop/loop_virtual.h"
 #include "tests/controls/test_pictures.h"
-#include "workbench/controls/rgn_button.h"
+#include "tests/dialogs/dialog_test_support.h"
 #include "workbench/editors/editor_notify.h"
 #include "workbench/editors/key_hook_fake.h"
 #include "workbench/editors/macro_set_dlg.h"
@@ -22,20 +22,6 @@ namespace vexa {
 namespace {
 
 using platform::VK_LSHIFT;
-
-QString sectionAndKey(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
-}
-
-void click(const QWidget& window, const char* name) {
-    auto* child = window.findChild<QWidget*>(QString::fromLatin1(name));
-    ASSERT_NE(child, nullptr) << name;
-    QPoint at = child->rect().center();
-    if (auto* region = dynamic_cast<CRgnButton*>(child); region != nullptr && !region->hitRegion().isEmpty()) {
-        at = region->hitRegion().begin()->center();
-    }
-    QTest::mouseClick(child, Qt::LeftButton, {}, at);
-}
 
 // The first parameters of the notifications `parent` has received so far, after letting posted ones arrive.
 std::vector<quintptr> notifications(const test::MessageRecorder& parent, quint32 message) {
@@ -57,7 +43,7 @@ protected:
 };
 
 TEST_F(KeyEditorTest, SingleKeyCapturesOneKeyAndAsksOnceBeforeReplacingIt) {
-    CSinglekeyDlg dialog(&m_parent, m_box.factory(), sectionAndKey);
+    CSinglekeyDlg dialog(&m_parent, m_box.factory(), test::keyName);
     dialog.show();
     const auto window = static_cast<std::intptr_t>(vexa::windowHandle(&dialog));
     EXPECT_EQ(m_box.window(), window);
@@ -77,7 +63,7 @@ TEST_F(KeyEditorTest, SingleKeyCapturesOneKeyAndAsksOnceBeforeReplacingIt) {
     m_loop.runUntilIdle();
     EXPECT_EQ(dialog.keyFieldText(), QStringLiteral("F5"));
 
-    click(dialog, "ok");
+    test::click(dialog, "ok");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(notifications(m_parent, UM_SINGLEKEY_NOTIFY),
               (std::vector<quintptr>{NOTIFY_CONFIRM, NOTIFY_APPLY, NOTIFY_CLOSE}));
@@ -101,33 +87,33 @@ TEST_F(KeyEditorTest, SingleKeyCapturesOneKeyAndAsksOnceBeforeReplacingIt) {
 
 TEST_F(KeyEditorTest, WithoutTheHookLibraryTheKeyDialogsOpenAndCloseCapturingNothing) {
     const KeyHookFactory missing = [] { return std::make_unique<HookLibrary>("/nonexistent/HookBox.so"); };
-    CSinglekeyDlg single(&m_parent, missing, sectionAndKey);
+    CSinglekeyDlg single(&m_parent, missing, test::keyName);
     single.show();
-    click(single, "ok");
-    CMacroSetDlg macro(&m_parent, missing, sectionAndKey);
+    test::click(single, "ok");
+    CMacroSetDlg macro(&m_parent, missing, test::keyName);
     macro.show();
-    click(macro, "record");
-    click(macro, "macro mouse left");
-    click(macro, "cancel");
+    test::click(macro, "record");
+    test::click(macro, "macro mouse left");
+    test::click(macro, "cancel");
     EXPECT_EQ(notifications(m_parent, UM_SINGLEKEY_NOTIFY), (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));
     EXPECT_EQ(single.capturedKey(), 0);
     EXPECT_EQ(macro.editing().count(), 1) << "the mouse pictures still record";
 }
 
 TEST_F(KeyEditorTest, MousePicturesActAsOneGroupOfRadioButtons) {
-    CMouseDlg dialog(&m_parent, sectionAndKey);
+    CMouseDlg dialog(&m_parent, test::keyName);
     dialog.show();
     EXPECT_EQ(dialog.m_nFunction, FunctionCode::LEFT_BUTTON) << "OK without a click stores the left button";
-    click(dialog, "mouse up");
-    click(dialog, "mouse down");
-    click(dialog, "mouse down");
+    test::click(dialog, "mouse up");
+    test::click(dialog, "mouse down");
+    test::click(dialog, "mouse down");
     EXPECT_EQ(dialog.m_nFunction, FunctionCode::SCROLL_DOWN);
     for (FunctionCode function : {FunctionCode::LEFT_BUTTON, FunctionCode::RIGHT_BUTTON, FunctionCode::SCROLL_UP,
                                   FunctionCode::MIDDLE_BUTTON, FunctionCode::SCROLL_DOWN}) {
         EXPECT_EQ(dialog.picture(function)->m_latched, function == FunctionCode::SCROLL_DOWN)
             << static_cast<int>(function);
     }
-    click(dialog, "ok");
+    test::click(dialog, "ok");
     ASSERT_EQ(m_parent.of(UM_MOUSE_NOTIFY).size(), 1u) << "APPLY is sent at once, CLOSE posted";
     EXPECT_EQ(dialog.result(), SkinnedDialog::RESULT_OK);
     EXPECT_EQ(notifications(m_parent, UM_MOUSE_NOTIFY), (std::vector<quintptr>{NOTIFY_APPLY, NOTIFY_CLOSE}));

@@ -1,6 +1,7 @@
 // The main window driven like a user: clicks on its buttons, keys and menus, and Lookout's messages.
 
 #include "common/messages/program_messages.h"
+#include "tests/dialogs/dialog_test_support.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bitmap_btn2.h"
@@ -27,14 +28,6 @@ namespace W = layout::main_window;
 
 QString text(const char* section, const char* key) {
     return languageFileTexts()(QString::fromLatin1(section), QString::fromLatin1(key));
-}
-
-void clickChild(const QDialog& dialog, const char* name, int times = 1) {
-    QWidget* child = dialog.findChild<QWidget*>(QString::fromLatin1(name));
-    ASSERT_NE(child, nullptr) << name;
-    for (int i = 0; i < times; ++i) {
-        QTest::mouseClick(child, Qt::LeftButton);
-    }
 }
 
 // The offset of the first byte in which two images differ; -1 when they are the same.
@@ -278,9 +271,9 @@ TEST_F(MainWindowTest, ProfileSwitchAndProgramAreStoredOnlyWhenTheirDialogsEndWi
     EXPECT_EQ(shown(7).FunctionCode, 32) << "CANCEL keeps the function";
 
     answerNext("ok", [](QDialog& dialog) {
-        clickChild(dialog, "profileUp", 6);
-        clickChild(dialog, "layerUp", 2);
-        clickChild(dialog, "notice");
+        test::click(dialog, "profileUp", 6);
+        test::click(dialog, "layerUp", 2);
+        test::click(dialog, "notice");
     });
     clickKey(7);
     choose(7);

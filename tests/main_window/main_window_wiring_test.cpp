@@ -3,8 +3,8 @@
 #include "common/settings/function_catalogue.h"
 #include "platform/keys/virtual_keys.h"
 #include "platform/registry/registry.h"
+#include "tests/dialogs/dialog_test_support.h"
 #include "tests/main_window/main_window_fixture.h"
-#include "workbench/controls/rgn_button.h"
 #include "workbench/controls/window_message.h"
 #include "workbench/dialogs/about_dlg.h"
 #include "workbench/dialogs/warning_dlg.h"
@@ -25,17 +25,6 @@
 
 namespace vexa::test {
 namespace {
-
-// Clicks a child as a user would: a region button inside its shape, any other control in its middle.
-void clickChild(const QWidget& window, const char* name) {
-    auto* child = window.findChild<QWidget*>(QString::fromLatin1(name));
-    ASSERT_NE(child, nullptr) << name;
-    QPoint at = child->rect().center();
-    if (auto* region = dynamic_cast<CRgnButton*>(child); region != nullptr && !region->hitRegion().isEmpty()) {
-        at = region->hitRegion().begin()->center();
-    }
-    QTest::mouseClick(child, Qt::LeftButton, {}, at);
-}
 
 class MainWindowWiringTest : public MainWindowTest {
 protected:
@@ -105,7 +94,7 @@ TEST_F(MainWindowWiringTest, AnEditorsOkStoresItsResultInTheKeyAndSavesIt) {
              EXPECT_EQ(record.FunctionCode, 1);
              EXPECT_EQ(record.Events[0].Key, platform::VK_LSHIFT);
          }},
-        {"mouse", 6, 2, [](QWidget& editor, FakeHookBox&) { clickChild(editor, "mouse right"); },
+        {"mouse", 6, 2, [](QWidget& editor, FakeHookBox&) { test::click(editor, "mouse right"); },
          [](const ButtonRecord& record) {
              EXPECT_EQ(record.FunctionCode, static_cast<int>(FunctionCode::RIGHT_BUTTON));
          }},
@@ -138,7 +127,7 @@ TEST_F(MainWindowWiringTest, AnEditorsOkStoresItsResultInTheKeyAndSavesIt) {
         EXPECT_FALSE(m_window->isEnabled());
         EXPECT_EQ(editor->pos(), m_window->pos() + BELOW_WINDOW);
         c.act(*editor, m_hooks);
-        clickChild(*editor, "ok");
+        test::click(*editor, "ok");
         ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
         EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(m_window->currentSlot(), -1);
@@ -151,8 +140,8 @@ TEST_F(MainWindowWiringTest, AnEditorsCancelLeavesTheKeyAsItWas) {
     openWithPanels();
     const std::uint64_t reloadsBefore = m_lookout.received.size();
     QWidget* editor = openEditor(3, 2);
-    clickChild(*editor, "mouse middle");
-    clickChild(*editor, "cancel");
+    test::click(*editor, "mouse middle");
+    test::click(*editor, "cancel");
     ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
     EXPECT_EQ(shown(3).FunctionCode, 0);
     EXPECT_EQ(m_lookout.received.size(), reloadsBefore) << "nothing saved, nothing reloaded";
@@ -178,7 +167,7 @@ TEST_F(MainWindowWiringTest, TheSingleKeyWarningDecidesWhetherTheNewKeyIsTaken) 
         EXPECT_EQ(editor.capturedKey(), c.kept);
         EXPECT_FALSE(m_window->isEnabled()) << "the editor keeps the key";
         EXPECT_TRUE(editor.isEnabled());
-        clickChild(editor, "ok");
+        test::click(editor, "ok");
         ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
         EXPECT_EQ(shown(9).Events[0].Key, c.kept);
     }
@@ -221,7 +210,7 @@ TEST_F(MainWindowWiringTest, TheProfileResetIsConfirmedThroughTheMainWindow) {
         SCOPED_TRACE(c.answer);
         m_warnings.clear();
         answerWarning(c.answer);
-        clickChild(panel, "reset3");
+        test::click(panel, "reset3");
         ASSERT_TRUE(waitFor([this] { return !m_warnings.empty(); }));
         EXPECT_EQ(m_warnings, std::vector<int>{CWarningDlg::KIND_RESET_PROFILE});
         EXPECT_EQ(panel.pendingReset(), -1);
@@ -229,7 +218,7 @@ TEST_F(MainWindowWiringTest, TheProfileResetIsConfirmedThroughTheMainWindow) {
         EXPECT_FALSE(m_window->isEnabled());
         EXPECT_TRUE(panel.isEnabled());
     }
-    clickChild(panel, "cancel");
+    test::click(panel, "cancel");
     ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
     EXPECT_FALSE(panel.isVisible());
     EXPECT_FALSE(m_window->profilePanelOpen());
@@ -251,15 +240,15 @@ TEST_F(MainWindowWiringTest, ThePreferencesHotKeyRunsTheQuickSwitchDialog) {
     answerNext("ok", [&](QDialog& dialog) {
         switchAsked = dynamic_cast<CSwitchDlg*>(&dialog) != nullptr;
         panelDisabledMeanwhile = !panel->isEnabled();
-        clickChild(dialog, "custom");
+        test::click(dialog, "custom");
     });
-    clickChild(*panel, "hotKey");
+    test::click(*panel, "hotKey");
     ASSERT_TRUE(waitFor([&switchAsked] { return switchAsked; }));
     EXPECT_TRUE(panelDisabledMeanwhile);
     ASSERT_TRUE(waitFor([panel] { return panel->isEnabled(); }));
     EXPECT_EQ(m_settings->image().bCustomSwitch, 1u);
 
-    clickChild(*panel, "cancel");
+    test::click(*panel, "cancel");
     ASSERT_TRUE(waitFor([this, panel] { return !m_window->preferencesOpen() && !panel->isVisible(); }));
 }
 
