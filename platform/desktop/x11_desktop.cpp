@@ -1,6 +1,7 @@
 #include "platform/desktop/x11_desktop.h"
 
 #include "platform/desktop/x11_error_trap.h"
+#include "platform/desktop/x11_properties.h"
 #include "platform/keys/key_table.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace vexa::platform {
 
@@ -31,24 +31,11 @@ PropertyValue readProperty(Display* display, Window window, const char* name, At
     if (property == None) {
         return {};
     }
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    X11ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &actualFormat,
-                                          &count, &remaining, &data);
+    const PropertyItems read = readItems(display, window, property, type, 1);
     PropertyValue result;
-    result.failed = trap.failed() || status != Success;
-    if (!result.failed && data != nullptr && actualType == type && actualFormat == 32 && count == 1) {
-        // Xlib hands 32-bit items over as longs.
-        unsigned long value = 0;
-        std::memcpy(&value, data, sizeof value);
-        result.value = value;
-    }
-    if (data != nullptr) {
-        XFree(data);
+    result.failed = read.failed;
+    if (read.items.size() == 1) {
+        result.value = read.items.front();
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/desktop/x11_desktop.h"
 #include "platform/desktop/x11_error_trap.h"
+#include "platform/desktop/x11_properties.h"
 #include "platform/log/debug_log.h"
 
 #include <algorithm>
@@ -22,34 +23,6 @@ constexpr long NET_WM_STATE_ADD = 1;
 constexpr long SOURCE_APPLICATION = 1;
 // Far more than any window manager lists; a longer list is read as far as this.
 constexpr long MAX_ATOMS = 256;
-
-// The 32-bit items of a property (atoms and window ids alike), as far as `maxItems`.
-struct PropertyItems {
-    bool failed = false; // the window is gone
-    std::vector<unsigned long> items;
-};
-
-PropertyItems readItems(Display* display, Window window, Atom property, Atom type, long maxItems) {
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    X11ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, property, 0, maxItems, False, type, &actualType,
-                                          &actualFormat, &count, &remaining, &data);
-    PropertyItems result;
-    result.failed = trap.failed() || status != Success;
-    if (!result.failed && data != nullptr && actualType == type && actualFormat == 32) {
-        // Xlib hands 32-bit items over as longs.
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        result.items.assign(items, items + count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return result;
-}
 
 bool contains(const std::vector<unsigned long>& atoms, Atom atom) {
     return atom != None && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
