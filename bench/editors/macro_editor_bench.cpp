@@ -11,12 +11,11 @@
 #include "workbench/controls/window_message.h"
 #include "workbench/editors/macro_set_dlg.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
 namespace vexa::bench {
@@ -105,12 +104,3 @@ BENCHMARK(BM_HookKeyToListLine);
 
 } // namespace
 } // namespace vexa::bench
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
