@@ -22,12 +22,14 @@ QString fileOfSlot(int slot) {
     return QStringLiteral("main_layer%1_%2.png").arg(slot / 4 + 1).arg(QLatin1String(STATE_WORDS[slot % 4]));
 }
 
-// Key faces are cut from opaque pictures: what is transparent in the file becomes black.
-QImage opaque(const QImage& picture) {
-    if (picture.isNull() || !picture.hasAlphaChannel()) {
-        return picture;
+// Key faces are cut from opaque pictures: what is transparent in the file becomes black. Converted in
+// place: a second window-sized picture per step would cost more than the decoding.
+QImage opaque(QImage picture) {
+    if (!picture.isNull() && picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        picture.convertTo(QImage::Format_RGB32);
     }
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
+    return picture;
 }
 
 } // namespace
@@ -47,8 +49,8 @@ MainPictures::~MainPictures() {
 const QImage& MainPictures::decoded(int slot) {
     Slot& entry = m_slots[static_cast<size_t>(slot)];
     std::call_once(entry.once, [this, &entry, slot] {
-        const QImage picture = LoadPictureHandle(m_paths[static_cast<size_t>(slot)]);
-        entry.image = slot < LAYER_PICTURES ? opaque(picture) : picture;
+        QImage picture = LoadPictureHandle(m_paths[static_cast<size_t>(slot)]);
+        entry.image = slot < LAYER_PICTURES ? opaque(std::move(picture)) : std::move(picture);
         entry.decoded.store(true, std::memory_order_release);
     });
     return entry.image;
