@@ -1,10 +1,19 @@
 #include "workbench/controls/skin_image.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 namespace vexa {
 namespace {
+
+QByteArray readBoundedFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > SKIN_FILE_MAX_BYTES) {
+        return {};
+    }
+    return file.read(SKIN_FILE_MAX_BYTES);
+}
 
 bool acceptableSize(const QSize& size) {
     return size.isValid() && size.width() <= SKIN_IMAGE_MAX_SIDE && size.height() <= SKIN_IMAGE_MAX_SIDE;
@@ -13,13 +22,13 @@ bool acceptableSize(const QSize& size) {
 } // namespace
 
 QImage LoadPictureHandle(const QString& path) {
-    // Decoded straight from the file: the decoders read only what the header's size needs, so a large
-    // file is never read whole, and a window-sized picture is not copied into memory first.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > SKIN_FILE_MAX_BYTES) {
+    QByteArray bytes = readBoundedFile(path);
+    if (bytes.isEmpty()) {
         return {};
     }
-    QImageReader reader(&file);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format != "jpeg" && format != "bmp" && format != "png") {
