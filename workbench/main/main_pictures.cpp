@@ -15,10 +15,7 @@ int slotOf(int layer, MainPictures::State state) {
     return shown * 4 + static_cast<int>(state);
 }
 
-QString fileOfSlot(int slot) {
-    if (slot >= MainPictures::LAYER_PICTURES) {
-        return QStringLiteral("main_mask2.bmp");
-    }
+QString fileOfLayerSlot(int slot) {
     return QStringLiteral("main_layer%1_%2.png").arg(slot / 4 + 1).arg(QLatin1String(STATE_WORDS[slot % 4]));
 }
 
@@ -35,14 +32,26 @@ QImage opaque(QImage picture) {
 } // namespace
 
 MainPictures::MainPictures() {
-    for (int slot = 0; slot < SLOTS; ++slot) {
-        m_paths[static_cast<size_t>(slot)] = GetSkinPath(fileOfSlot(slot));
+    for (int slot = 0; slot < LAYER_PICTURES; ++slot) {
+        m_paths[static_cast<size_t>(slot)] = GetSkinPath(fileOfLayerSlot(slot));
     }
+    m_paths[OPEN_OUTLINE] = GetSkinPath(QStringLiteral("main_mask2.bmp"));
+    m_paths[CLOSED_OUTLINE] = GetSkinPath(QStringLiteral("main_mask1.bmp"));
+    m_paths[LEFT_LOGO] = GetSkinPath(QStringLiteral("logo_L.png"));
+    m_paths[RIGHT_LOGO] = GetSkinPath(QStringLiteral("logo_R.png"));
+    // In the order the window asks for them; another shown layer's pictures are decoded when asked for.
+    m_firstPaint = std::thread([this] {
+        for (int slot : {CLOSED_OUTLINE, slotOf(0, NORMAL), slotOf(0, SELECTED), LEFT_LOGO, RIGHT_LOGO}) {
+            decoded(slot);
+        }
+    });
 }
 
 MainPictures::~MainPictures() {
-    if (m_decoder.joinable()) {
-        m_decoder.join();
+    for (std::thread* thread : {&m_firstPaint, &m_decoder}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
     }
 }
 
@@ -66,11 +75,7 @@ const QImage& MainPictures::pictureOrStandIn(int layer, State state) {
 }
 
 const QImage& MainPictures::closedOutline() {
-    if (!m_closedOutlineLoaded) {
-        m_closedOutline = LoadPictureHandle(GetSkinPath(QStringLiteral("main_mask1.bmp")));
-        m_closedOutlineLoaded = true;
-    }
-    return m_closedOutline;
+    return decoded(CLOSED_OUTLINE);
 }
 
 const QImage& MainPictures::openOutline() {
@@ -78,17 +83,11 @@ const QImage& MainPictures::openOutline() {
 }
 
 const QImage& MainPictures::leftLogo() {
-    if (!m_logosLoaded) {
-        m_leftLogo = LoadPictureHandle(GetSkinPath(QStringLiteral("logo_L.png")));
-        m_rightLogo = LoadPictureHandle(GetSkinPath(QStringLiteral("logo_R.png")));
-        m_logosLoaded = true;
-    }
-    return m_leftLogo;
+    return decoded(LEFT_LOGO);
 }
 
 const QImage& MainPictures::rightLogo() {
-    leftLogo();
-    return m_rightLogo;
+    return decoded(RIGHT_LOGO);
 }
 
 void MainPictures::decodeRestInBackground(std::function<void()> done) {
