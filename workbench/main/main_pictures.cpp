@@ -39,16 +39,22 @@ MainPictures::MainPictures() {
     m_paths[CLOSED_OUTLINE] = GetSkinPath(QStringLiteral("main_mask1.bmp"));
     m_paths[LEFT_LOGO] = GetSkinPath(QStringLiteral("logo_L.png"));
     m_paths[RIGHT_LOGO] = GetSkinPath(QStringLiteral("logo_R.png"));
-    // In the order the window asks for them; another shown layer's pictures are decoded when asked for.
-    m_firstPaint = std::thread([this] {
-        for (int slot : {CLOSED_OUTLINE, slotOf(0, NORMAL), slotOf(0, SELECTED), LEFT_LOGO, RIGHT_LOGO}) {
+    // Two threads, each in the order the window asks for its pictures, so that the window rarely waits
+    // for one; another shown layer's pictures are decoded when asked for.
+    m_firstPaint[0] = std::thread([this] {
+        for (int slot : {CLOSED_OUTLINE, LEFT_LOGO, RIGHT_LOGO}) {
+            decoded(slot);
+        }
+    });
+    m_firstPaint[1] = std::thread([this] {
+        for (int slot : {slotOf(0, NORMAL), slotOf(0, SELECTED)}) {
             decoded(slot);
         }
     });
 }
 
 MainPictures::~MainPictures() {
-    for (std::thread* thread : {&m_firstPaint, &m_decoder}) {
+    for (std::thread* thread : {&m_firstPaint[0], &m_firstPaint[1], &m_decoder}) {
         if (thread->joinable()) {
             thread->join();
         }
