@@ -23,8 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace vexa {
 namespace {
@@ -71,10 +73,17 @@ Started startToFirstPaint(const char* program, const QByteArray& paintedLine) {
     return started;
 }
 
-// Both programs in turn on each iteration, so that they meet the same machine.
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Both programs in turn on each iteration, so that they meet the same machine. On a machine shared with
+// other work one slow start moves the ratio of the sums; the median of the rounds' ratios does not.
 void BM_StartToFirstPaint(benchmark::State& state) {
     Started workbench;
     Started bare;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const Started w = startToFirstPaint(WORKBENCH_PATH, "main window painted");
         const Started b = startToFirstPaint(BARE_PATH, "painted");
@@ -82,6 +91,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             state.SkipWithError("a program did not paint");
             return;
         }
+        ratios.push_back(w.msToPaint / b.msToPaint);
         workbench.msToPaint += w.msToPaint;
         bare.msToPaint += b.msToPaint;
         workbench.residentKiB = w.residentKiB;
@@ -92,10 +102,11 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.counters["workbench_ms"] = workbench.msToPaint / n;
     state.counters["bare_ms"] = bare.msToPaint / n;
     state.counters["ratio"] = workbench.msToPaint / bare.msToPaint; // goal: at most 0.6
+    state.counters["ratio_median"] = median(ratios);
     state.counters["workbench_rss_KiB"] = workbench.residentKiB;
     state.counters["bare_rss_KiB"] = bare.residentKiB;
 }
-BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The main window as Workbench shows it, on a bus and a store of its own.
 class ShownWindow {

@@ -164,7 +164,7 @@ SaveResult unsaved(const char* reason) {
 } // namespace
 
 ProgramSettings::ProgramSettings(platform::Registry& store)
-    : m_store(store), m_image(std::make_unique<SettingsBlock>()) {}
+    : m_store(store), m_image(makeLargeBlock<SettingsBlock>()) {}
 
 ProgramSettings::~ProgramSettings() = default;
 

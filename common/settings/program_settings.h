@@ -5,6 +5,7 @@
 // program's main makes one ProgramSettings for its whole run and hands it to the parts that read, change,
 // load or save the image.
 
+#include "common/settings/large_block.h"
 #include "common/settings/settings_block.h"
 #include "common/settings/stored_image.h"
 
@@ -55,7 +56,7 @@ public:
 
 private:
     platform::Registry& m_store;
-    std::unique_ptr<SettingsBlock> m_image;
+    LargeBlock<SettingsBlock> m_image;
     StoredImage m_stored;
 };
 

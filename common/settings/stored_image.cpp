@@ -4,8 +4,7 @@
 
 namespace vexa {
 
-StoredImage::StoredImage()
-    : m_bytes(std::make_unique_for_overwrite<std::array<std::uint8_t, sizeof(SettingsBlock)>>()) {
+StoredImage::StoredImage() : m_bytes(makeLargeBlock<std::array<std::uint8_t, sizeof(SettingsBlock)>>()) {
     forget();
 }
 

@@ -5,6 +5,7 @@
 // the program changed since, so that it never takes back what the other program saved meanwhile; a load
 // after another program's save reads only the values written since.
 
+#include "common/settings/large_block.h"
 #include "common/settings/settings_block.h"
 #include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
@@ -62,7 +63,7 @@ public:
 private:
     std::uint64_t m_stamp = 0;                       // 0: describes no store
     std::optional<platform::StoreHistory> m_history; // when the whole image is what a load gives
-    std::unique_ptr<std::array<std::uint8_t, sizeof(SettingsBlock)>> m_bytes;
+    LargeBlock<std::array<std::uint8_t, sizeof(SettingsBlock)>> m_bytes;
     std::vector<bool> m_known; // by field index
     bool m_baseline = false;
     std::optional<std::uint64_t> m_undone;

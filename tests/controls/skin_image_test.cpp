@@ -89,6 +89,11 @@ TEST(CopyBitmapArea, CutsTheRectangleOneToOne) {
     QImage kept(2, 2, QImage::Format_RGB32);
     CopyBitmapArea(kept, QImage(), QRect(0, 0, 5, 5));
     EXPECT_EQ(kept.size(), QSize(2, 2)) << "no source leaves the destination alone";
+
+    for (const QRect& none : {QRect(), QRect(4, 3, 0, 0), QRect(4, 3, 0, 5)}) {
+        CopyBitmapArea(face, source, none);
+        EXPECT_TRUE(face.isNull()) << "an area of no size gives an empty face, not the whole picture";
+    }
 }
 
 TEST(GetSkinPath, LiesInTheSkinsFolderBesideTheProgram) {

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vexa {
 
 CBitmapBtn2::CBitmapBtn2(QWidget* parent) : QAbstractButton(parent) {
@@ -22,10 +24,20 @@ CBitmapBtn2::CBitmapBtn2(QWidget* parent) : QAbstractButton(parent) {
 
 void CBitmapBtn2::SetFaces(const QImage& normal, const QImage& over, const QImage& down, const QImage& disabled,
                            const QRect& rect) {
-    CopyBitmapArea(m_faces[FACE_NORMAL], normal, rect);
-    CopyBitmapArea(m_faces[FACE_OVER], over, rect);
-    CopyBitmapArea(m_faces[FACE_DOWN], down, rect);
-    CopyBitmapArea(m_faces[FACE_DISABLED], disabled, rect);
+    const QImage* sources[] = {&normal, &over, &down, &disabled};
+    for (int face = FACE_NORMAL; face <= FACE_DISABLED; ++face) {
+        // A picture given for several faces is cut once and its faces share the pixels: a key's normal and
+        // disabled faces always come from one picture, and pictures not decoded yet stand in as one.
+        const QImage& source = *sources[face];
+        const auto cutBefore = std::find_if(sources, sources + face, [&source](const QImage* earlier) {
+            return !source.isNull() && earlier->cacheKey() == source.cacheKey();
+        });
+        if (cutBefore != sources + face) {
+            m_faces[face] = m_faces[cutBefore - sources];
+        } else {
+            CopyBitmapArea(m_faces[face], source, rect);
+        }
+    }
     setGeometry(rect);
     m_hover = false;
     update();

@@ -56,8 +56,14 @@ void CopyBitmapArea(QImage& destination, const QImage& source, const QRect& area
     if (source.isNull()) {
         return;
     }
+    // QImage::copy copies the whole picture for a null rectangle, so an area of no size is answered
+    // here with an empty face; a hidden key's faces would otherwise hold four window-sized pictures.
+    if (area.isEmpty()) {
+        destination = QImage();
+        return;
+    }
     // QImage::copy fills the part outside the source with zero bytes, which is black in the opaque
-    // formats of the pictures; an area of no size gives an empty face.
+    // formats of the pictures.
     destination = source.copy(area);
 }
 

@@ -26,7 +26,8 @@ bool LoadPictureFile(const QString& path, QImage& image, QSize& size);
 QImage LoadPictureHandle(const QString& path);
 
 // Replaces `destination` with a copy of `source` at `area` (left, top, right, bottom exclusive), one to
-// one. An empty source leaves the destination untouched. Parts of the area outside the source stay black.
+// one. An empty source leaves the destination untouched; an area of no size gives an empty face. Parts of
+// the area outside the source stay black.
 void CopyBitmapArea(QImage& destination, const QImage& source, const QRect& area);
 
 } // namespace vexa

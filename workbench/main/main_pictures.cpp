@@ -15,40 +15,57 @@ int slotOf(int layer, MainPictures::State state) {
     return shown * 4 + static_cast<int>(state);
 }
 
-QString fileOfSlot(int slot) {
-    if (slot >= MainPictures::LAYER_PICTURES) {
-        return QStringLiteral("main_mask2.bmp");
-    }
+QString fileOfLayerSlot(int slot) {
     return QStringLiteral("main_layer%1_%2.png").arg(slot / 4 + 1).arg(QLatin1String(STATE_WORDS[slot % 4]));
 }
 
-// Key faces are cut from opaque pictures: what is transparent in the file becomes black.
-QImage opaque(const QImage& picture) {
-    if (picture.isNull() || !picture.hasAlphaChannel()) {
-        return picture;
+// Key faces are cut from opaque pictures: what is transparent in the file becomes black. Converted in
+// place: a second window-sized picture per step would cost more than the decoding.
+QImage opaque(QImage picture) {
+    if (!picture.isNull() && picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        picture.convertTo(QImage::Format_RGB32);
     }
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
+    return picture;
 }
 
 } // namespace
 
 MainPictures::MainPictures() {
-    for (int slot = 0; slot < SLOTS; ++slot) {
-        m_paths[static_cast<size_t>(slot)] = GetSkinPath(fileOfSlot(slot));
+    for (int slot = 0; slot < LAYER_PICTURES; ++slot) {
+        m_paths[static_cast<size_t>(slot)] = GetSkinPath(fileOfLayerSlot(slot));
     }
+    m_paths[OPEN_OUTLINE] = GetSkinPath(QStringLiteral("main_mask2.bmp"));
+    m_paths[CLOSED_OUTLINE] = GetSkinPath(QStringLiteral("main_mask1.bmp"));
+    m_paths[LEFT_LOGO] = GetSkinPath(QStringLiteral("logo_L.png"));
+    m_paths[RIGHT_LOGO] = GetSkinPath(QStringLiteral("logo_R.png"));
+    // Two threads, each in the order the window asks for its pictures, so that the window rarely waits
+    // for one; another shown layer's pictures are decoded when asked for.
+    m_firstPaint[0] = std::thread([this] {
+        for (int slot : {CLOSED_OUTLINE, LEFT_LOGO, RIGHT_LOGO}) {
+            decoded(slot);
+        }
+    });
+    m_firstPaint[1] = std::thread([this] {
+        for (int slot : {slotOf(0, NORMAL), slotOf(0, SELECTED)}) {
+            decoded(slot);
+        }
+    });
 }
 
 MainPictures::~MainPictures() {
-    if (m_decoder.joinable()) {
-        m_decoder.join();
+    for (std::thread* thread : {&m_firstPaint[0], &m_firstPaint[1], &m_decoder}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
     }
 }
 
 const QImage& MainPictures::decoded(int slot) {
     Slot& entry = m_slots[static_cast<size_t>(slot)];
     std::call_once(entry.once, [this, &entry, slot] {
-        const QImage picture = LoadPictureHandle(m_paths[static_cast<size_t>(slot)]);
-        entry.image = slot < LAYER_PICTURES ? opaque(picture) : picture;
+        QImage picture = LoadPictureHandle(m_paths[static_cast<size_t>(slot)]);
+        entry.image = slot < LAYER_PICTURES ? opaque(std::move(picture)) : std::move(picture);
         entry.decoded.store(true, std::memory_order_release);
     });
     return entry.image;
@@ -64,11 +81,7 @@ const QImage& MainPictures::pictureOrStandIn(int layer, State state) {
 }
 
 const QImage& MainPictures::closedOutline() {
-    if (!m_closedOutlineLoaded) {
-        m_closedOutline = LoadPictureHandle(GetSkinPath(QStringLiteral("main_mask1.bmp")));
-        m_closedOutlineLoaded = true;
-    }
-    return m_closedOutline;
+    return decoded(CLOSED_OUTLINE);
 }
 
 const QImage& MainPictures::openOutline() {
@@ -76,17 +89,11 @@ const QImage& MainPictures::openOutline() {
 }
 
 const QImage& MainPictures::leftLogo() {
-    if (!m_logosLoaded) {
-        m_leftLogo = LoadPictureHandle(GetSkinPath(QStringLiteral("logo_L.png")));
-        m_rightLogo = LoadPictureHandle(GetSkinPath(QStringLiteral("logo_R.png")));
-        m_logosLoaded = true;
-    }
-    return m_leftLogo;
+    return decoded(LEFT_LOGO);
 }
 
 const QImage& MainPictures::rightLogo() {
-    leftLogo();
-    return m_rightLogo;
+    return decoded(RIGHT_LOGO);
 }
 
 void MainPictures::decodeRestInBackground(std::function<void()> done) {

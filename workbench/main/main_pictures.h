@@ -2,8 +2,9 @@
 
 // The main window's pictures: twelve window-sized layer pictures (normal, over, selected and down for
 // each of the three layers), the two logos and the two outlines. The window's first paint needs only a
-// few of them; the rest are decoded on a thread of their own meanwhile, and a picture asked for before
-// that thread reached it is decoded at once by the one who asks, never twice.
+// few of them: those are decoded on two threads from the moment the pictures are made, while the window
+// loads its settings and makes its buttons; the rest are decoded on another thread after the first paint.
+// A picture asked for before a thread reached it is decoded at once by the one who asks, never twice.
 
 #include <QImage>
 #include <QObject>
@@ -23,8 +24,9 @@ public:
     enum State { NORMAL, OVER, SELECTED, DOWN };
     static constexpr int LAYER_PICTURES = 12;
 
+    // Starts decoding what the first paint of layer 1 needs.
     MainPictures();
-    // Waits for the decoding thread.
+    // Waits for the decoding threads.
     ~MainPictures();
     MainPictures(const MainPictures&) = delete;
     MainPictures& operator=(const MainPictures&) = delete;
@@ -35,7 +37,7 @@ public:
     // The picture when it is decoded already, else layer 1's normal picture in its place.
     const QImage& pictureOrStandIn(int layer, State state);
 
-    // The outline while the preferences panel is closed; decoded now. Its size is the window's.
+    // The outline while the preferences panel is closed. Its size is the window's.
     const QImage& closedOutline();
     // The outline while the preferences panel is open.
     const QImage& openOutline();
@@ -49,7 +51,10 @@ public:
 
 private:
     static constexpr int OPEN_OUTLINE = LAYER_PICTURES;
-    static constexpr int SLOTS = LAYER_PICTURES + 1;
+    static constexpr int CLOSED_OUTLINE = LAYER_PICTURES + 1;
+    static constexpr int LEFT_LOGO = LAYER_PICTURES + 2;
+    static constexpr int RIGHT_LOGO = LAYER_PICTURES + 3;
+    static constexpr int SLOTS = LAYER_PICTURES + 4;
 
     struct Slot {
         std::once_flag once;
@@ -59,15 +64,11 @@ private:
 
     const QImage& decoded(int slot);
 
-    // Made on the window's thread, read by both.
+    // Made on the window's thread before any thread starts, read by all.
     std::array<QString, SLOTS> m_paths;
     std::array<Slot, SLOTS> m_slots;
-    QImage m_closedOutline;
-    QImage m_leftLogo;
-    QImage m_rightLogo;
-    bool m_closedOutlineLoaded = false;
-    bool m_logosLoaded = false;
     QObject m_context;
+    std::array<std::thread, 2> m_firstPaint;
     std::thread m_decoder;
 };
 

@@ -57,15 +57,6 @@ CTarnSettingDlg::CTarnSettingDlg(MainWindowParts parts)
       m_keyboard(m_pictures, lookupOf(m_parts.texts), m_parts.keyNames) {
     prepareSkinnedPainting(this);
     setMouseTracking(true);
-    if (m_parts.panels) {
-        m_panels = m_parts.panels(this);
-    }
-    for (QWidget* panel :
-         {m_panels.profile, m_panels.preferences, m_panels.singleKey, m_panels.macro, m_panels.mouse}) {
-        if (panel != nullptr) {
-            panel->hide();
-        }
-    }
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) { applicationStateChanged(state); });
 }
@@ -85,6 +76,29 @@ QString CTarnSettingDlg::text(const char* section, const char* key) const {
     return m_parts.texts(QString::fromLatin1(section), QString::fromLatin1(key));
 }
 
+const MainPanels& CTarnSettingDlg::panels() {
+    // Made after the first paint, or sooner when something needs one: the window shows without waiting
+    // for the pictures of panels that are not open.
+    if (!m_panelsMade) {
+        m_panelsMade = true;
+        if (m_parts.panels) {
+            m_panels = m_parts.panels(this);
+        }
+        for (QWidget* panel :
+             {m_panels.profile, m_panels.preferences, m_panels.singleKey, m_panels.macro, m_panels.mouse}) {
+            if (panel != nullptr) {
+                panel->hide();
+            }
+        }
+    }
+    return m_panels;
+}
+
+void CTarnSettingDlg::afterFirstPaint() {
+    panels();
+    m_pictures.decodeRestInBackground([this] { picturesDecoded(); });
+}
+
 ButtonRecord (&CTarnSettingDlg::shownRecords())[KEY_COUNT] {
     return activeProfile(image()).Buttons[layerInRange(m_shownLayer)];
 }
@@ -93,8 +107,23 @@ void CTarnSettingDlg::showEvent(QShowEvent* event) {
     if (!m_initialised) {
         m_initialised = true;
         OnInitDialog();
+        windowHandle()->installEventFilter(this);
     }
     QDialog::showEvent(event);
+}
+
+bool CTarnSettingDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != windowHandle() || event->type() != QEvent::Expose) {
+        return QDialog::eventFilter(watched, event);
+    }
+    // The window paints and reaches the screen while it handles its first expose; what that paint did not
+    // need is made right after, before any other event, so the window is whole once anything can use it.
+    static_cast<QObject*>(watched)->event(event);
+    if (m_painted) {
+        watched->removeEventFilter(this);
+        afterFirstPaint();
+    }
+    return true;
 }
 
 void CTarnSettingDlg::OnInitDialog() {
@@ -109,7 +138,6 @@ void CTarnSettingDlg::OnInitDialog() {
     BuildLayout();
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
-    m_pictures.decodeRestInBackground([this] { picturesDecoded(); });
 }
 
 void CTarnSettingDlg::BuildLayout() {
@@ -329,7 +357,7 @@ void CTarnSettingDlg::OnProfileChanged(platform::WParam profile, platform::LPara
     followProfileChange(image(), profile, layer);
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
-    if (auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile); panel != nullptr && m_profilePanelOpen) {
+    if (auto* panel = dynamic_cast<CProfileSetDlg*>(panels().profile); panel != nullptr && m_profilePanelOpen) {
         panel->RefreshProfileList();
     }
 }
@@ -341,7 +369,7 @@ void CTarnSettingDlg::mousePressEvent(QMouseEvent* event) {
     }
     closeKeyMenu();
     if (m_preferencesOpen) {
-        postToPanel(m_panels.preferences, {UM_CLOSE_MENU, 0, 0});
+        postToPanel(panels().preferences, {UM_CLOSE_MENU, 0, 0});
     }
     // A click anywhere on the background drags the window; the window manager moves it where it can.
     if (windowHandle() == nullptr || !windowHandle()->startSystemMove()) {
@@ -393,7 +421,7 @@ void CTarnSettingDlg::applicationStateChanged(Qt::ApplicationState state) {
             ShowProfileCaption();
         }
         if (m_preferencesOpen) {
-            m_panels.preferences->move(pos() + ABOVE_WINDOW);
+            panels().preferences->move(pos() + ABOVE_WINDOW);
         }
     } else {
         closeKeyMenu();

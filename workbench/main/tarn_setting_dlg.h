@@ -65,7 +65,8 @@ public:
     QMenu* windowMenu() const { return m_windowMenu; }
     const CommandButtons& commands() const { return m_commands; }
     const KeyboardPicture& keyboard() const { return m_keyboard; }
-    const MainPanels& panels() const { return m_panels; }
+    // The panels and key editors, made now when they are not yet.
+    const MainPanels& panels();
     bool preferencesOpen() const { return m_preferencesOpen; }
     bool profilePanelOpen() const { return m_profilePanelOpen; }
     platform::WindowHandle busWindow() const { return m_busWindow; }
@@ -75,6 +76,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -100,6 +102,7 @@ private:
     void runAbout();
     void applicationStateChanged(Qt::ApplicationState state);
     void picturesDecoded();
+    void afterFirstPaint();
 
     void closeKeyMenu();
     void saveSettings(bool thenClose);
@@ -123,6 +126,7 @@ private:
     CommandButtons m_commands;
     KeyboardPicture m_keyboard;
     MainPanels m_panels;
+    bool m_panelsMade = false;
     PanelSlide m_slide;
     QPointer<CBmpMenu> m_menu;
     QPointer<QMenu> m_windowMenu;

@@ -20,7 +20,7 @@ void CTarnSettingDlg::OpenKeyMenu(int slot) {
         return;
     }
     if (m_preferencesOpen) {
-        postToPanel(m_panels.preferences, {UM_CLOSE_MENU, 0, 0});
+        postToPanel(panels().preferences, {UM_CLOSE_MENU, 0, 0});
     }
     delete m_menu.data();
     ShowKeyState(m_currentSlot, false);
@@ -71,9 +71,9 @@ void CTarnSettingDlg::ApplyMenuPick(quint32 choice) {
         break;
     }
     case PickAction::OpenEditor: {
-        QWidget* editor = pick.group == MenuGroup::SINGLEKEY ? m_panels.singleKey
-                          : pick.group == MenuGroup::MACRO   ? m_panels.macro
-                                                             : m_panels.mouse;
+        QWidget* editor = pick.group == MenuGroup::SINGLEKEY ? panels().singleKey
+                          : pick.group == MenuGroup::MACRO   ? panels().macro
+                                                             : panels().mouse;
         // The editor takes the key over until it reports back; without one the key is released.
         if (auto* macro = dynamic_cast<CMacroSetDlg*>(editor); macro != nullptr) {
             macro->SetLanguage(image().Language);

@@ -32,26 +32,26 @@ int screenBottom(const QWidget* window) {
 
 void CTarnSettingDlg::PlacePanels() {
     if (m_profilePanelOpen) {
-        const int rise = riseToFit(y(), m_panels.profile->height(), screenBottom(this));
+        const int rise = riseToFit(y(), panels().profile->height(), screenBottom(this));
         if (rise > 0) {
             move(x(), y() - rise);
         }
-        m_panels.profile->move(pos() + BELOW_WINDOW);
-        m_panels.profile->stackUnder(this);
+        panels().profile->move(pos() + BELOW_WINDOW);
+        panels().profile->stackUnder(this);
     }
     if (m_preferencesOpen) {
-        m_panels.preferences->move(pos() + ABOVE_WINDOW);
+        panels().preferences->move(pos() + ABOVE_WINDOW);
     }
     raise();
 }
 
 void CTarnSettingDlg::OpenPreferencesPanel() {
-    if (m_panels.preferences == nullptr || m_preferencesOpen || m_slide.running()) {
+    if (panels().preferences == nullptr || m_preferencesOpen || m_slide.running()) {
         return;
     }
     applyWindowRegion(this, CreateRegionFromMask(m_pictures.openOutline()));
-    m_slide.open(this, m_panels.preferences, [this] {
-        m_panels.preferences->activateWindow();
+    m_slide.open(this, panels().preferences, [this] {
+        panels().preferences->activateWindow();
         m_preferencesOpen = true;
     });
 }
@@ -61,34 +61,34 @@ void CTarnSettingDlg::ClosePreferencesPanel() {
         return;
     }
     m_preferencesOpen = false;
-    m_slide.close(this, m_panels.preferences, [this] {
+    m_slide.close(this, panels().preferences, [this] {
         applyWindowRegion(this, CreateRegionFromMask(m_pictures.closedOutline()));
-        m_panels.preferences->hide();
+        panels().preferences->hide();
         activateWindow();
     });
 }
 
 void CTarnSettingDlg::openProfilePanel() {
-    if (m_panels.profile == nullptr) {
+    if (panels().profile == nullptr) {
         return;
     }
     if (m_preferencesOpen) {
         ClosePreferencesPanel();
         m_slide.finish();
     }
-    m_panels.profile->show();
+    panels().profile->show();
     m_profilePanelOpen = true;
     PlacePanels();
     // The panel is a window of this one: disabling this window disables it too, so it is enabled again.
     setEnabled(false);
-    m_panels.profile->setEnabled(true);
+    panels().profile->setEnabled(true);
 }
 
 void CTarnSettingDlg::closeProfilePanel() {
-    if (m_panels.profile == nullptr) {
+    if (panels().profile == nullptr) {
         return;
     }
-    m_panels.profile->hide();
+    panels().profile->hide();
     m_profilePanelOpen = false;
     PlacePanels();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
@@ -176,10 +176,10 @@ void CTarnSettingDlg::OnEditorNotify(std::uint32_t message, quintptr code, qintp
     } else if (message == UM_SINGLEKEY_NOTIFY && code == NOTIFY_CONFIRM) {
         confirmReplacement(static_cast<std::uint32_t>(lParam));
     } else if (message == UM_MACRO_NOTIFY && code == NOTIFY_SELECT_ONE) {
-        warnModally(CWarningDlg::KIND_SELECT_ONE, m_panels.macro);
+        warnModally(CWarningDlg::KIND_SELECT_ONE, panels().macro);
     } else if (message == UM_MACRO_NOTIFY && code == NOTIFY_MACRO_FULL) {
-        warnModally(CWarningDlg::KIND_MACRO_FULL, m_panels.macro);
-        m_panels.macro->activateWindow();
+        warnModally(CWarningDlg::KIND_MACRO_FULL, panels().macro);
+        panels().macro->activateWindow();
     }
 }
 
@@ -189,13 +189,13 @@ void CTarnSettingDlg::storeEditorResult(std::uint32_t message) {
         return;
     }
     ButtonRecord& record = shownRecords()[m_currentSlot];
-    if (const auto* single = dynamic_cast<const CSinglekeyDlg*>(m_panels.singleKey);
+    if (const auto* single = dynamic_cast<const CSinglekeyDlg*>(panels().singleKey);
         message == UM_SINGLEKEY_NOTIFY && single != nullptr) {
         storeSingleKey(record, single->capturedKey());
-    } else if (const auto* mouse = dynamic_cast<const CMouseDlg*>(m_panels.mouse);
+    } else if (const auto* mouse = dynamic_cast<const CMouseDlg*>(panels().mouse);
                message == UM_MOUSE_NOTIFY && mouse != nullptr) {
         storeMouseFunction(record, mouse->m_nFunction);
-    } else if (const auto* macro = dynamic_cast<const CMacroSetDlg*>(m_panels.macro);
+    } else if (const auto* macro = dynamic_cast<const CMacroSetDlg*>(panels().macro);
                message == UM_MACRO_NOTIFY && macro != nullptr) {
         storeMacro(record, macro->record());
     } else {
@@ -206,14 +206,14 @@ void CTarnSettingDlg::storeEditorResult(std::uint32_t message) {
 }
 
 void CTarnSettingDlg::confirmReplacement(std::uint32_t key) {
-    const bool confirmed = warnModally(CWarningDlg::KIND_SINGLE_KEY, m_panels.singleKey) == CWarningDlg::RESULT_OK;
-    if (auto* single = dynamic_cast<CSinglekeyDlg*>(m_panels.singleKey); confirmed && single != nullptr) {
+    const bool confirmed = warnModally(CWarningDlg::KIND_SINGLE_KEY, panels().singleKey) == CWarningDlg::RESULT_OK;
+    if (auto* single = dynamic_cast<CSinglekeyDlg*>(panels().singleKey); confirmed && single != nullptr) {
         single->ConfirmReplacement(key);
     }
 }
 
 void CTarnSettingDlg::confirmProfileReset() {
-    auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile);
+    auto* panel = dynamic_cast<CProfileSetDlg*>(panels().profile);
     if (panel == nullptr) {
         return;
     }
@@ -222,13 +222,13 @@ void CTarnSettingDlg::confirmProfileReset() {
 }
 
 void CTarnSettingDlg::runSwitchDialog() {
-    QWidget* preferences = m_panels.preferences;
+    QWidget* preferences = panels().preferences;
     if (preferences == nullptr) {
         return;
     }
     preferences->setEnabled(false);
     if (m_profilePanelOpen) {
-        m_panels.profile->setEnabled(false);
+        panels().profile->setEnabled(false);
     }
     activateWindow();
     {
@@ -241,7 +241,7 @@ void CTarnSettingDlg::runSwitchDialog() {
     }
     preferences->setEnabled(true);
     if (m_profilePanelOpen) {
-        m_panels.profile->setEnabled(true);
+        panels().profile->setEnabled(true);
     }
 }
 
