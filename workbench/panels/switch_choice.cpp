@@ -1,6 +1,7 @@
 #include "workbench/panels/switch_choice.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vexa {
 namespace {
@@ -77,7 +78,8 @@ bool QuickSwitchChoice::takeKey(std::uint32_t virtualKey) {
 
 void QuickSwitchChoice::store(SettingsBlock& header) const {
     header.bCustomSwitch = m_custom ? 1 : 0;
-    std::ranges::copy(m_code, header.SwitchCode);
+    static_assert(sizeof header.SwitchCode == std::tuple_size_v<SwitchCodeBytes>);
+    std::memcpy(header.SwitchCode, m_code.data(), sizeof header.SwitchCode);
 }
 
 } // namespace vexa
