@@ -108,6 +108,7 @@ private:
     void openManual();
     void openProfilePanel();
     void closeProfilePanel();
+    void raiseShownPanels();
     void openKeyEditor(QWidget* editor);
     void closeKeyEditor();
     int warn(int kind);
