@@ -139,5 +139,23 @@ TEST_F(PanelsOnTheDesktopTest, TheProfilePanelStandsWholeInFrontOfTheMainWindow)
     EXPECT_TRUE(m_desktop->waitUntilGone(*panel));
 }
 
+// The preferences panel slides out above the window; open, it stands where the window keeps it whenever it
+// moves, in front of the window, whose top strip its OK and CANCEL reach into.
+TEST_F(PanelsOnTheDesktopTest, TheOpenPreferencesPanelStandsAboveTheWindowInFrontOfIt) {
+    ASSERT_EQ(startWorkbench().size(), Main::SIZE);
+
+    m_desktop->click(Main::PREFERENCES.center());
+    const QPoint slidDown(0, SLIDE_DISTANCE);
+    ASSERT_TRUE(m_desktop->waitForWindowAt(slidDown).has_value()) << "the window slides down";
+    const std::optional<QRect> panel = m_desktop->waitForWindowAt(slidDown + ABOVE_WINDOW);
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_EQ(panel->size(), layout::preferences::SIZE);
+    const QPoint ok = panel->topLeft() + layout::preferences::OK.center();
+    EXPECT_EQ(frontWindowAt(ok), *panel);
+    m_desktop->click(ok);
+    EXPECT_TRUE(m_desktop->waitUntilGone(*panel));
+    EXPECT_TRUE(m_desktop->waitForWindowAt(QPoint(0, 0)).has_value()) << "the window slides back";
+}
+
 } // namespace
 } // namespace vexa

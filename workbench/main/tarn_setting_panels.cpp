@@ -64,6 +64,9 @@ void CTarnSettingDlg::OpenPreferencesPanel() {
     m_slide.open(this, m_panels.preferences, [this] {
         m_panels.preferences->activateWindow();
         m_preferencesOpen = true;
+        // The slide leaves the panel where it grew, 5 pixels lower than an open panel stands whenever the
+        // window moves or comes back to the front; it takes that place at once instead of jumping later.
+        PlacePanels();
     });
 }
 
