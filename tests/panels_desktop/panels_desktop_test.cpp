@@ -1,5 +1,6 @@
 // Workbench's panels in the real program on a private X server, with the test as the user at the mouse and
-// the keyboard.
+// the keyboard: where the panels stand, and a program bound to a profile through the profile panel that makes
+// Lookout switch when its window comes to the front.
 
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
@@ -155,6 +156,50 @@ TEST_F(PanelsOnTheDesktopTest, TheOpenPreferencesPanelStandsAboveTheWindowInFron
     m_desktop->click(ok);
     EXPECT_TRUE(m_desktop->waitUntilGone(*panel));
     EXPECT_TRUE(m_desktop->waitForWindowAt(QPoint(0, 0)).has_value()) << "the window slides back";
+}
+
+// A user binds the program "sleep" to profile 4 in the profile panel, choosing it in the program chooser,
+// turns AUTO on, keeps profile 1 current and saves; a window of that program coming to the front makes
+// Lookout switch to profile 4.
+TEST_F(PanelsOnTheDesktopTest, AProgramBoundInTheProfilePanelSwitchesLookoutWhenItsWindowComesToTheFront) {
+    constexpr int BOUND = 3;
+    startLookout();
+    ASSERT_EQ(startWorkbench().size(), Main::SIZE);
+
+    m_desktop->click(Main::PROFILE_PANEL.center());
+    const std::optional<QRect> panel = m_desktop->waitForWindowAt(BELOW_WINDOW);
+    ASSERT_TRUE(panel.has_value());
+    m_desktop->doubleClick(panel->topLeft() + profile_rows::programCell(BOUND).center());
+    const std::optional<test::ShownWindow> chooser = m_desktop->waitForTitle("Open");
+    ASSERT_TRUE(chooser.has_value()) << "a double click on the program cell opens the program chooser";
+    ASSERT_TRUE(m_desktop->waitForFocus(chooser->id));
+    // The chooser starts among the installed programs: the name is enough.
+    m_desktop->type("sleep");
+    m_desktop->pressReturn();
+    // Until the chooser's window is destroyed its pointer grab takes the clicks.
+    ASSERT_TRUE(m_desktop->waitUntilNoneTitled("Open"));
+
+    m_desktop->click(panel->topLeft() + Profiles::autoButton(BOUND).center());
+    // Profile 1 stays the current one, so that only the automatic switch can make profile 4 current.
+    m_desktop->click(panel->topLeft() + profile_rows::band(0).center());
+    m_desktop->click(panel->topLeft() + Profiles::OK.center());
+    ASSERT_TRUE(m_desktop->waitUntilGone(*panel));
+    m_desktop->click(Main::APPLY.center());
+    ASSERT_TRUE(test::eventually(
+        [&] {
+            const auto settings = stored();
+            const ProfileRecord& bound = settings->Profiles[BOUND];
+            return std::u16string_view(bound.Exe) == u"sleep" && bound.AutoSwitch == 1;
+        },
+        PATIENCE))
+        << "APPLY saves the binding";
+    EXPECT_EQ(stored()->ProfileCurrent, 0u);
+
+    PeerProcess program(QStringLiteral("sleep"), {QStringLiteral("300")});
+    m_desktop->activateWindowOf(program.pid());
+    EXPECT_TRUE(test::eventually([&] { return stored()->ProfileCurrent == BOUND; }, PATIENCE))
+        << m_lookout->lines().join(u'\n').toStdString();
+    EXPECT_FALSE(m_lookout->waitForLine([](const QString& line) { return line == "change to 3"; }, 60000).isEmpty());
 }
 
 } // namespace
