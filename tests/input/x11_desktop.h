@@ -21,6 +21,10 @@ struct ShownWindow {
     std::string title;
 };
 
+// The top-level windows of `display` from the bottom of the stack to its top: the shown ones, with
+// `hiddenToo` also those that exist unmapped.
+std::vector<ShownWindow> topLevelWindows(_XDisplay* display, bool hiddenToo = false);
+
 class X11Desktop {
 public:
     explicit X11Desktop(const std::string& displayName);
@@ -30,9 +34,7 @@ public:
 
     bool connected() const { return m_display != nullptr; }
 
-    // The shown top-level windows, from the bottom of the stack to its top; with `hiddenToo` also those
-    // that exist unmapped.
-    std::vector<ShownWindow> stack(bool hiddenToo = false);
+    std::vector<ShownWindow> stack(bool hiddenToo = false) { return topLevelWindows(m_display, hiddenToo); }
     // The top-most shown window whose rectangle holds `point`.
     std::optional<ShownWindow> topmostAt(QPoint point);
     // Waits (up to a minute) until a shown window has its top-left corner at `corner`, or until no shown

@@ -1,4 +1,4 @@
-#include "tests/panels_desktop/x11_desktop.h"
+#include "tests/input/x11_desktop.h"
 
 #include "tests/support/eventually.h"
 
@@ -34,6 +34,27 @@ int ignoreErrors(Display*, XErrorEvent*) {
 
 } // namespace
 
+std::vector<ShownWindow> topLevelWindows(Display* display, bool hiddenToo) {
+    std::vector<ShownWindow> shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return shown;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            (hiddenToo || attributes.map_state == IsViewable)) {
+            shown.push_back({children[i], QRect(attributes.x, attributes.y, attributes.width, attributes.height),
+                             titleOf(display, children[i])});
+        }
+    }
+    XFree(children);
+    return shown;
+}
+
 X11Desktop::X11Desktop(const std::string& displayName) : m_display(XOpenDisplay(displayName.c_str())) {
     XSetErrorHandler(ignoreErrors);
 }
@@ -42,27 +63,6 @@ X11Desktop::~X11Desktop() {
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
     }
-}
-
-std::vector<ShownWindow> X11Desktop::stack(bool hiddenToo) {
-    std::vector<ShownWindow> shown;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0) {
-        return shown;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 &&
-            (hiddenToo || attributes.map_state == IsViewable)) {
-            shown.push_back({children[i], QRect(attributes.x, attributes.y, attributes.width, attributes.height),
-                             titleOf(m_display, children[i])});
-        }
-    }
-    XFree(children);
-    return shown;
 }
 
 std::optional<ShownWindow> X11Desktop::topmostAt(QPoint point) {
