@@ -49,7 +49,8 @@ void CTarnSettingDlg::raiseShownPanels() {
     // The panels belong to this window and stand in front of it, as owned windows do. Behind it, its
     // outline would hide the profile panel's title, file buttons and first rows, and the preferences panel's
     // OK and CANCEL, which reach into the window's top strip.
-    for (QWidget* panel : {m_panels.profile, m_panels.preferences, m_panels.singleKey, m_panels.macro, m_panels.mouse}) {
+    for (QWidget* panel :
+         {m_panels.profile, m_panels.preferences, m_panels.singleKey, m_panels.macro, m_panels.mouse}) {
         if (panel != nullptr && panel->isVisible()) {
             panel->raise();
         }
