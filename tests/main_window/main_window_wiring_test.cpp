@@ -233,6 +233,7 @@ TEST_F(MainWindowWiringTest, ThePreferencesHotKeyRunsTheQuickSwitchDialog) {
     click(Command::Preferences);
     ASSERT_TRUE(waitFor([this] { return m_window->preferencesOpen(); }));
     QWidget* panel = m_window->panels().preferences;
+    EXPECT_EQ(panel->pos(), m_window->pos() + ABOVE_WINDOW) << "where the panel stays when the window moves";
     EXPECT_TRUE(m_window->isEnabled()) << "the window stays usable beside the preferences";
 
     bool switchAsked = false;

@@ -3,6 +3,7 @@
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
+#include "tests/input/x11_desktop.h"
 #include "tests/input/xvfb_server.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
@@ -16,10 +17,6 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
-
-// Xlib's macros clash with names of Qt and GoogleTest: it comes last.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace vexa {
 namespace {
@@ -44,16 +41,14 @@ protected:
         ASSERT_EQ(failure, "");
         setenv("DISPLAY", m_xvfb.displayName().c_str(), 1);
         setenv("VEXA_DEBUG", "1", 1);
-        m_client = XOpenDisplay(m_xvfb.displayName().c_str());
-        ASSERT_NE(m_client, nullptr);
+        m_desktop = std::make_unique<test::X11Desktop>(m_xvfb.displayName());
+        ASSERT_TRUE(m_desktop->connected());
         m_loop = std::make_unique<QtLoop>();
         m_bus = std::make_unique<SocketBus>(*m_loop);
     }
 
     void TearDown() override {
-        if (m_client != nullptr) {
-            XCloseDisplay(m_client);
-        }
+        m_desktop.reset();
         m_bus.reset();
         m_loop.reset();
         unsetenv("DISPLAY");
@@ -86,21 +81,8 @@ protected:
         return 0;
     }
 
-    // A window of `pid`, made the active one the way a window manager announces it.
-    void activateWindowOf(qint64 pid) {
-        const Window root = DefaultRootWindow(m_client);
-        const Window window = XCreateSimpleWindow(m_client, root, 0, 0, 50, 50, 0, 0, 0);
-        const unsigned long pidValue = static_cast<unsigned long>(pid);
-        XChangeProperty(m_client, window, XInternAtom(m_client, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pidValue), 1);
-        XMapWindow(m_client, window);
-        XChangeProperty(m_client, root, XInternAtom(m_client, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&window), 1);
-        XSync(m_client, False);
-    }
-
     test::XvfbServer m_xvfb;
-    Display* m_client = nullptr;
+    std::unique_ptr<test::X11Desktop> m_desktop;
     std::unique_ptr<QtLoop> m_loop;
     std::unique_ptr<SocketBus> m_bus;
 };
@@ -114,7 +96,7 @@ TEST_F(AutoSwitchOnDesktopTest, ABoundProgramInFrontSwitchesWithinOneTimerPeriod
     ASSERT_NE(lookoutWindow, 0u) << lookout.standardError().toStdString();
 
     test::PeerProcess bound("sleep", {"60"});
-    activateWindowOf(bound.pid());
+    m_desktop->activateWindowOf(bound.pid());
     QElapsedTimer elapsed;
     elapsed.start();
     const QDeadlineTimer deadline(AUTOSWITCH_PERIOD_MS + SLACK_MS);

@@ -1,5 +1,6 @@
 #include "tests/workbench_process/x11_pointer.h"
 
+#include "tests/input/x11_desktop.h"
 #include "tests/support/eventually.h"
 
 #include <QCoreApplication>
@@ -33,20 +34,9 @@ void X11Pointer::clickAt(QPoint point) {
 
 std::vector<QRect> X11Pointer::shownWindows() {
     std::vector<QRect> shown;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0) {
-        return shown;
+    for (const ShownWindow& window : topLevelWindows(m_display)) {
+        shown.push_back(window.rect);
     }
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
-            shown.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
-        }
-    }
-    XFree(children);
     return shown;
 }
 

@@ -106,6 +106,10 @@ namespace profile_settings {
 inline constexpr QSize SIZE{536, 416};
 inline constexpr QRect TITLE = ltrb(14, 10, 314, 30);
 inline constexpr QRect HEADINGS = ltrb(14, 63, 522, 83);
+inline constexpr QRect HEADING_NAME = ltrb(16, 63, 155, 83);
+inline constexpr QRect HEADING_APP = ltrb(156, 63, 330, 83);
+inline constexpr QRect HEADING_AUTO = ltrb(331, 63, 440, 83);
+inline constexpr QRect HEADING_RESET = ltrb(441, 63, 520, 83);
 inline constexpr int ROWS = 10;
 inline constexpr int ROW_PITCH = 22;
 constexpr QRect autoButton(int row) {
@@ -123,6 +127,9 @@ inline constexpr QRect CANCEL = ltrb(413, 378, 522, 404);
 namespace preferences {
 inline constexpr QSize SIZE{490, 268};
 inline constexpr QRect TITLE = ltrb(318, 6, 455, 30);
+inline constexpr QRect HOT_KEY_LABEL = ltrb(50, 72, 284, 98);
+inline constexpr QRect MEDIA_LABEL = ltrb(50, 118, 225, 144);
+inline constexpr QRect UPDATE_LABEL = ltrb(50, 166, 193, 192);
 inline constexpr QRect HOT_KEY = ltrb(286, 72, 397, 97);
 inline constexpr QRect MEDIA_PLAYER = ltrb(227, 118, 444, 143);
 inline constexpr QRect CHECK = ltrb(194, 166, 405, 192);
@@ -134,6 +141,8 @@ inline constexpr QSize PLAYER_MENU_SIZE{217, 150};
 namespace quick_switch {
 inline constexpr QSize SIZE{362, 168};
 inline constexpr QRect TITLE = ltrb(20, 15, 340, 37);
+inline constexpr QRect DEFAULT_LABEL = ltrb(42, 51, 300, 67);
+inline constexpr QRect CUSTOM_LABEL = ltrb(42, 78, 300, 94);
 inline constexpr QRect DEFAULT_SELECTOR = ltrb(23, 52, 35, 64);
 inline constexpr QRect CUSTOM_SELECTOR = ltrb(23, 79, 35, 91);
 inline constexpr QRect FIRST_MODIFIER = ltrb(46, 100, 116, 116);

@@ -111,6 +111,7 @@ private:
     void openManual();
     void openProfilePanel();
     void closeProfilePanel();
+    void raiseShownPanels();
     void openKeyEditor(QWidget* editor);
     void closeKeyEditor();
     int warn(int kind);

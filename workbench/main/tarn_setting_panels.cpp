@@ -37,12 +37,24 @@ void CTarnSettingDlg::PlacePanels() {
             move(x(), y() - rise);
         }
         panels().profile->move(pos() + BELOW_WINDOW);
-        panels().profile->stackUnder(this);
     }
     if (m_preferencesOpen) {
         panels().preferences->move(pos() + ABOVE_WINDOW);
     }
     raise();
+    raiseShownPanels();
+}
+
+void CTarnSettingDlg::raiseShownPanels() {
+    // The panels belong to this window and stand in front of it, as owned windows do. Behind it, its
+    // outline would hide the profile panel's title, file buttons and first rows, and the preferences panel's
+    // OK and CANCEL, which reach into the window's top strip.
+    for (QWidget* panel :
+         {m_panels.profile, m_panels.preferences, m_panels.singleKey, m_panels.macro, m_panels.mouse}) {
+        if (panel != nullptr && panel->isVisible()) {
+            panel->raise();
+        }
+    }
 }
 
 void CTarnSettingDlg::OpenPreferencesPanel() {
@@ -53,6 +65,9 @@ void CTarnSettingDlg::OpenPreferencesPanel() {
     m_slide.open(this, panels().preferences, [this] {
         panels().preferences->activateWindow();
         m_preferencesOpen = true;
+        // The slide leaves the panel where it grew, 5 pixels lower than an open panel stands whenever the
+        // window moves or comes back to the front; it takes that place at once instead of jumping later.
+        PlacePanels();
     });
 }
 

@@ -24,10 +24,6 @@ const QColor ORANGE_FILL(255, 175, 0);
 const QColor GREY_FILL(96, 96, 96);
 const QColor MESSAGE_COLOR(255, 96, 64);
 
-constexpr QRect HEADING_NAME = layout::ltrb(16, 63, 155, 83);
-constexpr QRect HEADING_APP = layout::ltrb(156, 63, 330, 83);
-constexpr QRect HEADING_AUTO = layout::ltrb(331, 63, 440, 83);
-constexpr QRect HEADING_RESET = layout::ltrb(441, 63, 520, 83);
 // Left of OK, where a failed export or import is explained.
 constexpr QRect FILE_MESSAGE = layout::ltrb(16, 378, 298, 404);
 
@@ -234,10 +230,10 @@ void CProfileSetDlg::paintEvent(QPaintEvent*) {
     drawSingleLine(painter, L::TITLE, m_texts(section, QStringLiteral("TITLE")), Qt::AlignLeft);
     painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 16, 400));
     painter.setPen(Qt::white);
-    drawSingleLine(painter, HEADING_NAME, m_texts(section, QStringLiteral("NAME")), Qt::AlignLeft);
-    drawSingleLine(painter, HEADING_APP, m_texts(section, QStringLiteral("APP")), Qt::AlignLeft);
-    drawSingleLine(painter, HEADING_AUTO, m_texts(section, QStringLiteral("AUTO")), Qt::AlignLeft);
-    drawSingleLine(painter, HEADING_RESET, m_texts(section, QStringLiteral("RESET")), Qt::AlignLeft);
+    drawSingleLine(painter, L::HEADING_NAME, m_texts(section, QStringLiteral("NAME")), Qt::AlignLeft);
+    drawSingleLine(painter, L::HEADING_APP, m_texts(section, QStringLiteral("APP")), Qt::AlignLeft);
+    drawSingleLine(painter, L::HEADING_AUTO, m_texts(section, QStringLiteral("AUTO")), Qt::AlignLeft);
+    drawSingleLine(painter, L::HEADING_RESET, m_texts(section, QStringLiteral("RESET")), Qt::AlignLeft);
     paintRows(painter);
     if (!m_fileMessage.isEmpty()) {
         painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 13, 400));

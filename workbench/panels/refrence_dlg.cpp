@@ -25,10 +25,6 @@ constexpr quint32 ORANGE = 0x00AFFF;
 constexpr quint32 DARK_ORANGE = 0x009DEA; // RGB(234,157,0)
 constexpr int PLAYER_MENU_STYLE = 2;
 
-constexpr QRect HOT_KEY_LABEL = layout::ltrb(50, 72, 284, 98);
-constexpr QRect MEDIA_LABEL = layout::ltrb(50, 118, 225, 144);
-constexpr QRect UPDATE_LABEL = layout::ltrb(50, 166, 193, 192);
-
 void setLeftAlignedText(CBitmapBtn2* button, quint32 normal, quint32 hover, quint32 pressed) {
     button->m_textAlignment = 1;
     button->m_normalTextColor = normal;
@@ -154,9 +150,9 @@ void CRefrenceDlg::paintEvent(QPaintEvent*) {
     drawSingleLine(painter, L::TITLE, m_texts(QStringLiteral("MAIN"), QStringLiteral("REFERENCE")), Qt::AlignHCenter);
     painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 16, 400));
     const QString other = QStringLiteral("OTHER");
-    drawSingleLine(painter, HOT_KEY_LABEL, m_texts(other, QStringLiteral("CUSTOM")), Qt::AlignLeft);
-    drawSingleLine(painter, MEDIA_LABEL, m_texts(other, QStringLiteral("MEDIA")), Qt::AlignLeft);
-    drawSingleLine(painter, UPDATE_LABEL, m_texts(other, QStringLiteral("UPDATE")), Qt::AlignLeft);
+    drawSingleLine(painter, L::HOT_KEY_LABEL, m_texts(other, QStringLiteral("CUSTOM")), Qt::AlignLeft);
+    drawSingleLine(painter, L::MEDIA_LABEL, m_texts(other, QStringLiteral("MEDIA")), Qt::AlignLeft);
+    drawSingleLine(painter, L::UPDATE_LABEL, m_texts(other, QStringLiteral("UPDATE")), Qt::AlignLeft);
 }
 
 } // namespace vexa

@@ -22,9 +22,6 @@ constexpr int MENU_GAP = 2;
 constexpr quint32 WHITE = 0xFFFFFF;
 const QColor ORANGE(255, 175, 0);
 
-constexpr QRect DEFAULT_LABEL = layout::ltrb(42, 51, 300, 67);
-constexpr QRect CUSTOM_LABEL = layout::ltrb(42, 78, 300, 94);
-
 QString modifierMenuText(std::uint8_t code) {
     return code == MODIFIER_NONE ? QStringLiteral("None") : modifierName(code);
 }
@@ -184,8 +181,8 @@ void CSwitchDlg::paintEvent(QPaintEvent*) {
     drawSingleLine(painter, L::TITLE, m_texts(other, QStringLiteral("QUICK")), Qt::AlignLeft);
     painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 16, 400));
     painter.setPen(Qt::white);
-    drawSingleLine(painter, DEFAULT_LABEL, m_texts(other, QStringLiteral("DEFAULT")), Qt::AlignLeft);
-    drawSingleLine(painter, CUSTOM_LABEL, m_texts(other, QStringLiteral("CUSTOM")), Qt::AlignLeft);
+    drawSingleLine(painter, L::DEFAULT_LABEL, m_texts(other, QStringLiteral("DEFAULT")), Qt::AlignLeft);
+    drawSingleLine(painter, L::CUSTOM_LABEL, m_texts(other, QStringLiteral("CUSTOM")), Qt::AlignLeft);
 }
 
 } // namespace vexa
