@@ -1,5 +1,6 @@
 #include "tests/workbench_process/x11_pointer.h"
 
+#include "platform/desktop/x11_error_trap.h"
 #include "tests/support/eventually.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,9 @@ std::vector<QRect> X11Pointer::shownWindows() {
     if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0) {
         return shown;
     }
+    // A menu or an editor may close between the two requests; without the trap Xlib would end this program
+    // on the error, and the programs it started would live on.
+    platform::X11ErrorTrap trap(m_display);
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(m_display, children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
