@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 // Xlib defines None, Bool and Status as macros, so it comes last.
@@ -29,20 +30,27 @@ constexpr int EVENT_WAIT_MS = 50;
 
 class KeyEditorsProcessTest : public test::WorkbenchDesktopTest {
 protected:
-    void clickIn(const QRect& window, const QRect& control) { m_pointer->clickAt(window.topLeft() + control.center()); }
-
-    // Types the key, and once the editor has taken it, waits `thenMs`: the pause the user makes.
-    void type(std::uint8_t vk, bool down, const QString& taken, int thenMs = 0) {
-        ASSERT_TRUE(test::typeVirtualKey(m_typist, vk, down)) << "no key for 0x" << std::hex << int{vk};
-        ASSERT_TRUE(sawLine(taken));
-        std::this_thread::sleep_for(std::chrono::milliseconds(thenMs));
+    bool clickIn(const QRect& window, const QRect& control) {
+        return clickWhenLit(window.topLeft() + control.center(), control.translated(window.topLeft()));
     }
 
-    // A point inside the colour-keyed picture `name` of the skin set.
-    static QPoint insidePicture(const QString& name) {
+    // Types the key and waits until the macro editor has recorded it as `line`.
+    bool typeAndWaitUntilRecorded(std::uint8_t vk, bool down, const QString& line) {
+        return test::typeVirtualKey(m_typist, vk, down) && sawLine(QStringLiteral("macro recorded: ") + line);
+    }
+
+    // Clicks the colour-keyed picture `name` of the skin set, placed at `topLeft` on the screen, in the
+    // middle of its widest part.
+    bool clickPicture(const QString& name, QPoint topLeft) {
         const auto shape = ReadColourKeyRegion(QString::fromStdString((test::binaryDir() / "Skins").string()) +
                                                QLatin1Char('/') + name);
-        return shape && !shape->region.isEmpty() ? shape->region.begin()->center() : QPoint();
+        if (!shape || shape->region.isEmpty()) {
+            return false;
+        }
+        const QRect widest = *std::ranges::max_element(shape->region, [](const QRect& a, const QRect& b) {
+            return a.width() * a.height() < b.width() * b.height();
+        });
+        return clickWhenLit(topLeft + widest.center(), QRect(topLeft, shape->size));
     }
 };
 
@@ -50,30 +58,34 @@ protected:
 // stored macro with each recorded pause, to the 50 ms unit.
 TEST_F(KeyEditorsProcessTest, AMacroRecordedWithPausesIsPlayedBackWithThem) {
     constexpr int SLOT = 1;
-    openWorkbench();
+    ASSERT_NO_FATAL_FAILURE(openWorkbench());
     const std::optional<QRect> editor = openEditor(SLOT, MenuGroup::MACRO);
     ASSERT_TRUE(editor.has_value()) << "the macro editor opens below the main window";
 
-    clickIn(*editor, M::PAUSE_RECORDING_MENU);
+    ASSERT_TRUE(clickIn(*editor, M::PAUSE_RECORDING_MENU));
     const std::optional<QRect> menu = waitForWindowBeside({m_main, *editor});
     ASSERT_TRUE(menu.has_value());
-    constexpr int AUTO = 1;
-    m_pointer->clickAt(menu->topLeft() + bmpMenuItemRect(3, AUTO, menu->size()).center());
+    constexpr int MENU_STYLE = 3;
+    constexpr int RECORD_PAUSES = 1;
+    m_pointer->clickAt(menu->topLeft() + bmpMenuItemRect(MENU_STYLE, RECORD_PAUSES, menu->size()).center());
     ASSERT_TRUE(waitUntilOnlyShown({m_main, *editor})) << "the choice closes the menu";
 
-    clickIn(*editor, M::TOOLS[0]);
+    ASSERT_TRUE(clickIn(*editor, M::TOOLS[0]));
     ASSERT_TRUE(sawLine(QStringLiteral("macro recording started")));
-    type('A', true, QStringLiteral("macro recorded: A Press"), 300);
-    type('A', false, QStringLiteral("macro recorded: A Release"), 150);
-    type('B', true, QStringLiteral("macro recorded: B Press"));
-    type('B', false, QStringLiteral("macro recorded: B Release"));
-    clickIn(*editor, M::TOOLS[1]);
-    clickIn(*editor, M::OK);
+    // The pauses are what the user makes and the editor records, so they are fixed times.
+    ASSERT_TRUE(typeAndWaitUntilRecorded('A', true, QStringLiteral("A Press")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(typeAndWaitUntilRecorded('A', false, QStringLiteral("A Release")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(typeAndWaitUntilRecorded('B', true, QStringLiteral("B Press")));
+    ASSERT_TRUE(typeAndWaitUntilRecorded('B', false, QStringLiteral("B Release")));
+    ASSERT_TRUE(clickIn(*editor, M::TOOLS[1]));
+    ASSERT_TRUE(clickIn(*editor, M::OK));
     ASSERT_TRUE(waitUntilOnlyShown({m_main})) << "OK closes the editor";
 
     ASSERT_TRUE(waitForStoredRecord(
         SLOT, [](const ButtonRecord& record) { return record.FunctionCode == static_cast<int>(FunctionCode::MACRO); }));
-    applyAndWaitForLookout(SLOT);
+    ASSERT_NO_FATAL_FAILURE(applyAndWaitForLookout(SLOT));
     const ButtonRecord macro = activeRecord(*stored(), SLOT);
     ASSERT_EQ(macro.EventCount, 7);
     const std::uint8_t keys[] = {'A', 'A', 'B', 'B'};
@@ -107,14 +119,14 @@ TEST_F(KeyEditorsProcessTest, AMacroRecordedWithPausesIsPlayedBackWithThem) {
 TEST_F(KeyEditorsProcessTest, AKeyGetsALoneModifierAndAnotherAMouseFunction) {
     constexpr int MODIFIER_SLOT = 2;
     constexpr int MOUSE_SLOT = 4;
-    openWorkbench();
+    ASSERT_NO_FATAL_FAILURE(openWorkbench());
 
     const std::optional<QRect> singleKey = openEditor(MODIFIER_SLOT, MenuGroup::SINGLEKEY);
     ASSERT_TRUE(singleKey.has_value()) << "the single-key editor opens below the main window";
     ASSERT_TRUE(test::typeVirtualKey(m_typist, VK_RMENU, true));
     ASSERT_TRUE(test::typeVirtualKey(m_typist, VK_RMENU, false));
     ASSERT_TRUE(sawLine(QStringLiteral("single key captured: RAlt")));
-    clickIn(*singleKey, layout::single_key::OK);
+    ASSERT_TRUE(clickIn(*singleKey, layout::single_key::OK));
     ASSERT_TRUE(waitUntilOnlyShown({m_main})) << "OK closes the editor";
     EXPECT_TRUE(waitForStoredRecord(MODIFIER_SLOT, [](const ButtonRecord& record) {
         return record.FunctionCode == static_cast<int>(FunctionCode::SINGLEKEY) && record.Events[0].Key == VK_RMENU;
@@ -122,14 +134,14 @@ TEST_F(KeyEditorsProcessTest, AKeyGetsALoneModifierAndAnotherAMouseFunction) {
 
     const std::optional<QRect> mouse = openEditor(MOUSE_SLOT, MenuGroup::MOUSE);
     ASSERT_TRUE(mouse.has_value()) << "the mouse editor opens below the main window";
-    m_pointer->clickAt(mouse->topLeft() + layout::mouse_function::WHEEL_UP + insidePicture("mouse up_n.bmp"));
-    clickIn(*mouse, layout::mouse_function::OK);
+    ASSERT_TRUE(clickPicture(QStringLiteral("mouse up_n.bmp"), mouse->topLeft() + layout::mouse_function::WHEEL_UP));
+    ASSERT_TRUE(clickIn(*mouse, layout::mouse_function::OK));
     ASSERT_TRUE(waitUntilOnlyShown({m_main})) << "OK closes the editor";
     EXPECT_TRUE(waitForStoredRecord(MOUSE_SLOT, [](const ButtonRecord& record) {
         return record.FunctionCode == static_cast<int>(FunctionCode::SCROLL_UP);
     }));
 
-    applyAndWaitForLookout(MOUSE_SLOT);
+    ASSERT_NO_FATAL_FAILURE(applyAndWaitForLookout(MOUSE_SLOT));
     const std::vector<test::InjectedLine> modifier = tapAndWaitForInjected(MODIFIER_SLOT, 2);
     ASSERT_EQ(modifier.size(), 2u);
     // The side of a modifier is kept in the store; playback sends the plain Alt key.

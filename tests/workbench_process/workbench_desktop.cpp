@@ -91,6 +91,9 @@ void WorkbenchDesktopTest::SetUp() {
 
 void WorkbenchDesktopTest::TearDown() {
     exitLookout();
+    if (HasFailure() && m_lookout) {
+        ADD_FAILURE() << "what Lookout and Workbench wrote:\n" << m_lookout->lines().join('\n').toStdString();
+    }
     m_lookout.reset();
     m_driver.reset();
     m_bus.reset();
@@ -150,11 +153,15 @@ std::optional<QRect> WorkbenchDesktopTest::waitForWindowBeside(const std::vector
     return found;
 }
 
+// In any stacking order: the main window raises itself when an editor closes.
 bool WorkbenchDesktopTest::waitUntilOnlyShown(const std::vector<QRect>& windows) {
     return eventually(
         [&] {
             QCoreApplication::processEvents();
-            return m_pointer->shownWindows() == windows;
+            const std::vector<QRect> shown = m_pointer->shownWindows();
+            return shown.size() == windows.size() && std::ranges::all_of(windows, [&](const QRect& window) {
+                       return std::ranges::count(shown, window) == 1;
+                   });
         },
         STARTING);
 }
@@ -185,6 +192,22 @@ std::optional<QRect> WorkbenchDesktopTest::openEditor(int slot, MenuGroup group)
     }
     m_pointer->clickAt(menu->topLeft() + bmpMenuItemRect(0, menuPosition(group), menu->size()).center());
     return m_pointer->waitForWindowAt(m_main.topLeft() + BELOW_WINDOW);
+}
+
+bool WorkbenchDesktopTest::clickWhenLit(QPoint point, const QRect& face) {
+    const QByteArray unlit = m_pointer->pixels(face);
+    bool nudged = false;
+    const bool lit = eventually(
+        [&] {
+            m_pointer->moveTo(point + QPoint(nudged ? 1 : 0, 0));
+            nudged = !nudged;
+            return m_pointer->pixels(face) != unlit;
+        },
+        STARTING);
+    if (lit) {
+        m_pointer->click();
+    }
+    return lit;
 }
 
 std::size_t WorkbenchDesktopTest::reloads() const {

@@ -51,6 +51,10 @@ protected:
     void pickSubMenuFunction(int slot, MenuGroup group, FunctionCode code);
     // Picks a group that opens its editor for the key of `slot`; the editor's screen rectangle.
     std::optional<QRect> openEditor(int slot, MenuGroup group);
+    // Clicks at `point` once the control there shows its hover face within the screen area `face`. A
+    // window shown a moment ago may not take a click yet (it went to the window below), so the pointer
+    // rests on the control, moving a pixel back and forth as a hand does, until the control answers.
+    bool clickWhenLit(QPoint point, const QRect& face);
     // Waits until a shown top-level window that is none of `known` appears, or until `known` is all there is.
     std::optional<QRect> waitForWindowBeside(const std::vector<QRect>& known);
     bool waitUntilOnlyShown(const std::vector<QRect>& windows);

@@ -79,9 +79,9 @@ class WorkbenchMenuTest : public test::WorkbenchDesktopTest {};
 
 TEST_F(WorkbenchMenuTest, AUserGivesAKeyAMenuFunctionAndLookoutCarriesItOut) {
     constexpr int SLOT = 3;
-    openWorkbench();
-    pickSubMenuFunction(SLOT, MenuGroup::OFFICE, FunctionCode::COPY);
-    applyAndWaitForLookout(SLOT);
+    ASSERT_NO_FATAL_FAILURE(openWorkbench());
+    ASSERT_NO_FATAL_FAILURE(pickSubMenuFunction(SLOT, MenuGroup::OFFICE, FunctionCode::COPY));
+    ASSERT_NO_FATAL_FAILURE(applyAndWaitForLookout(SLOT));
     EXPECT_EQ(stored()->Profiles[0].Buttons[0][SLOT].FunctionCode, static_cast<std::uint8_t>(FunctionCode::COPY));
 
     const std::vector<test::InjectedLine> typed = tapAndWaitForInjected(SLOT, 4);
