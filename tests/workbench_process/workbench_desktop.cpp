@@ -181,7 +181,8 @@ void WorkbenchDesktopTest::pickSubMenuFunction(int slot, MenuGroup group, Functi
     ASSERT_TRUE(subMenu.has_value()) << "the group's sub-menu opens beside the menu";
     const auto entries = functionsOfGroup(group);
     const int index = static_cast<int>(std::ranges::find(entries, code) - entries.begin());
-    m_pointer->clickAt(subMenu->topLeft() + subMenuItemRect(subMenuStyleForPosition(position), index).center());
+    const QRect item = subMenuItemRect(subMenuStyleForPosition(position), index).translated(subMenu->topLeft());
+    ASSERT_TRUE(clickWhenLit(item.center(), item));
     ASSERT_TRUE(waitUntilOnlyShown({m_main})) << "the choice closes the menus";
 }
 
@@ -190,7 +191,10 @@ std::optional<QRect> WorkbenchDesktopTest::openEditor(int slot, MenuGroup group)
     if (!menu) {
         return std::nullopt;
     }
-    m_pointer->clickAt(menu->topLeft() + bmpMenuItemRect(0, menuPosition(group), menu->size()).center());
+    const QRect item = bmpMenuItemRect(0, menuPosition(group), menu->size()).translated(menu->topLeft());
+    if (!clickWhenLit(item.center(), item)) {
+        return std::nullopt;
+    }
     return m_pointer->waitForWindowAt(m_main.topLeft() + BELOW_WINDOW);
 }
 
