@@ -1,5 +1,6 @@
 #include "tests/input/x11_desktop.h"
 
+#include "platform/desktop/x11_error_trap.h"
 #include "tests/support/eventually.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,9 @@ std::vector<ShownWindow> topLevelWindows(Display* display, bool hiddenToo) {
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
         return shown;
     }
+    // A menu or an editor may close between the two requests; without the trap Xlib would end this program
+    // on the error, and the programs it started would live on.
+    platform::X11ErrorTrap trap(display);
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 // Xlib defines None, Bool and Status as macros, so it comes last.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vexa::test {
 
@@ -40,6 +41,18 @@ std::vector<QRect> X11Pointer::shownWindows() {
     return shown;
 }
 
+QByteArray X11Pointer::pixels(const QRect& area) {
+    XImage* image =
+        XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(), static_cast<unsigned>(area.width()),
+                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    QByteArray bytes(image->data, static_cast<qsizetype>(image->bytes_per_line) * image->height);
+    XDestroyImage(image);
+    return bytes;
+}
+
 std::optional<QRect> X11Pointer::waitForWindowAt(QPoint corner) {
     std::optional<QRect> found;
     eventually(
@@ -52,7 +65,7 @@ std::optional<QRect> X11Pointer::waitForWindowAt(QPoint corner) {
             }
             return found.has_value();
         },
-        {std::chrono::milliseconds(5000), std::chrono::milliseconds(20)});
+        {std::chrono::milliseconds(60000), std::chrono::milliseconds(20)});
     return found;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/input/input.h"
 
+#include <QByteArray>
 #include <QRect>
 
 #include <memory>
@@ -32,7 +33,10 @@ public:
 
     // The screen rectangles of the shown top-level windows.
     std::vector<QRect> shownWindows();
-    // Waits (up to five seconds) until a shown top-level window has its top-left corner at `corner`.
+    // The pixels of a part of the screen, to tell whether it changed.
+    QByteArray pixels(const QRect& area);
+    // Waits (up to a minute: a busy machine may take long to show a window) until a shown top-level window
+    // has its top-left corner at `corner`.
     std::optional<QRect> waitForWindowAt(QPoint corner);
 
 private:

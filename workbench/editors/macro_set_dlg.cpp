@@ -1,5 +1,6 @@
 #include "workbench/editors/macro_set_dlg.h"
 
+#include "platform/log/debug_log.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/bmp_menu.h"
 #include "workbench/controls/list_box_ex.h"
@@ -133,6 +134,8 @@ void CMacroSetDlg::startRecording() {
     m_list->setFocus();
     showRecording();
     m_hook.setStatus(1);
+    // From here on a key pressed anywhere on the desktop is recorded.
+    platform::debugLog("macro recording started");
 }
 
 void CMacroSetDlg::stopRecording() {
@@ -164,7 +167,9 @@ void CMacroSetDlg::showRecording() {
 
 void CMacroSetDlg::appendLines(const MacroRecordResult& result) {
     for (int index = m_editing.count() - result.appended; index < m_editing.count(); ++index) {
-        m_list->AddString(QString::fromStdU16String(macroEventLine(m_editing.event(index))));
+        const QString line = QString::fromStdU16String(macroEventLine(m_editing.event(index)));
+        m_list->AddString(line);
+        platform::debugLog("macro recorded: " + line.toStdString());
     }
     if (result.appended > 0) {
         m_list->scrollToBottom();

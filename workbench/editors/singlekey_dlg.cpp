@@ -1,6 +1,7 @@
 #include "workbench/editors/singlekey_dlg.h"
 
 #include "hookbox/hook_box.h"
+#include "platform/log/debug_log.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/editors/editor_notify.h"
@@ -85,9 +86,11 @@ void CSinglekeyDlg::ConfirmReplacement(std::uint32_t code) {
 }
 
 void CSinglekeyDlg::acceptKey(std::uint32_t code) {
+    const QString name = QString::fromStdU16String(GetKeyName(code & 0xFF));
     if (m_keyField != nullptr) {
-        m_keyField->SetText(QString::fromStdU16String(GetKeyName(code & 0xFF)));
+        m_keyField->SetText(name);
     }
+    platform::debugLog("single key captured: " + name.toStdString());
 }
 
 void CSinglekeyDlg::command(QWidget* sender) {
