@@ -198,8 +198,23 @@ std::optional<QRect> WorkbenchDesktopTest::openEditor(int slot, MenuGroup group)
     return m_pointer->waitForWindowAt(m_main.topLeft() + BELOW_WINDOW);
 }
 
+QByteArray WorkbenchDesktopTest::paintedPixels(const QRect& face) {
+    // A window mapped a moment ago may not have painted yet: its area is one colour, or still changing.
+    QByteArray before = m_pointer->pixels(face);
+    QByteArray now;
+    eventually(
+        [&] {
+            now = m_pointer->pixels(face);
+            const bool settled = !now.isEmpty() && now == before && now.count(now.front()) != now.size();
+            before = now;
+            return settled;
+        },
+        STARTING);
+    return now;
+}
+
 bool WorkbenchDesktopTest::clickWhenLit(QPoint point, const QRect& face) {
-    const QByteArray unlit = m_pointer->pixels(face);
+    const QByteArray unlit = paintedPixels(face);
     bool nudged = false;
     const bool lit = eventually(
         [&] {

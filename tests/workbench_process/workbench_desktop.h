@@ -55,6 +55,8 @@ protected:
     // window shown a moment ago may not take a click yet (it went to the window below), so the pointer
     // rests on the control, moving a pixel back and forth as a hand does, until the control answers.
     bool clickWhenLit(QPoint point, const QRect& face);
+    // The screen area `face` once the window there has painted it, so that a later change is the control's.
+    QByteArray paintedPixels(const QRect& face);
     // Waits until a shown top-level window that is none of `known` appears, or until `known` is all there is.
     std::optional<QRect> waitForWindowBeside(const std::vector<QRect>& known);
     bool waitUntilOnlyShown(const std::vector<QRect>& windows);
