@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -134,11 +135,25 @@ std::u16string keyName(std::uint32_t code, const KeyLayout& layout) {
     return typedName(code, layout);
 }
 
+// The display's layout, compiled when a name first needs it rather than at start: compiling it takes
+// milliseconds, and a keyboard whose keys show no typed key never needs it.
+class CurrentLayoutOnDemand final : public KeyLayout {
+public:
+    std::optional<char32_t> character(std::uint8_t vk) const override {
+        std::call_once(m_made, [this] { m_layout = createCurrentKeyLayout(); });
+        return m_layout->character(vk);
+    }
+
+private:
+    mutable std::once_flag m_made;
+    mutable std::unique_ptr<KeyLayout> m_layout;
+};
+
 } // namespace
 
 const KeyLayout& keyNameLayout() {
-    static const std::unique_ptr<KeyLayout> layout = createCurrentKeyLayout();
-    return *layout;
+    static const CurrentLayoutOnDemand layout;
+    return layout;
 }
 
 std::u16string GetMacroKeyName(std::uint32_t code, const KeyLayout& layout) {
