@@ -4,6 +4,7 @@
 
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
+#include "lookout/lookout_ids.h"
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"
 #include "platform/registry/registry.h"
