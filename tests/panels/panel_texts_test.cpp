@@ -1,5 +1,5 @@
-// The panels' labels, headings and titles with the texts of the shipped language file: each fits the box it
-// is drawn in, so none is cut to an ellipsis.
+// The panels' and key editors' labels, headings and titles with the texts of the shipped language file:
+// each fits the box it is drawn in, so none is cut to an ellipsis.
 
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_text.h"
@@ -21,13 +21,14 @@ struct DrawnText {
     QRect box;
 };
 
-TEST(PanelTexts, EveryLabelOfThePanelsFitsItsBox) {
+TEST(PanelTexts, EveryLabelOfThePanelsAndKeyEditorsFitsItsBox) {
     installSkinFontSubstitutes();
     const char* arial = FACE_ARIAL;
     const char* caption = FACE_CAPTION;
     namespace Profiles = layout::profile_settings;
     namespace Preferences = layout::preferences;
     namespace QuickSwitch = layout::quick_switch;
+    namespace Macro = layout::macro_editor;
     const DrawnText texts[] = {
         {"PROFILESET", "TITLE", caption, 18, 700, Profiles::TITLE},
         {"PROFILESET", "NAME", arial, 16, 400, Profiles::HEADING_NAME},
@@ -41,6 +42,14 @@ TEST(PanelTexts, EveryLabelOfThePanelsFitsItsBox) {
         {"OTHER", "QUICK", caption, 16, 400, QuickSwitch::TITLE},
         {"OTHER", "DEFAULT", arial, 16, 400, QuickSwitch::DEFAULT_LABEL},
         {"OTHER", "CUSTOM", arial, 16, 400, QuickSwitch::CUSTOM_LABEL},
+        {"MACRO", "TITLE", caption, 18, 700, Macro::TITLE},
+        {"MACRO", "TITLE", caption, 18, 700, layout::single_key::TITLE},
+        {"MACRO", "TITLE", caption, 18, 700, layout::mouse_function::TITLE},
+        {"MACRO", "DELAYS", arial, 16, 400, Macro::DELAYS_TEXT},
+        {"MACRO", "REPEAT1", arial, 16, 400, Macro::REPEAT_TEXTS[0]},
+        {"MACRO", "REPEAT2", arial, 16, 400, Macro::REPEAT_TEXTS[1]},
+        {"MACRO", "REPEAT3", arial, 16, 400, Macro::REPEAT_TEXTS[2]},
+        {"MACRO", "REPEAT4", arial, 16, 400, Macro::REPEAT_TEXTS[3]},
     };
     const TextSource language = languageFileTexts();
     for (const DrawnText& drawn : texts) {
