@@ -357,7 +357,8 @@ void CTarnSettingDlg::OnProfileChanged(platform::WParam profile, platform::LPara
     followProfileChange(image(), profile, layer);
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
-    if (auto* panel = dynamic_cast<CProfileSetDlg*>(panels().profile); panel != nullptr && m_profilePanelOpen) {
+    // An open panel has been made; a profile change does not make the panels early.
+    if (auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile); panel != nullptr && m_profilePanelOpen) {
         panel->RefreshProfileList();
     }
 }
