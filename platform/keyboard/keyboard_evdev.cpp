@@ -140,7 +140,7 @@ libevdev* virtualKeyboardLike(const libevdev* real) {
 class EvdevKeyboardProvider final : public KeyboardProvider {
 public:
     explicit EvdevKeyboardProvider(EvdevLocations locations)
-        : m_locations(std::move(locations)), m_watch(m_locations.inputDirectory) {}
+        : m_locations(std::move(locations)), m_watch(m_locations.inputDirectory, m_locations.uinputPath) {}
 
     std::vector<KeyboardInfo> keyboards() override { return listKeyboards(m_locations); }
 

@@ -1,4 +1,5 @@
 #include "platform/keyboard/input_watch.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/keyboard/keyboard_list.h"
 #include "tests/support/temp_environment.h"
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace vexa::platform {
 namespace {
@@ -92,15 +94,25 @@ class InputWatchTest : public test::TempEnvironment {
 protected:
     // Serves the watch until it reports a settled change, for up to five seconds.
     static bool changeReported(InputWatch& watch) {
+        return changeReported([&] { return watch.descriptors(); }, [&](int fd) { return watch.changed(fd); });
+    }
+    static bool changeReported(KeyboardProvider& keyboards) {
+        return changeReported([&] { return keyboards.watchDescriptors(); },
+                              [&](int fd) { return keyboards.keyboardsChanged(fd); });
+    }
+
+private:
+    static bool changeReported(const std::function<std::vector<int>()>& descriptors,
+                               const std::function<bool(int)>& changed) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             std::vector<pollfd> entries;
-            for (int fd : watch.descriptors()) {
+            for (int fd : descriptors()) {
                 entries.push_back({fd, POLLIN, 0});
             }
             poll(entries.data(), entries.size(), 100);
             for (const pollfd& entry : entries) {
-                if (entry.revents != 0 && watch.changed(entry.fd)) {
+                if (entry.revents != 0 && changed(entry.fd)) {
                     return true;
                 }
             }
@@ -118,6 +130,27 @@ TEST_F(InputWatchTest, ReportsNodesComingAndGoingAlsoInAFolderMadeLater) {
     EXPECT_TRUE(changeReported(watch));
     fs::remove(directory / "event3");
     EXPECT_TRUE(changeReported(watch));
+}
+
+// Access to the node that makes the virtual keyboard, given last (as a udev rule's chmod or access list
+// does, or its module loaded), is what taking the keyboard waited for: it counts as a change, in a
+// folder standing in for /dev.
+TEST_F(InputWatchTest, TheVirtualKeyboardsNodeComingOrGettingAccessIsAChange) {
+    const fs::path dev = root() / "dev";
+    fs::create_directories(dev / "input");
+    EvdevLocations locations;
+    locations.inputDirectory = (dev / "input").string();
+    locations.sysfsDirectory = (root() / "sys-class-input").string();
+    locations.uinputPath = (dev / "uinput").string();
+    const std::unique_ptr<KeyboardProvider> keyboards = createEvdevKeyboardProvider(locations);
+
+    std::ofstream(dev / "uinput").put('x');
+    fs::permissions(dev / "uinput", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(changeReported(*keyboards)) << "the node came";
+    fs::permissions(dev / "uinput",
+                    fs::perms::group_read | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                    fs::perm_options::add);
+    EXPECT_TRUE(changeReported(*keyboards)) << "access was given";
 }
 
 } // namespace
