@@ -67,6 +67,8 @@ public:
     // The same for a key of a real keyboard, without a line: what a person types is never logged.
     Route keyDown(std::uint32_t code);
     Route keyUp(std::uint32_t code);
+    // The driver ends: every key still down as reported is released to the opener, as if let go.
+    void letGoOfAll();
     // A raw word (a control word such as 0xBD, or any other) for the opener; false when nobody listens or
     // the queue is full.
     bool word(std::uint32_t eventWord);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,11 @@ constexpr std::size_t MAX_COMMAND_LINE = 256;
 constexpr int MAX_PASSED_DESCRIPTORS = 4;
 // Commands are answered at once; more clients than this waiting at a time are turned away.
 constexpr std::size_t MAX_CONTROL_CLIENTS = 64;
+// One driver per user: the lock file in the runtime folder that the serving driver holds.
+constexpr const char* DRIVER_LOCK = "vexa-driver";
+// How long an ending driver waits for its opener to read the last words (the releases of held keys): an
+// opener that has stopped reading must not hold up the end.
+constexpr auto LAST_WORDS_LIMIT = std::chrono::seconds(1);
 
 bool peerIsSameUser(int fd) {
     ucred credentials{};
@@ -38,12 +44,6 @@ sockaddr_un socketAddress(const std::filesystem::path& path) {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
     return address;
-}
-
-bool someoneListens(const std::filesystem::path& path, int type) {
-    platform::OwnedFd probe(socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
-    const sockaddr_un address = socketAddress(path);
-    return probe.valid() && connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
 }
 
 platform::OwnedFd listenAt(const std::filesystem::path& path, int type, std::string& error) {
@@ -109,6 +109,7 @@ void writeAll(int fd, const std::string& text) {
 DriverServer::DriverServer(DriverCore& core) : m_core(core) {}
 
 DriverServer::~DriverServer() {
+    // Only sockets this server bound are removed, and only a server holding the lock binds any.
     std::error_code ignored;
     if (m_deviceListener.valid()) {
         std::filesystem::remove(m_devicePath, ignored);
@@ -125,12 +126,18 @@ bool DriverServer::start(std::string& error) {
         error = devices.problem;
         return false;
     }
-    m_devicePath = *devices.path / (std::string(DEVICE_NAME) + ".sock");
-    m_controlPath = *control;
-    if (someoneListens(m_controlPath, SOCK_STREAM) || someoneListens(m_devicePath, SOCK_SEQPACKET)) {
-        error = "another driver already serves " + std::string(DEVICE_NAME);
+    // Two drivers started together must not both find the sockets free: the lock decides, and the one
+    // without it touches no socket, not even one left behind by a driver that died.
+    auto lock = std::make_unique<platform::NamedMutex>(DRIVER_LOCK);
+    if (!lock->held()) {
+        error = lock->alreadyExisted()
+                    ? "another driver already serves " + std::string(DEVICE_NAME)
+                    : "the driver's lock in " + devices.path->parent_path().string() + " cannot be taken";
         return false;
     }
+    m_lock = std::move(lock);
+    m_devicePath = *devices.path / (std::string(DEVICE_NAME) + ".sock");
+    m_controlPath = *control;
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -158,6 +165,33 @@ bool DriverServer::start(std::string& error) {
 }
 
 int DriverServer::run() {
+    const int result = serve();
+    deliverLastWords();
+    return result;
+}
+
+void DriverServer::deliverLastWords() {
+    if (m_part != nullptr) {
+        m_part->end();
+    }
+    m_core.letGoOfAll();
+    const auto deadline = std::chrono::steady_clock::now() + LAST_WORDS_LIMIT;
+    while (m_device.valid() && m_core.pendingWords() > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd entry{m_device.get(), POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&entry, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return;
+        }
+        serveDevice();
+    }
+}
+
+int DriverServer::serve() {
     while (m_part == nullptr || !m_part->endRequested()) {
         std::vector<pollfd> entries = {{m_signals.get(), POLLIN, 0},
                                        {m_deviceListener.get(), POLLIN, 0},

@@ -6,9 +6,11 @@
 
 #include "driver/driver_core.h"
 #include "platform/device/owned_fd.h"
+#include "platform/mutex/named_mutex.h"
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     virtual void serve(int descriptor) = 0;
     // The part asks the driver to end.
     virtual bool endRequested() const = 0;
+    // The driver ends: every key the part holds is let go now, while the releases can still be read.
+    virtual void end() = 0;
 };
 
 class DriverServer {
@@ -34,14 +38,16 @@ public:
     DriverServer(const DriverServer&) = delete;
     DriverServer& operator=(const DriverServer&) = delete;
 
-    // Binds both sockets. The device socket is moved into place only once it listens, so an opener that
-    // sees it appear can connect at once. False with a message when another driver serves already.
+    // Takes the driver's lock in the runtime folder, held for the server's life, then binds both sockets.
+    // The device socket is moved into place only once it listens, so an opener that sees it appear can
+    // connect at once. False with a message when another driver holds the lock: the sockets are its.
     bool start(std::string& error);
 
     // The loop serves `part` too, until the part asks for the end.
     void serveAlso(ServedPart& part) { m_part = &part; }
 
-    // Serves until SIGINT or SIGTERM, or the part's end; 0 then.
+    // Serves until SIGINT or SIGTERM, or the part's end; 0 then. On its way out every key still down is
+    // let go and the opener of the device gets the releases before the server stops answering.
     int run();
 
 private:
@@ -50,6 +56,8 @@ private:
         std::string input;
     };
 
+    int serve();
+    void deliverLastWords();
     void acceptDevice();
     void acceptControl();
     void serveDevice();
@@ -59,6 +67,8 @@ private:
 
     DriverCore& m_core;
     ServedPart* m_part = nullptr;
+    // Before the descriptors, so that it is let go after them: the sockets go while it is still held.
+    std::unique_ptr<platform::NamedMutex> m_lock;
     platform::OwnedFd m_signals;
     platform::OwnedFd m_deviceListener;
     platform::OwnedFd m_controlListener;

@@ -101,6 +101,11 @@ void RealKeyboard::readKeyboard() {
     }
 }
 
+void RealKeyboard::end() {
+    letGo();
+    m_ended = true;
+}
+
 void RealKeyboard::passLights() {
     m_events.clear();
     m_taken->attachment.sink->readBack(m_events);

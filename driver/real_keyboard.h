@@ -42,6 +42,7 @@ public:
     std::vector<int> descriptors() const override;
     void serve(int descriptor) override;
     bool endRequested() const override { return m_ended; }
+    void end() override;
 
 private:
     struct Taken {

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::CUSBDriver driver(bus, *devices);
     vexa::DriverKeyDownload keys(settings.image(), driver);
+    driver.DownloadKeysOnReopen(keys);
     const auto desktop = systemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
     vexa::CTarnMonApp* running = nullptr;

@@ -1,5 +1,6 @@
 #include "lookout/usb_driver.h"
 
+#include "lookout/function_ids.h"
 #include "lookout/lookout_ids.h"
 #include "platform/device/device.h"
 #include "platform/device/device_watcher.h"
@@ -7,6 +8,7 @@
 #include "platform/log/debug_log.h"
 
 #include <cstring>
+#include <utility>
 
 namespace vexa {
 
@@ -83,6 +85,9 @@ bool CUSBDriver::Open(const std::string& path) {
         std::lock_guard lock(m_deviceMutex);
         m_device = opened;
     }
+    if (m_watcher) {
+        m_watcher->watchOpenDevice(opened);
+    }
     opened->control(IOCTL_START, {}, {});
     platform::debugLog("open usb driver OK!");
     return true;
@@ -94,6 +99,10 @@ bool CUSBDriver::sendBlock(platform::Device& device) {
 
 bool CUSBDriver::Close() {
     m_block.fill(0);
+    // Not watched any more first: this close is no driver going away.
+    if (m_watcher) {
+        m_watcher->watchOpenDevice(nullptr);
+    }
     std::shared_ptr<platform::Device> closing;
     {
         std::lock_guard lock(m_deviceMutex);
@@ -103,6 +112,13 @@ bool CUSBDriver::Close() {
         sendBlock(*closing);
         closing->control(IOCTL_RELEASE, {}, {});
         closing->close();
+        std::lock_guard lock(m_closeMutex);
+        m_letGo = true;
+        // A refused release means the count is at its maximum: the thread is not waiting then and finds
+        // the request on its next turn.
+        if (m_semaphore->release()) {
+            ++m_closeWakes;
+        }
     }
     return true;
 }
@@ -133,6 +149,9 @@ void CUSBDriver::OnDeviceChange() {
     if (!current && Open(m_path)) {
         if (const auto opened = device()) {
             sendBlock(*opened);
+        }
+        if (m_keys != nullptr) {
+            m_keys->SendButtonSetting(0);
         }
     }
 }
@@ -175,6 +194,9 @@ platform::LResult CUSBDriver::handleMessage(std::uint32_t message, platform::WPa
 void CUSBDriver::ServiceThread() {
     while (m_stop.load() == 0) {
         m_semaphore->wait();
+        if (takeClose()) {
+            continue;
+        }
         const std::shared_ptr<platform::Device> current = device();
         if (!current) {
             continue;
@@ -186,11 +208,55 @@ void CUSBDriver::ServiceThread() {
             std::uint32_t word = 0;
             std::memcpy(&word, output.data(), sizeof(word));
             platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
+            noteKey(word);
             if (m_receiver != 0) {
                 m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
             }
         }
     }
+}
+
+// Lets go of the keys down when a close asked for it (posting outside the lock: a post may wait for the
+// main window); true when this wake-up was the close's own.
+bool CUSBDriver::takeClose() {
+    bool letGo = false;
+    bool ownWake = false;
+    {
+        std::lock_guard lock(m_closeMutex);
+        letGo = std::exchange(m_letGo, false);
+        ownWake = m_closeWakes > 0;
+        m_closeWakes -= ownWake ? 1 : 0;
+    }
+    if (letGo) {
+        postLetGo();
+    }
+    return ownWake;
+}
+
+void CUSBDriver::noteKey(std::uint32_t word) {
+    const std::uint32_t code = word & ~EVENT_RELEASE_BIT;
+    if (code == 0 || code >= KEY_MASK_SIZE || code == EVENT_TRAY_ADD || code == EVENT_TRAY_DELETE) {
+        return;
+    }
+    const bool down = (word & EVENT_RELEASE_BIT) == 0;
+    m_keysDown.set(code, down);
+    m_keyPressed = m_keyPressed || down;
+}
+
+// Posted by this thread, so they follow every word it read from the device before.
+void CUSBDriver::postLetGo() {
+    for (std::uint32_t code = 1; code < KEY_MASK_SIZE; ++code) {
+        if (m_keysDown.test(code) && m_receiver != 0) {
+            platform::debugLogf("ServiceThread key %x let go: the device was closed", code);
+            m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, code | EVENT_RELEASE_BIT, 0);
+        }
+    }
+    // A toggle macro started by a key of this device could not be stopped by that key any more.
+    if (m_keyPressed && m_receiver != 0) {
+        m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, EVENT_STOP_TOGGLE, 0);
+    }
+    m_keysDown.reset();
+    m_keyPressed = false;
 }
 
 } // namespace vexa

@@ -5,7 +5,12 @@
 // reads one event word per signal and posts it to Lookout's main window as UM_DEVICE_EVENT, where
 // ProcessMouseEvent takes it. The link is also a hidden window, titled "ZevededavUdazaZureza", to which
 // the device-change watch posts WM_DEVICECHANGE, so that a device change is acted on by the window
-// thread in its turn among the other messages.
+// thread in its turn among the other messages. The watch reports an open device whose driver went away
+// as a device change too.
+//
+// When the device is closed, or its driver goes away, the keys the driver reported down can no longer be
+// released by it: the service thread then posts their releases, and the driver's stop word when a key was
+// pressed since, after the words it read before, so no macro plays on for a key nobody can let go.
 
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
@@ -13,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -76,6 +82,10 @@ public:
     // Sends the 255-byte key mask.
     bool SetKeyInformation(const KeyMask& mask);
 
+    // The key download run when a device change opens the device: a driver that comes back (restarted,
+    // or started after Lookout) knows no mask, and without one every key would type by itself.
+    void DownloadKeysOnReopen(KeyDownload& keys) { m_keys = &keys; }
+
     bool IsOpen() const;
     int OsVersionClass() const;
 
@@ -92,6 +102,9 @@ public:
 private:
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
     void ServiceThread();
+    bool takeClose();
+    void noteKey(std::uint32_t word);
+    void postLetGo();
     std::shared_ptr<platform::Device> device() const;
     bool sendBlock(platform::Device& device);
 
@@ -105,6 +118,15 @@ private:
     platform::WindowHandle m_receiver = 0;
     std::atomic<platform::WindowHandle> m_linkWindow{0}; // read by the device-change watch's thread
     std::atomic<std::uint32_t> m_stop{0};
+    // A close asks the service thread to let go of the keys down, and counts the wake-up it gave the
+    // semaphore, so that the thread takes no word's count for it (the driver counts on one read per count).
+    std::mutex m_closeMutex;
+    bool m_letGo = false;
+    int m_closeWakes = 0;
+    KeyDownload* m_keys = nullptr;
+    // The service thread's own: keys reported down, and whether a key was pressed since the last close.
+    std::bitset<KEY_MASK_SIZE> m_keysDown;
+    bool m_keyPressed = false;
     std::thread m_thread;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;
 };

@@ -33,6 +33,10 @@ public:
     // False once the device went away under its opener (its driver ended) or was closed.
     virtual bool connected() const = 0;
 
+    // A descriptor that reports POLLRDHUP once the device went away or was closed, valid as long as
+    // this object lives; -1 when the device has none (it is then seen gone only when asked).
+    virtual int hangUpDescriptor() const { return -1; }
+
     // The value that names this open device in this process (never 0).
     std::uint32_t handleValue() const { return m_handleValue; }
 

@@ -131,6 +131,8 @@ public:
         return poll(&entry, 1, 0) == 0;
     }
 
+    int hangUpDescriptor() const override { return m_socket.get(); }
+
 private:
     OwnedFd m_socket;
     std::mutex m_requestMutex;

@@ -3,13 +3,20 @@
 #include "platform/device/control_codes.h"
 #include "platform/device/device.h"
 #include "tests/device/request_record.h"
+#include "tests/support/eventually.h"
+#include "tests/support/file_lines.h"
 #include "tests/support/temp_environment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
+
+extern char** environ;
 
 namespace vexa {
 namespace {
@@ -127,6 +134,67 @@ TEST_F(DriverProcessTest, ADriverThatDiesFailsRequestsAtOnceWithoutHanging) {
 TEST_F(DriverProcessTest, PathsOtherThanDeviceNamesOpenNothing) {
     for (const char* path : {"\\\\.\\Missing", "\\\\.\\..\\vexa-driver", "StandardVexa", ""}) {
         EXPECT_EQ(m_devices->open(path), nullptr) << path;
+    }
+}
+
+// A `vexa-driver serve` with the simulated keyboard, its log in `log`, not waited for.
+pid_t spawnDriver(const std::filesystem::path& log) {
+    const std::string program = (test::binaryDir() / "vexa-driver").string();
+    const char* argv[] = {program.c_str(), "serve", "--keyboard", "simulated", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+class DriverRaceTest : public test::TempEnvironment {};
+
+// Two drivers started at the same moment: one serves, the other ends with one line and leaves the
+// sockets of the first alone, so the first stays reachable after the other is gone.
+TEST_F(DriverRaceTest, OfTwoDriversStartedTogetherOneServesAndTheOtherEndsWithOneLine) {
+    const auto devices = platform::createSocketDeviceProvider();
+    const std::filesystem::path logs[] = {root() / "first.log", root() / "second.log"};
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const pid_t pids[] = {spawnDriver(logs[0]), spawnDriver(logs[1])};
+        ASSERT_GT(pids[0], 0);
+        ASSERT_GT(pids[1], 0);
+        int ended = -1;
+        int status = 0;
+        const bool oneEnded = test::eventually(
+            [&] {
+                for (int which = 0; which < 2 && ended < 0; ++which) {
+                    if (waitpid(pids[which], &status, WNOHANG) == pids[which]) {
+                        ended = which;
+                    }
+                }
+                return ended >= 0;
+            },
+            {std::chrono::seconds(10), std::chrono::milliseconds(5)});
+        const pid_t survivor = pids[ended == 0 ? 1 : 0];
+        if (!oneEnded) {
+            kill(pids[0], SIGKILL);
+            kill(pids[1], SIGKILL);
+            waitpid(pids[0], nullptr, 0);
+            waitpid(pids[1], nullptr, 0);
+            FAIL() << "both drivers serve";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        EXPECT_EQ(test::linesOf(logs[ended]),
+                  std::vector<std::string>{"vexa-driver: another driver already serves StandardVexa"});
+        EXPECT_TRUE(test::eventually([] { return driver::sendCommand("status").has_value(); }));
+        EXPECT_NE(devices->open(VEXA_DEVICE_PATH), nullptr) << "the device of the one serving is reachable";
+        EXPECT_EQ(waitpid(survivor, nullptr, WNOHANG), 0) << "the other still serves";
+        kill(survivor, SIGTERM);
+        ASSERT_EQ(waitpid(survivor, &status, 0), survivor);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(std::filesystem::exists(runtimeDir() / "vexa" / "devices" / "StandardVexa.sock"));
+        if (HasFailure()) {
+            return;
+        }
     }
 }
 

@@ -86,21 +86,18 @@ TEST_F(UsbDriverProcessTest, OpenCloseLockUnlockAndDeviceChangeSendExactlyTheirR
     EXPECT_EQ(test::requestRecord(), openSequence(1) + closeSequence(1) + openSequence(2) + closeSequence(2));
 }
 
-TEST_F(UsbDriverProcessTest, DriverStartedLaterIsOpenedOnItsDeviceChangeButGetsNoMaskUntilTheNextDownload) {
+TEST_F(UsbDriverProcessTest, DriverStartedLaterIsOpenedOnItsDeviceChangeAndGetsTheMask) {
+    DriverKeyDownload keys(*m_settings, *m_link);
+    m_link->DownloadKeysOnReopen(keys);
     EXPECT_FALSE(m_link->Open(VEXA_DEVICE_PATH));
     assignSlot(0, FunctionCode::SINGLEKEY);
-    SendButtonSetting(*m_settings, *m_link, 0);
 
     startDriver();
     ASSERT_TRUE(actOnDeviceChanges());
-    EXPECT_EQ(test::requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
-    EXPECT_EQ(command("mask"), "no key is marked\n");
-    EXPECT_EQ(command("press 21"), "key 21 pressed: typed by the keyboard itself\n");
-
-    SendButtonSetting(*m_settings, *m_link, 0);
+    const std::vector<std::string> opened = {"1 IOCTL_SET_BLOCK in=52 out=0 ok",
+                                             "1 IOCTL_SET_KEY_INFO in=255 out=0 ok"};
+    EXPECT_EQ(test::requestRecord(), openSequence(1) + opened);
     EXPECT_EQ(command("mask"), "21\n");
-    EXPECT_EQ(command("release 21"), "key 21 released: typed by the keyboard itself\n")
-        << "the release goes where its press went";
     EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n");
     ASSERT_TRUE(m_bus.waitForWords(1));
     EXPECT_EQ(m_bus.words(), std::vector<std::uint32_t>{21});
@@ -162,6 +159,23 @@ TEST_F(UsbDriverProcessTest, DriverThatDiesIsReopenedWhenItComesBack) {
     command("press 21");
     ASSERT_TRUE(m_bus.waitForWords(1));
     EXPECT_EQ(m_bus.words(), std::vector<std::uint32_t>{21});
+}
+
+// A killed driver leaves its socket behind, so no file change tells of its end: the open device going
+// away is reported as a device change, and acting on it lets go of the key the driver reported down.
+TEST_F(UsbDriverProcessTest, AKilledDriverIsReportedGoneAndTheKeyItHadDownIsLetGo) {
+    startDriver();
+    ASSERT_TRUE(m_link->Open(VEXA_DEVICE_PATH));
+    assignSlot(0, FunctionCode::SINGLEKEY);
+    SendButtonSetting(*m_settings, *m_link, 0);
+    command("press 21");
+    ASSERT_TRUE(m_bus.waitForWords(1));
+    m_driver->stop(true);
+    ASSERT_TRUE(m_bus.waitForDeviceChanges(1));
+    m_link->OnDeviceChange();
+    EXPECT_FALSE(m_link->IsOpen());
+    ASSERT_TRUE(m_bus.waitForWords(3));
+    EXPECT_EQ(m_bus.words(), (std::vector<std::uint32_t>{21, 0x80000015, 0xFF97}));
 }
 
 TEST_F(UsbDriverProcessTest, SecondLinkCannotOpenTheDeviceTheFirstHolds) {

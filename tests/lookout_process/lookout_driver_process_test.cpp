@@ -68,6 +68,12 @@ std::string storedValue(const std::string& key, const std::string& name) {
     return query.readAllStandardOutput().toStdString();
 }
 
+// "<ms> key <vk> <scan> <flags>" without the time, and the time.
+std::pair<std::string, long> withoutTime(const std::string& line) {
+    const std::size_t blank = line.find(' ');
+    return {blank == std::string::npos ? line : line.substr(blank + 1), std::stol("0" + line.substr(0, blank))};
+}
+
 // The driver acts on Lookout's requests on its own time; this waits until it has.
 class LookoutDriverProcessTest : public test::TempEnvironment {
 protected:
@@ -183,21 +189,95 @@ TEST_F(LookoutDriverProcessTest, MaskDownloadedAtStartLetsOnlyMarkedKeysReachThe
     EXPECT_EQ(m_bus->findWindow(std::nullopt, "ZevededavUdazaZureza"), 0u);
 }
 
-TEST_F(LookoutDriverProcessTest, DriverStartedLaterIsOpenedButGetsTheMaskOnlyAtTheNextReload) {
+TEST_F(LookoutDriverProcessTest, DriverStartedLaterIsOpenedWithTheMaskOfTheActiveLayer) {
     const WindowHandle window = startLookout();
     ASSERT_NE(window, 0u);
     startDriver();
-    ASSERT_TRUE(eventually([] { return test::requestRecord().size() == 4; }));
-    EXPECT_EQ(test::requestRecord(), openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"});
-    EXPECT_EQ(command("mask"), "no key is marked\n");
-    EXPECT_EQ(command("tap 21"), typedTap(21));
+    const auto opened =
+        openSequence(1) + std::vector<std::string>{"1 IOCTL_SET_BLOCK in=52 out=0 ok"} + maskDownload(1);
+    ASSERT_TRUE(eventually([&] { return test::requestRecord() == opened; }))
+        << ::testing::PrintToString(test::requestRecord());
+    EXPECT_EQ(command("mask"), "21\n");
     EXPECT_TRUE(lookoutSaw("open usb driver OK!"));
     EXPECT_FALSE(m_lookout->lines().contains("Open usbdriver suc")) << "no tray icon: the driver's own word adds it";
-
-    m_bus->postMessage(window, UM_RELOAD_SETTINGS, 7, 0);
-    ASSERT_TRUE(eventually([] { return command("mask") == "21\n"; }));
     EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n");
     EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:15"));
+    exitLookout(window);
+}
+
+// A driver restarted under a running Lookout (a package upgrade, or a crash and a new start) gets the
+// mask again, so the key functions keep working.
+TEST_F(LookoutDriverProcessTest, ARestartedDriverGetsTheMaskAndItsMarkedKeysReachLookout) {
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "21\n"; }));
+    int pressesSeen = 0;
+    for (const bool abruptly : {false, true}) {
+        SCOPED_TRACE(abruptly ? "killed" : "ended");
+        m_driver->stop(abruptly);
+        startDriver();
+        EXPECT_TRUE(eventually([] { return command("mask") == "21\n"; })) << command("mask");
+        EXPECT_EQ(command("tap 21"), "key 21 pressed: reported as 0x15\nkey 21 released: reported as 0x80000015\n");
+        EXPECT_NE(
+            lookoutLine([](const QString& line) { return line == "ProcessMouseEvent GetData:15"; }, ++pressesSeen), -1);
+    }
+    exitLookout(window);
+}
+
+// How many plays the record shows once it has stopped growing for a while (longer than a play and its
+// gap), or -1 when it keeps growing.
+long settledCount(const std::filesystem::path& record) {
+    constexpr auto QUIET = std::chrono::milliseconds(800);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::size_t count = linesOf(record).size();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::size_t now = linesOf(record).size();
+        if (now != count) {
+            count = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >= QUIET) {
+            return static_cast<long>(count);
+        }
+    }
+    return -1;
+}
+
+// A macro that repeats while its key is held stops when the driver ends with the key down: an ending
+// driver delivers the key's release first, and when the driver could not (it was killed), the driver
+// link lets go of the key itself when the device goes away.
+TEST_F(LookoutDriverProcessTest, AMacroRepeatingWhileItsKeyIsHeldStopsWhenTheDriverEnds) {
+    saveSettings([](SettingsBlock& settings) {
+        test::assignMacro(activeRecord(settings, 1), REPEAT_WHILE_HELD, {{'B', 0}, {'B', 1}});
+    });
+    struct Row {
+        bool abruptly;
+        const char* releasedBy;
+    };
+    const Row rows[] = {
+        {false, "ServiceThread key lDataRead:80000018"},
+        {true, "ServiceThread key 18 let go: the device was closed"},
+    };
+    startDriver();
+    const WindowHandle window = startLookout();
+    int releasesSeen = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.abruptly ? "killed" : "ended");
+        ASSERT_TRUE(eventually([] { return command("mask") == "21 24\n"; }));
+        const std::size_t before = linesOf(injected()).size();
+        EXPECT_EQ(command("press 24"), "key 24 pressed: reported as 0x18\n");
+        ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() >= before + 4; })) << "two plays";
+        m_driver->stop(row.abruptly);
+        ASSERT_NE(lookoutLine([](const QString& line) { return line == "ProcessMouseEvent GetData:80000018"; },
+                              ++releasesSeen),
+                  -1);
+        EXPECT_TRUE(lookoutSaw(row.releasedBy));
+        const long plays = settledCount(injected());
+        ASSERT_NE(plays, -1) << "the macro plays on";
+        EXPECT_EQ(withoutTime(linesOf(injected()).back()).first, "key 0x42 0x30 2") << "B is left up";
+        startDriver();
+    }
     exitLookout(window);
 }
 
@@ -220,12 +300,6 @@ TEST_F(LookoutDriverProcessTest, SessionLockClosesTheDeviceAndUnlockReopensItWit
     EXPECT_EQ(command("press 21"), "key 21 pressed: reported as 0x15\n") << "the driver kept the last mask";
     EXPECT_TRUE(lookoutSaw("ProcessMouseEvent GetData:15"));
     exitLookout(window);
-}
-
-// "<ms> key <vk> <scan> <flags>" without the time, and the time.
-std::pair<std::string, long> withoutTime(const std::string& line) {
-    const std::size_t blank = line.find(' ');
-    return {blank == std::string::npos ? line : line.substr(blank + 1), std::stol("0" + line.substr(0, blank))};
 }
 
 TEST_F(LookoutDriverProcessTest, SingleKeyOfATappedKeyIsInjectedAsPressAndReleaseOfShift) {
