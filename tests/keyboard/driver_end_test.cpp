@@ -38,7 +38,9 @@ public:
     ThreadDriver& operator=(const ThreadDriver&) = delete;
 
     bool ready() const { return m_ready && m_ends.keys.valid(); }
-    void type(const std::vector<input_event>& events) { ASSERT_TRUE(platform::writeRecords(m_ends.keys.get(), events)); }
+    void type(const std::vector<input_event>& events) {
+        ASSERT_TRUE(platform::writeRecords(m_ends.keys.get(), events));
+    }
     // SIGTERM to the driver's thread, which takes it through its signal descriptor.
     void terminate() { pthread_kill(m_thread.native_handle(), SIGTERM); }
     // Waits for the driver's loop to end.
