@@ -146,6 +146,10 @@ void CUSBDriver::OnSessionChange(platform::WParam event) {
     }
 }
 
+void CUSBDriver::KeyEventTaken(std::uint32_t word) {
+    m_backlog.Taken(word);
+}
+
 void CUSBDriver::StopServiceThread() {
     Close();
     if (m_thread.joinable()) {
@@ -186,7 +190,7 @@ void CUSBDriver::ServiceThread() {
             std::uint32_t word = 0;
             std::memcpy(&word, output.data(), sizeof(word));
             platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
-            if (m_receiver != 0) {
+            if (m_receiver != 0 && m_backlog.Admit(word)) {
                 m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
             }
         }

@@ -7,6 +7,7 @@
 // the device-change watch posts WM_DEVICECHANGE, so that a device change is acted on by the window
 // thread in its turn among the other messages.
 
+#include "lookout/key_backlog.h"
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
 #include "platform/device/control_codes.h"
@@ -85,6 +86,9 @@ public:
     // A session event of WM_WTSSESSION_CHANGE; on the main window's thread.
     void OnSessionChange(platform::WParam event) override;
 
+    // At most KEY_BACKLOG_LIMIT presses read from the driver wait for the main window.
+    void KeyEventTaken(std::uint32_t word) override;
+
     // Closes the device and ends the service thread within one wake-up, and the device-change watch.
     void StopServiceThread() override;
     void DestroyLinkWindow() override;
@@ -105,6 +109,7 @@ private:
     platform::WindowHandle m_receiver = 0;
     std::atomic<platform::WindowHandle> m_linkWindow{0}; // read by the device-change watch's thread
     std::atomic<std::uint32_t> m_stop{0};
+    KeyBacklog m_backlog;
     std::thread m_thread;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;
 };
