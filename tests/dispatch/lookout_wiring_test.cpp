@@ -45,7 +45,7 @@ protected:
         shell = createShellRecorder(clock, [this](const std::string& line) { injected.push_back(line); });
         dispatcher = std::make_unique<CFunctionDispatcher>(
             FunctionEnvironment{*input, loop, *shell, bus, RegistryRoots{*machine, *user}, foreground, timers, recorder,
-                                recorder, noSwitch, *settings, 6});
+                                recorder, noSwitch, *settings, 6, stop});
         const LookoutServices services{recorder,    recorder, recorder, recorder, recorder, dispatcher->macros(),
                                        *dispatcher, recorder, recorder, recorder, recorder};
         window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{"/opt/vexa", false});
@@ -72,6 +72,7 @@ protected:
 
     VirtualLoop loop;
     LocalBus bus{loop};
+    StopRequest stop{loop};
     RecordingServices recorder;
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
     std::unique_ptr<Registry> machine = Registry::openInMemory();
