@@ -47,10 +47,10 @@ void KeyActions::SendKeyEvent(std::uint8_t key, std::uint8_t value) {
 }
 
 void KeyActions::Wait(std::uint32_t ms) {
-    if (Abandoned()) {
-        return;
+    if (!Abandoned()) {
+        m_loop.sleep(ms);
     }
-    m_loop.sleep(ms);
+    // Also when the stop came between two functions: what an earlier play left pressed goes up then.
     if (Abandoned()) {
         releaseHeld();
     }

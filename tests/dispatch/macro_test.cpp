@@ -66,6 +66,15 @@ TEST_F(MacroTest, AStopRequestAbandonsThePlayAtItsWaitAndReleasesWhatItPressed) 
                           "5000 key 0x41 0x1E 2", "5000 mouse 0x0004 0", "5000 timer 500"}));
 }
 
+// A macro may leave its key down by design; once Lookout is told to end, the next function that runs
+// lets it go instead of typing.
+TEST_F(MacroTest, AfterAStopRequestTheNextFunctionReleasesWhatAnEarlierPlayLeftPressed) {
+    assignMacro(0, REPEAT_COUNT, {A_DOWN});
+    assignSingleKey(29, 'B');
+    loop.arriveAt(1000, [this] { stop.Request(); });
+    EXPECT_THAT(play({{0, 21}, {2000, 84}}, 1000), ElementsAreArray({"0 key 0x41 0x1E 0", "2000 key 0x41 0x1E 2"}));
+}
+
 TEST_F(MacroTest, MouseButtonsAndLeftOrRightModifiersAreSentAsThePlatformKnowsThem) {
     assignMacro(0, REPEAT_COUNT,
                 {{1, 0}, {1, 1}, {2, 0}, {2, 7}, {4, 0}, {4, 1}, {0xA1, 0}, {0xA3, 0}, {0xA5, 0}, {0xA5, 1}});
