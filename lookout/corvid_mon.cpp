@@ -49,6 +49,7 @@ LResult CCorvidMon::handleMessage(std::uint32_t message, WParam wParam, LParam l
         OnConfigWindow(wParam);
         return 0;
     case UM_DEVICE_EVENT:
+        m_services.device.KeyEventTaken(static_cast<std::uint32_t>(wParam));
         m_services.dispatcher.ProcessMouseEvent(static_cast<std::uint32_t>(wParam));
         return 0;
     case WM_COMMAND:

@@ -23,7 +23,7 @@ std::string programPathOf(const ButtonRecord& record) {
 } // namespace
 
 CFunctionDispatcher::CFunctionDispatcher(const FunctionEnvironment& environment)
-    : m_environment(environment), m_keys(environment.input, environment.loop),
+    : m_environment(environment), m_keys(environment.input, environment.loop, environment.stop),
       m_macros(m_keys, environment.timers, environment.settings) {}
 
 void CFunctionDispatcher::ProcessMouseEvent(std::uint32_t eventWord) {

@@ -11,6 +11,7 @@
 #include "lookout/profile_switcher.h"
 #include "lookout/reg_path_key.h"
 #include "lookout/services.h"
+#include "lookout/stop_request.h"
 #include "lookout/window_timers.h"
 #include "platform/bus/bus.h"
 #include "platform/desktop/window_commands.h"
@@ -36,6 +37,7 @@ struct FunctionEnvironment {
     ProfileSwitcher& switcher;
     const SettingsBlock& settings;
     int osVersionClass;
+    const StopRequest& stop;
 };
 
 class CFunctionDispatcher : public FunctionDispatcher {

@@ -20,7 +20,8 @@ void tellUser(const std::string& statement) {
 
 FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, Loop& loop, Shell& shell,
                                      WindowCommands& windows, std::function<MessageTarget*()> mainWindow,
-                                     TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher)
+                                     TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher,
+                                     const StopRequest& stop)
     : m_timers(loop, std::move(mainWindow)) {
     const RecordClock clock = [&loop] { return static_cast<std::int64_t>(loop.now()); };
     const LineSink log = [](const std::string& line) { debugLog(line); };
@@ -29,7 +30,7 @@ FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, 
     m_input = std::move(input.input);
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
         *m_input, loop, shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,
-        switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION)});
+        switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION), stop});
 }
 
 FunctionExecution::~FunctionExecution() = default;

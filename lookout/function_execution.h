@@ -15,10 +15,10 @@ namespace vexa {
 class FunctionExecution {
 public:
     // `mainWindow` names Lookout's main window while it exists: its timers carry the macro repeats and
-    // the automatic switch. The functions read the image of `settings`.
+    // the automatic switch. The functions read the image of `settings`; `stop` ends their plays.
     FunctionExecution(const ProgramSettings& settings, platform::Bus& bus, platform::Loop& loop, platform::Shell& shell,
                       platform::WindowCommands& windows, std::function<platform::MessageTarget*()> mainWindow,
-                      TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher);
+                      TrayIcon& tray, KeyDownload& keys, ProfileSwitcher& switcher, const StopRequest& stop);
     ~FunctionExecution();
 
     FunctionDispatcher& dispatcher() { return *m_dispatcher; }

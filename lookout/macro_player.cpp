@@ -15,7 +15,7 @@ std::uint32_t repeatPauseMs(std::uint32_t repeatDelayIndex) {
 
 void CMacroPlayer::PlayMacroOnce(const ButtonRecord& record) {
     const int count = std::min<int>(record.EventCount, MACRO_MAX_EVENTS);
-    for (int index = 0; index < count; ++index) {
+    for (int index = 0; index < count && !m_keys.Abandoned(); ++index) {
         m_keys.SendKeyEvent(record.Events[index].Key, record.Events[index].Value);
     }
     if (record.RepeatDelayOn != 0) {
@@ -27,7 +27,7 @@ void CMacroPlayer::PlayMacro(const ButtonRecord& record, int slot) {
     switch (record.RepeatMode) {
     case REPEAT_COUNT: {
         const std::uint32_t plays = std::min(record.RepeatCount, MAX_REPEAT_COUNT) + 1;
-        for (std::uint32_t play = 0; play < plays; ++play) {
+        for (std::uint32_t play = 0; play < plays && !m_keys.Abandoned(); ++play) {
             PlayMacroOnce(record);
         }
         break;

@@ -82,17 +82,18 @@ int main(int argc, char** argv) {
     driver.DownloadKeysOnReopen(keys);
     const auto desktop = systemDesktop();
     vexa::DesktopSessionNotifications session(bus, *desktop);
+    vexa::StopRequest stop(loop);
     vexa::CTarnMonApp* running = nullptr;
     const vexa::MainWindowLookup mainWindow = [&running]() -> vexa::MainWindowRef {
         vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
     vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
-                                   mainWindow);
+                                   mainWindow, stop);
     vexa::FunctionExecution functions(
         settings, bus, loop, *shell.shell, *desktop,
         [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(), keys,
-        switching.switcher());
+        switching.switcher(), stop);
     const vexa::LookoutServices services{driver,
                                          keys,
                                          switching.tray(),
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
                                          storedSettings};
     vexa::CTarnMonApp app(bus, loop, services, programFolder);
     running = &app;
-    vexa::onStopSignal(loop, [&app] {
+    vexa::onStopSignal(loop, stop, [&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {
             window->DestroyWindow();
         }

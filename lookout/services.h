@@ -26,6 +26,8 @@ public:
     virtual void DestroyLinkWindow() = 0;
     // WM_WTSSESSION_CHANGE: the session was locked, unlocked or switched.
     virtual void OnSessionChange(platform::WParam event) = 0;
+    // UM_DEVICE_EVENT: the main window takes `word` to handle it, so it no longer counts as waiting.
+    virtual void KeyEventTaken(std::uint32_t word) = 0;
 };
 
 class KeyDownload {

@@ -18,19 +18,20 @@ void forwardSignal(int) {
 
 } // namespace
 
-void onStopSignal(platform::Loop& loop, std::function<void()> stop) {
+void onStopSignal(platform::Loop& loop, StopRequest& request, std::function<void()> stop) {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
         return;
     }
     g_signalWriteEnd = ends[1];
-    loop.watch(ends[0], [&loop, readEnd = ends[0], stop = std::move(stop)] {
+    loop.watch(ends[0], [&loop, &request, readEnd = ends[0], stop = std::move(stop)] {
         char bytes[16];
         bool signalled = false;
         while (::read(readEnd, bytes, sizeof bytes) > 0) {
             signalled = true;
         }
         if (signalled) {
+            request.Request();
             loop.post(stop);
         }
     });

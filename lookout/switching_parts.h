@@ -22,7 +22,7 @@ public:
     // The switch changes the profile and layer of `settings` and saves it through `saver`.
     SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus, platform::Loop& loop,
                    platform::Desktop& desktop, ProgramStarter& starter, KeyDownload& keys, CUSBDriver& driver,
-                   const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow);
+                   const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow, StopRequest& stop);
 
     ProfileSwitcher& switcher() { return m_switch; }
     TrayIcon& tray() { return m_trayIcon; }

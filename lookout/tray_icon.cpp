@@ -11,8 +11,10 @@ namespace vexa {
 
 using namespace platform;
 
-LookoutTrayIcon::LookoutTrayIcon(Tray& tray, Bus& bus, std::string languageFile, MainWindowLookup mainWindow)
-    : m_tray(tray), m_bus(bus), m_languageFile(std::move(languageFile)), m_mainWindow(std::move(mainWindow)) {}
+LookoutTrayIcon::LookoutTrayIcon(Tray& tray, Bus& bus, std::string languageFile, MainWindowLookup mainWindow,
+                                 StopRequest& stop)
+    : m_tray(tray), m_bus(bus), m_languageFile(std::move(languageFile)), m_mainWindow(std::move(mainWindow)),
+      m_stop(stop) {}
 
 std::u16string LookoutTrayIcon::text(const char16_t* key) const {
     return GetLangText(m_languageFile, u"TRAYICON", key);
@@ -48,6 +50,9 @@ void LookoutTrayIcon::ShowTrayMenu() {
         },
         [this](std::uint32_t command) {
             const WindowHandle window = m_mainWindow().handle;
+            if (command == ID_TRAY_EXIT) {
+                m_stop.Request();
+            }
             if (command != 0) {
                 m_bus.postMessage(window, WM_COMMAND, command, 0);
             }

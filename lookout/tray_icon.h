@@ -6,6 +6,7 @@
 
 #include "lookout/main_window_ref.h"
 #include "lookout/services.h"
+#include "lookout/stop_request.h"
 #include "platform/bus/bus.h"
 #include "platform/tray/tray.h"
 
@@ -18,7 +19,9 @@ inline constexpr std::size_t TRAY_TIP_MAX_CHARS = 127;
 
 class LookoutTrayIcon : public TrayIcon {
 public:
-    LookoutTrayIcon(platform::Tray& tray, platform::Bus& bus, std::string languageFile, MainWindowLookup mainWindow);
+    // Choosing Exit asks `stop` to end a key function that plays, so that the exit is not kept waiting.
+    LookoutTrayIcon(platform::Tray& tray, platform::Bus& bus, std::string languageFile, MainWindowLookup mainWindow,
+                    StopRequest& stop);
 
     // Where the desktop has no tray, says once how to open Workbench without it.
     void AddTrayIcon() override;
@@ -32,6 +35,7 @@ private:
     platform::Bus& m_bus;
     std::string m_languageFile;
     MainWindowLookup m_mainWindow;
+    StopRequest& m_stop;
     bool m_absenceReported = false;
 };
 

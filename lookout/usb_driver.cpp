@@ -165,6 +165,10 @@ void CUSBDriver::OnSessionChange(platform::WParam event) {
     }
 }
 
+void CUSBDriver::KeyEventTaken(std::uint32_t word) {
+    m_backlog.Taken(word);
+}
+
 void CUSBDriver::StopServiceThread() {
     Close();
     if (m_thread.joinable()) {
@@ -209,7 +213,7 @@ void CUSBDriver::ServiceThread() {
             std::memcpy(&word, output.data(), sizeof(word));
             platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
             noteKey(word);
-            if (m_receiver != 0) {
+            if (m_receiver != 0 && m_backlog.Admit(word)) {
                 m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
             }
         }
@@ -246,9 +250,10 @@ void CUSBDriver::noteKey(std::uint32_t word) {
 // Posted by this thread, so they follow every word it read from the device before.
 void CUSBDriver::postLetGo() {
     for (std::uint32_t code = 1; code < KEY_MASK_SIZE; ++code) {
-        if (m_keysDown.test(code) && m_receiver != 0) {
+        const std::uint32_t release = code | EVENT_RELEASE_BIT;
+        if (m_keysDown.test(code) && m_receiver != 0 && m_backlog.Admit(release)) {
             platform::debugLogf("ServiceThread key %x let go: the device was closed", code);
-            m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, code | EVENT_RELEASE_BIT, 0);
+            m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, release, 0);
         }
     }
     // A toggle macro started by a key of this device could not be stopped by that key any more.

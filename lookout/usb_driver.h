@@ -12,6 +12,7 @@
 // released by it: the service thread then posts their releases, and the driver's stop word when a key was
 // pressed since, after the words it read before, so no macro plays on for a key nobody can let go.
 
+#include "lookout/key_backlog.h"
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
 #include "platform/device/control_codes.h"
@@ -95,6 +96,9 @@ public:
     // A session event of WM_WTSSESSION_CHANGE; on the main window's thread.
     void OnSessionChange(platform::WParam event) override;
 
+    // At most KEY_BACKLOG_LIMIT presses read from the driver wait for the main window.
+    void KeyEventTaken(std::uint32_t word) override;
+
     // Closes the device and ends the service thread within one wake-up, and the device-change watch.
     void StopServiceThread() override;
     void DestroyLinkWindow() override;
@@ -127,6 +131,7 @@ private:
     // The service thread's own: keys reported down, and whether a key was pressed since the last close.
     std::bitset<KEY_MASK_SIZE> m_keysDown;
     bool m_keyPressed = false;
+    KeyBacklog m_backlog;
     std::thread m_thread;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;
 };

@@ -97,11 +97,12 @@ void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
     ButtonRecord& record = activeRecord(*settings, 29);
     record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
     record.Events[0] = {'A', 0};
+    const StopRequest stop(loop);
     MainWindow* windowPointer = nullptr;
     MainWindowTimers timers(loop, [&windowPointer] { return windowPointer; });
     CFunctionDispatcher dispatcher(FunctionEnvironment{input, loop, elsewhere, bus, RegistryRoots{*machine, *user},
                                                        foreground, timers, elsewhere, elsewhere, elsewhere, *settings,
-                                                       6});
+                                                       6, stop});
     MainWindow window(dispatcher);
     windowPointer = &window;
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/x11_desktop.h"
 
+#include "platform/desktop/x11_client_process.h"
 #include "platform/desktop/x11_error_trap.h"
 #include "platform/desktop/x11_properties.h"
 #include "platform/keys/key_table.h"
@@ -151,7 +152,9 @@ std::optional<ForegroundWindow> X11Desktop::foregroundWindow() {
     if (active.value && *active.value != None) {
         const PropertyValue processId = readProperty(display, *active.value, "_NET_WM_PID", XA_CARDINAL);
         if (!processId.failed) {
-            foreground = ForegroundWindow{*active.value, static_cast<ProcessId>(processId.value.value_or(0))};
+            const std::optional<ProcessId> process = processId.value ? static_cast<ProcessId>(*processId.value)
+                                                                     : clientProcessOfWindow(display, *active.value);
+            foreground = ForegroundWindow{*active.value, process.value_or(0)};
         }
     }
     if (closeIfLost()) {

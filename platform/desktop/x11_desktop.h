@@ -1,7 +1,8 @@
 #pragma once
 
 // The window-system half of the desktop on X11: the active window as the window manager announces it
-// (_NET_ACTIVE_WINDOW on the root window, _NET_WM_PID on that window), the window commands the window
+// (_NET_ACTIVE_WINDOW on the root window, _NET_WM_PID on that window, else the X server's own word on
+// the window's client through the X-Resource extension), the window commands the window
 // manager carries out for it, and hot keys as passive key grabs on the root window. It has one connection to the X
 // server, opened on first use and given up when the server goes away, so that neither a missing display nor a lost one
 // ends the program.

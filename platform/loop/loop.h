@@ -48,6 +48,9 @@ public:
 
     // Blocks the loop's thread; nothing is handled meanwhile, but what arrives is queued in its turn.
     virtual void sleep(std::uint32_t ms) = 0;
+    // Ends the sleep in progress at once, so that a handler told to stop need not wait it out; nothing when
+    // no sleep runs. On the loop's thread: from what collects during a sleep (a watcher, Qt's sources).
+    virtual void interruptSleep() = 0;
     // Milliseconds of a monotonic clock.
     virtual std::uint64_t now() const = 0;
 

@@ -86,16 +86,24 @@ void QtLoop::unwatch(int fd) {
 void QtLoop::sleep(std::uint32_t ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     const bool wasHandling = std::exchange(m_handling, true);
-    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    m_sleepInterrupted = false;
+    for (auto now = std::chrono::steady_clock::now(); now < end && !m_sleepInterrupted;
+         now = std::chrono::steady_clock::now()) {
         m_waitEnd.start(std::chrono::ceil<std::chrono::milliseconds>(end - now));
         collectArrived(QEventLoop::WaitForMoreEvents);
     }
     m_waitEnd.stop();
+    m_sleepInterrupted = false;
     m_handling = wasHandling;
     // Outside a handler nobody else delivers what was collected.
     if (!m_handling && (m_dispatcher.hasQueued() || m_dispatcher.nextDue())) {
         wake();
     }
+}
+
+void QtLoop::interruptSleep() {
+    // Outside a sleep the flag is cleared by the next one before it looks.
+    m_sleepInterrupted = true;
 }
 
 std::uint64_t QtLoop::now() const {

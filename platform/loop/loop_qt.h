@@ -42,6 +42,7 @@ public:
     void watch(int fd, std::function<void()> readable) override;
     void unwatch(int fd) override;
     void sleep(std::uint32_t ms) override;
+    void interruptSleep() override;
     std::uint64_t now() const override;
     int run() override;
     void quit(int code) override;
@@ -70,6 +71,7 @@ private:
     const std::thread::id m_thread = std::this_thread::get_id();
     bool m_watching = false; // a watcher runs: the pump that follows it delivers what it queues
     bool m_handling = false; // a handler runs or waits: Qt's loop turns only to collect
+    bool m_sleepInterrupted = false;
     std::optional<int> m_quitCode;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

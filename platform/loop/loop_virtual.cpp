@@ -34,8 +34,17 @@ void VirtualLoop::unwatch(int fd) {
 
 void VirtualLoop::sleep(std::uint32_t ms) {
     const std::uint64_t end = m_now + ms;
+    m_sleeping = true;
     arriveUntil(end);
-    m_now = end;
+    if (!m_sleepInterrupted) {
+        m_now = end;
+    }
+    m_sleeping = false;
+    m_sleepInterrupted = false;
+}
+
+void VirtualLoop::interruptSleep() {
+    m_sleepInterrupted = m_sleeping;
 }
 
 void VirtualLoop::arriveAt(std::uint64_t time, std::function<void()> arrival) {
@@ -43,7 +52,7 @@ void VirtualLoop::arriveAt(std::uint64_t time, std::function<void()> arrival) {
 }
 
 void VirtualLoop::arriveUntil(std::uint64_t time) {
-    while (!m_arrivals.empty() && m_arrivals.begin()->first <= time) {
+    while (!m_sleepInterrupted && !m_arrivals.empty() && m_arrivals.begin()->first <= time) {
         m_now = std::max<std::uint64_t>(m_now, m_arrivals.begin()->first);
         const std::function<void()> arrival = std::move(m_arrivals.begin()->second);
         m_arrivals.erase(m_arrivals.begin());

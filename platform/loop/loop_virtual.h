@@ -24,6 +24,7 @@ public:
     void watch(int fd, std::function<void()> readable) override;
     void unwatch(int fd) override;
     void sleep(std::uint32_t ms) override;
+    void interruptSleep() override;
     std::uint64_t now() const override;
     int run() override;
     void quit(int code) override;
@@ -42,7 +43,7 @@ public:
 
 private:
     void runUntil(std::uint64_t end);
-    // Lets the arrivals due by `time` happen, each at its own time.
+    // Lets the arrivals due by `time` happen, each at its own time, until one interrupts a sleep.
     void arriveUntil(std::uint64_t time);
     // Calls the watchers of descriptors that are readable now, without waiting; false when none was.
     bool deliverReadable();
@@ -51,6 +52,8 @@ private:
     std::map<int, std::function<void()>> m_watches;
     std::multimap<std::uint64_t, std::function<void()>> m_arrivals; // by time, then in the order set up
     std::atomic<std::uint64_t> m_now{0};
+    bool m_sleeping = false;
+    bool m_sleepInterrupted = false;
     bool m_quit = false;
     int m_exitCode = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/shell/executable_search.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -11,9 +12,9 @@
 namespace vexa::platform {
 namespace {
 
-// Far beyond real entries (the largest, with every translation, are some tens of kilobytes) and real
-// folders, so that a strange file or folder costs little time.
-constexpr std::uint64_t MAX_ENTRY_SIZE = 256 * 1024;
+// Beyond real entries (the largest, with every translation, are some tens of kilobytes) and real
+// folders, so that strange files or folders cost little time: a lookup runs while the user waits.
+constexpr std::uint64_t MAX_ENTRY_SIZE = 64 * 1024;
 constexpr std::size_t MAX_ENTRIES_PER_FOLDER = 10000;
 constexpr std::size_t MAX_DATA_FOLDERS = 64;
 
@@ -58,23 +59,74 @@ std::string unescaped(std::string_view value) {
 }
 
 // The first word of a command line: words end at a blank outside double quotes, and inside them a
-// backslash takes the next character as it is.
+// backslash takes the next character as it is. A command line with a NUL byte or a quote left open
+// anywhere in it is broken, and gives no word.
 std::string firstWord(std::string_view command) {
+    if (command.find('\0') != std::string_view::npos) {
+        return {};
+    }
     std::string word;
     bool quoted = false;
+    bool wordEnded = false;
     for (std::size_t i = command.find_first_not_of(" \t"); i < command.size(); ++i) {
         const char c = command[i];
         if (c == '"') {
             quoted = !quoted;
-        } else if (quoted && c == '\\' && i + 1 < command.size()) {
-            word += command[++i];
+            continue;
+        }
+        if (quoted && c == '\\' && i + 1 < command.size()) {
+            ++i;
         } else if (!quoted && (c == ' ' || c == '\t')) {
-            break;
-        } else {
-            word += c;
+            wordEnded = true;
+            continue;
+        }
+        if (!wordEnded) {
+            word += command[i];
         }
     }
-    return word;
+    return quoted ? std::string() : word;
+}
+
+// Calls `key` with each key and its raw value in the [Desktop Entry] group, in order, until it returns
+// false.
+template <typename KeyHandler>
+void forEachKey(std::string_view text, KeyHandler key) {
+    bool inGroup = false;
+    while (!text.empty()) {
+        const std::size_t lineEnd = text.find('\n');
+        std::string_view line = text.substr(0, lineEnd);
+        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.starts_with('[')) {
+            if (inGroup) {
+                return;
+            }
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || line.starts_with('#') || equals == std::string_view::npos) {
+            continue;
+        }
+        if (!key(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)))) {
+            return;
+        }
+    }
+}
+
+// The program of the entry's Exec alone, without parsing the rest of it.
+std::string entryProgram(std::string_view text) {
+    std::string program;
+    forEachKey(text, [&program](std::string_view key, std::string_view value) {
+        if (key != "Exec") {
+            return true;
+        }
+        program = firstWord(unescaped(value));
+        return false;
+    });
+    return program;
 }
 
 std::optional<std::string> readEntry(const std::filesystem::path& path) {
@@ -111,53 +163,55 @@ std::optional<std::string> realPath(const std::string& path) {
     return error ? std::nullopt : std::optional(real.string());
 }
 
-bool runs(const DesktopEntry& entry, const std::string& realProgram, std::string_view searchPath) {
-    if (entry.type != "Application" || entry.hidden || entry.program.empty()) {
-        return false;
+// Whether `program`, as an entry names it, is the file `realProgram`. Entries often name the same
+// programs, so each name is looked up on PATH once.
+class ProgramMatch {
+public:
+    ProgramMatch(std::string realProgram, std::string_view searchPath)
+        : m_realProgram(std::move(realProgram)), m_searchPath(searchPath) {}
+
+    bool matches(const std::string& program) {
+        const auto known = m_answers.find(program);
+        if (known != m_answers.end()) {
+            return known->second;
+        }
+        const auto found = findExecutable(program, m_searchPath);
+        const bool same = found && realPath(*found) == m_realProgram;
+        m_answers.emplace(program, same);
+        return same;
     }
-    const auto program = findExecutable(entry.program, searchPath);
-    return program && realPath(*program) == realProgram;
+
+private:
+    std::string m_realProgram;
+    std::string_view m_searchPath;
+    std::map<std::string, bool> m_answers;
+};
+
+bool counts(const DesktopEntry& entry) {
+    return entry.type == "Application" && !entry.hidden && !entry.name.empty();
 }
 
 } // namespace
 
 DesktopEntry parseDesktopEntry(std::string_view text) {
     DesktopEntry entry;
-    bool inGroup = false;
     bool seenName = false;
     bool seenExec = false;
     bool seenType = false;
-    while (!text.empty()) {
-        const std::size_t lineEnd = text.find('\n');
-        std::string_view line = text.substr(0, lineEnd);
-        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (line.starts_with('[')) {
-            if (inGroup) {
-                break;
-            }
-            inGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inGroup || line.starts_with('#') || equals == std::string_view::npos) {
-            continue;
-        }
-        const std::string_view key = trimmed(line.substr(0, equals));
-        const std::string value = unescaped(trimmed(line.substr(equals + 1)));
+    forEachKey(text, [&](std::string_view key, std::string_view value) {
         // A key given twice keeps its first value.
         if (key == "Name" && !std::exchange(seenName, true)) {
-            entry.name = value;
+            // A name with a NUL byte would be cut where the text is shown: it is not taken.
+            entry.name = value.find('\0') == std::string_view::npos ? unescaped(value) : std::string();
         } else if (key == "Exec" && !std::exchange(seenExec, true)) {
-            entry.program = firstWord(value);
+            entry.program = firstWord(unescaped(value));
         } else if (key == "Type" && !std::exchange(seenType, true)) {
-            entry.type = value;
+            entry.type = unescaped(value);
         } else if (key == "Hidden") {
             entry.hidden = entry.hidden || value == "true";
         }
-    }
+        return true;
+    });
     return entry;
 }
 
@@ -190,7 +244,7 @@ std::optional<std::string> desktopEntryNameOf(const std::string& program, const 
         return std::nullopt;
     }
     const auto path = environment("PATH");
-    const std::string_view searchPath = path ? std::string_view(*path) : DEFAULT_SEARCH_PATH;
+    ProgramMatch match(*realProgram, path ? std::string_view(*path) : DEFAULT_SEARCH_PATH);
     std::set<std::string> seen;
     for (const std::filesystem::path& folder : dataFolders(environment)) {
         const std::filesystem::path applications = folder / "applications";
@@ -198,9 +252,14 @@ std::optional<std::string> desktopEntryNameOf(const std::string& program, const 
             if (!seen.insert(name).second) {
                 continue;
             }
+            // Only an entry whose Exec names the program is parsed whole.
             const auto text = readEntry(applications / name);
-            const DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
-            if (runs(entry, *realProgram, searchPath)) {
+            const std::string program = text ? entryProgram(*text) : std::string();
+            if (program.empty() || !match.matches(program)) {
+                continue;
+            }
+            const DesktopEntry entry = parseDesktopEntry(*text);
+            if (counts(entry)) {
                 return entry.name;
             }
         }

@@ -113,12 +113,13 @@ TEST_F(XvfbDesktop, ActiveWindowIsReportedWithItsProcess) {
     EXPECT_EQ(foreground->window, game);
     EXPECT_EQ(foreground->processId, 4242u);
 
+    // Like xev's, this window does not say its process: the server knows it is this test's.
     const Window anonymous = createWindow();
     activate(anonymous);
     foreground = desktop.foregroundWindow();
     ASSERT_TRUE(foreground);
     EXPECT_EQ(foreground->window, anonymous);
-    EXPECT_EQ(foreground->processId, 0u) << "a window without _NET_WM_PID names no process";
+    EXPECT_EQ(foreground->processId, static_cast<ProcessId>(::getpid()));
 
     const Window vanished = createWindow();
     activate(vanished);
@@ -131,6 +132,30 @@ TEST_F(XvfbDesktop, ActiveWindowIsReportedWithItsProcess) {
 
     activate(game);
     EXPECT_EQ(desktop.foregroundWindow()->processId, 4242u) << "the connection survived the errors";
+}
+
+// A server without the X-Resource extension cannot say whose a window is.
+TEST(XvfbWithoutResourceExtension, AWindowThatDoesNotSayItsProcessNamesNone) {
+    if (!test::SpawnedServer::installed("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    test::SpawnedServer server;
+    const std::string number = server.start("Xvfb", {"-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0",
+                                                     "320x240x24", "-noreset", "-extension", "X-Resource"});
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    Display* client = XOpenDisplay((":" + number).c_str());
+    ASSERT_NE(client, nullptr);
+    const Window anonymous = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 10, 10, 0, 0, 0);
+    XChangeProperty(client, DefaultRootWindow(client), XInternAtom(client, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&anonymous), 1);
+    XSync(client, False);
+
+    X11Desktop desktop(":" + number);
+    const auto foreground = desktop.foregroundWindow();
+    ASSERT_TRUE(foreground);
+    EXPECT_EQ(foreground->window, anonymous);
+    EXPECT_EQ(foreground->processId, 0u);
+    XCloseDisplay(client);
 }
 
 TEST_F(XvfbDesktop, ForegroundProgramIsNamedByTheSystemDesktop) {

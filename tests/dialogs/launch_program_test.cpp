@@ -1,6 +1,7 @@
 #include "common/settings/function_catalogue.h"
 #include "common/settings/settings_block.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/eventually.h"
 #include "tests/support/pe_builder.h"
 #include "workbench/controls/modal_run.h"
 #include "workbench/dialogs/function_records.h"
@@ -8,12 +9,16 @@
 #include "workbench/dialogs/program_file_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace vexa {
@@ -37,6 +42,29 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const std::vect
 std::vector<std::uint8_t> describedProgram(const std::u16string& description) {
     return test::windowsExecutable(
         test::versionResource({{u"040904b0", {{u"FileDescription", description}}}}, {0x04B00409}));
+}
+
+// Counts the paint events of a window.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : m_window(window) { m_window.installEventFilter(this); }
+    ~PaintCounter() override { m_window.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QWidget& m_window;
+};
+
+// Lets the dialog's loop deliver the description of the program chosen last.
+bool descriptionShown(CLaunchProgram& dialog) {
+    return test::eventually([&] {
+        QCoreApplication::processEvents();
+        return !dialog.DescriptionPending();
+    });
 }
 
 ModalAnswer cancelFileDialog() {
@@ -69,6 +97,7 @@ TEST_F(LaunchProgramTest, BrowseStartsAtTheKeysProgramAndShowsTheChosenOnesDescr
     EXPECT_EQ(startFolder, m_dir.path());
     EXPECT_EQ(preselected, QStringList{old});
     EXPECT_EQ(dialog.m_strPath, gadget);
+    ASSERT_TRUE(descriptionShown(dialog));
     EXPECT_EQ(dialog.m_strDescription, QStringLiteral("Gadget Editor"));
 
     dialog.StoreInto(*record);
@@ -102,8 +131,47 @@ TEST_F(LaunchProgramTest, AFileWithoutADescriptionGivesAnEmptyOne) {
         setNextModalAnswer(chooseFile(path));
         click(dialog, "browse");
         EXPECT_EQ(dialog.m_strPath, path) << file.name;
+        ASSERT_TRUE(descriptionShown(dialog)) << file.name;
         EXPECT_TRUE(dialog.m_strDescription.isEmpty()) << file.name;
     }
+}
+
+// The lookup of a description runs beside the dialog, which paints and answers meanwhile; a program
+// chosen again before it ends is described by its own lookup, and OK waits for it.
+TEST_F(LaunchProgramTest, TheDescriptionIsLookedUpWhileTheDialogGoesOn) {
+    const QString first = writeFile(m_dir, QStringLiteral("first"), {});
+    const QString second = writeFile(m_dir, QStringLiteral("second"), {});
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> lookups{0};
+    const CLaunchProgram::DescriptionLookup slow = [&, released](const std::string& path) {
+        ++lookups;
+        released.wait();
+        return u"Described " + QString::fromStdString(path).section(QLatin1Char('/'), -1).toStdU16String();
+    };
+    CLaunchProgram dialog(nullptr, test::keyName, slow);
+    dialog.show();
+    setNextModalAnswer(chooseFile(first));
+    click(dialog, "browse");
+    ASSERT_TRUE(test::eventually([&] { return lookups == 1; }));
+    EXPECT_TRUE(dialog.DescriptionPending());
+    EXPECT_TRUE(dialog.m_strDescription.isEmpty());
+    PaintCounter paints(dialog);
+    dialog.update();
+    ASSERT_TRUE(test::eventually([&] {
+        QCoreApplication::processEvents();
+        return paints.count > 0;
+    })) << "the window paints while the lookup runs";
+
+    setNextModalAnswer(chooseFile(second));
+    click(dialog, "browse");
+    release.set_value();
+    auto record = std::make_unique<ButtonRecord>();
+    dialog.StoreInto(*record);
+    EXPECT_EQ(programLaunchOf(*record).path, second.toStdU16String());
+    EXPECT_EQ(programLaunchOf(*record).title, u"Described second");
+    ASSERT_TRUE(descriptionShown(dialog));
+    EXPECT_EQ(dialog.m_strDescription, QStringLiteral("Described second")) << "the first lookup's answer is dropped";
 }
 
 TEST_F(LaunchProgramTest, CancelLeavesTheKeyAloneEvenAfterBrowse) {

@@ -28,7 +28,7 @@ CFunctionDispatcher& DispatchFixture::dispatcher() {
     if (!m_dispatcher) {
         m_dispatcher = std::make_unique<CFunctionDispatcher>(
             FunctionEnvironment{*m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this,
-                                *this, *this, *settings, osVersionClass});
+                                *this, *this, *settings, osVersionClass, stop});
     }
     return *m_dispatcher;
 }

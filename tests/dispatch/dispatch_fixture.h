@@ -76,6 +76,7 @@ protected:
 
     platform::VirtualLoop loop;
     platform::LocalBus bus{loop};
+    StopRequest stop{loop};
     platform::WindowHandle mainWindow = 0;
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
     std::unique_ptr<platform::Registry> machine;

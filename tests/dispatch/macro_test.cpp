@@ -49,6 +49,32 @@ TEST_F(MacroTest, EveryEntryIsFollowedBy50MsAndAPauseEntryWaitsItsUnitsFirst) {
                                                                    "13950 key 0x42 0x30 0", "14000 key 0x42 0x30 2"}));
 }
 
+// A counted macro of long pauses plays for most of an hour; Lookout told to end abandons it at its wait,
+// releases the key, the modifier and the button it holds, and carries out no key after that.
+TEST_F(MacroTest, AStopRequestAbandonsThePlayAtItsWaitAndReleasesWhatItPressed) {
+    std::vector<MacroEvent> events{{0xA0, 0}, A_DOWN, {1, 0}};
+    events.resize(MACRO_MAX_EVENTS, {DELAY_KEY, 255});
+    assignMacro(0, REPEAT_COUNT, events).RepeatCount = 9;
+    assignSingleKey(29, 'B');
+    loop.arriveAt(5000, [this] {
+        stop.Request();
+        bus.postMessage(mainWindow, platform::WM_TIMER, TIMER_AUTOSWITCH, 0);
+    });
+    EXPECT_THAT(
+        play({{0, 21}, {6000, 84}}, 1000),
+        ElementsAreArray({"0 key 0x10 0x2A 0", "50 key 0x41 0x1E 0", "100 mouse 0x0002 0", "5000 key 0x10 0x2A 2",
+                          "5000 key 0x41 0x1E 2", "5000 mouse 0x0004 0", "5000 timer 500"}));
+}
+
+// A macro may leave its key down by design; once Lookout is told to end, the next function that runs
+// lets it go instead of typing.
+TEST_F(MacroTest, AfterAStopRequestTheNextFunctionReleasesWhatAnEarlierPlayLeftPressed) {
+    assignMacro(0, REPEAT_COUNT, {A_DOWN});
+    assignSingleKey(29, 'B');
+    loop.arriveAt(1000, [this] { stop.Request(); });
+    EXPECT_THAT(play({{0, 21}, {2000, 84}}, 1000), ElementsAreArray({"0 key 0x41 0x1E 0", "2000 key 0x41 0x1E 2"}));
+}
+
 TEST_F(MacroTest, MouseButtonsAndLeftOrRightModifiersAreSentAsThePlatformKnowsThem) {
     assignMacro(0, REPEAT_COUNT,
                 {{1, 0}, {1, 1}, {2, 0}, {2, 7}, {4, 0}, {4, 1}, {0xA1, 0}, {0xA3, 0}, {0xA5, 0}, {0xA5, 1}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookout/key_backlog.h"
 #include "lookout/services.h"
 #include "platform/loop/loop.h"
 
@@ -41,6 +42,8 @@ public:
     void StopServiceThread() override { record("StopServiceThread"); }
     void DestroyLinkWindow() override { record("DestroyLinkWindow"); }
     void OnSessionChange(platform::WParam event) override { record("OnSessionChange " + std::to_string(event)); }
+    // Not written down: a test that wants the bound puts its driver words through `backlog`.
+    void KeyEventTaken(std::uint32_t word) override { backlog.Taken(word); }
     void SendButtonSetting(int argument) override { record("SendButtonSetting " + std::to_string(argument)); }
     void AddTrayIcon() override { record("AddTrayIcon"); }
     void DeleteTrayIcon() override { record("DeleteTrayIcon"); }
@@ -82,6 +85,7 @@ public:
 
     bool openSucceeds = false;
     std::unique_ptr<SettingsBlock> settings = std::make_unique<SettingsBlock>();
+    KeyBacklog backlog;
     platform::Loop* loop = nullptr;
     std::function<void(const std::string&)> onCall;
     std::vector<std::string> calls;

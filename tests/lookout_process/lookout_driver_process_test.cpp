@@ -21,6 +21,7 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -417,6 +418,34 @@ TEST_F(LookoutDriverProcessTest, AProfileKeyPressedDuringAMacroKeepsWhatAnotherP
     EXPECT_EQ(withoutTime(linesOf(injected())[2]).first, "key 0x5A 0x2C 0") << "Lookout uses the other's change";
     exitLookout(window);
     EXPECT_EQ(storedSettings()->Profiles[0].Buttons[0][0].Events[0].Key, 'Z');
+}
+
+// A counted macro of long pauses (54 minutes a play, ten plays) holds Shift, A and the left button down
+// when Lookout is told to stop: it ends at once all the same, and releases them on its way out.
+TEST_F(LookoutDriverProcessTest, AStopSignalDuringALongMacroEndsLookoutAndReleasesWhatTheMacroPressed) {
+    saveSettings([](SettingsBlock& settings) {
+        std::vector<MacroEvent> events{{0xA0, 0}, {'A', 0}, {1, 0}};
+        events.resize(MACRO_MAX_EVENTS, {DELAY_KEY, 255});
+        test::assignMacro(activeRecord(settings, 1), REPEAT_COUNT, events).RepeatCount = 9;
+    });
+    startDriver();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(injected());
+        startLookout();
+        ASSERT_TRUE(eventually([] { return command("mask") == "21 24\n"; }));
+        command("tap 24");
+        ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() == 3; })) << "the macro's presses";
+        ::kill(static_cast<pid_t>(m_lookout->pid()), signal);
+        EXPECT_TRUE(m_lookout->waitForExit(5000)) << "the play had most of an hour left";
+        EXPECT_EQ(m_lookout->exitCode(), 0);
+        std::vector<std::string> released;
+        for (const std::string& line : linesOf(injected())) {
+            released.push_back(withoutTime(line).first);
+        }
+        EXPECT_EQ(released, (std::vector<std::string>{"key 0x10 0x2A 0", "key 0x41 0x1E 0", "mouse 0x0002 0",
+                                                      "key 0x10 0x2A 2", "key 0x41 0x1E 2", "mouse 0x0004 0"}));
+    }
 }
 
 // Another program's command arrives while a toggle macro repeats: it is handled when the play in

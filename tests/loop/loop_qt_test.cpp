@@ -245,5 +245,32 @@ TEST(QtLoopTest, AWatchedDescriptorIsReadOnTheLoopThreadUntilItIsUnwatched) {
     close(ends[1]);
 }
 
+// What a watcher reads during a sleep can end it: the stop signal does, so that a long wait does not
+// hold Lookout's end back.
+TEST(QtLoopTest, AWatcherCanEndTheSleepInProgress) {
+    QtLoop loop;
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    loop.watch(ends[0], [&] {
+        char byte = 0;
+        while (::read(ends[0], &byte, 1) == 1) {
+        }
+        loop.interruptSleep();
+    });
+    std::uint64_t slept = 0;
+    loop.post([&] {
+        const std::uint64_t start = loop.now();
+        const char byte = 1;
+        EXPECT_EQ(write(ends[1], &byte, 1), 1);
+        loop.sleep(600000);
+        slept = loop.now() - start;
+        loop.quit(0);
+    });
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_LT(slept, 600000u);
+    close(ends[0]);
+    close(ends[1]);
+}
+
 } // namespace
 } // namespace vexa::platform

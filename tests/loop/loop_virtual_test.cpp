@@ -93,6 +93,25 @@ TEST_F(VirtualLoopTest, WhatArrivesWhileAHandlerWaitsIsQueuedAtItsTimeBehindWhat
                                    "tick at 100", "fourth arrived at 120, handled at 120"));
 }
 
+// An interruption ends the sleep in progress at its own time; one that comes while nobody sleeps
+// shortens no later sleep.
+TEST_F(VirtualLoopTest, AnInterruptionEndsTheSleepInProgressOnly) {
+    std::vector<std::uint64_t> woke;
+    loop.arriveAt(10, [&] { loop.interruptSleep(); });
+    loop.post([&] {
+        loop.sleep(1000);
+        woke.push_back(loop.now());
+    });
+    loop.runUntilIdle();
+    loop.interruptSleep();
+    loop.post([&] {
+        loop.sleep(100);
+        woke.push_back(loop.now());
+    });
+    loop.runUntilIdle();
+    EXPECT_THAT(woke, ElementsAre(10, 110));
+}
+
 TEST_F(VirtualLoopTest, KillTimerReportsWhetherTheTimerExisted) {
     RecordingTarget other(loop);
     loop.SetTimer(&window, 7, 100);

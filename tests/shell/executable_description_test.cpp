@@ -193,12 +193,33 @@ TEST_F(DescriptionFiles, EntriesThatDoNotRunTheProgramGiveNothing) {
     EXPECT_EQ(describe(fifo), u"") << "a FIFO must not block";
 }
 
+// An entry is read only up to 64 KiB: a lookup runs while the user waits, across thousands of entries.
+TEST_F(DescriptionFiles, AnEntryLargerThan64KiBIsSkipped) {
+    const auto editor = program("editor");
+    const std::string header = "[Desktop Entry]\nType=Application\nExec=editor\n";
+    const auto padded = [&](const std::string& name, std::size_t size) {
+        std::string text = header + "Name=" + name + "\n#";
+        text.append(size - text.size() - 1, 'x');
+        return text + "\n";
+    };
+    entry(systemData(), "a-large.desktop", padded("Large", 64 * 1024 + 1));
+    entry(systemData(), "b-fits.desktop", padded("Fits", 64 * 1024));
+    EXPECT_EQ(describe(editor), u"Fits");
+}
+
 TEST(DesktopEntry, ParsesTheKeysOfItsGroup) {
+    using namespace std::string_view_literals;
     const struct {
-        const char* text;
+        std::string_view text;
         const char* name;
         const char* program;
     } cases[] = {
+        // A broken command line or a name with a NUL byte is not taken.
+        {"[Desktop Entry]\nName=Open\nExec=\"/opt/app --x\n"sv, "Open", ""},
+        {"[Desktop Entry]\nExec=/opt/app \"--x\n"sv, "", ""},
+        {"[Desktop Entry]\nExec=\"/opt/q\\\\\" %U\n"sv, "", ""},
+        {"[Desktop Entry]\nName=Null\nExec=/opt/app\0 --x\n"sv, "Null", ""},
+        {"[Desktop Entry]\nName=Cut\0 Short\nExec=/opt/app\n"sv, "", "/opt/app"},
         {"[Desktop Entry]\nName=A\nName=B\nExec=/bin/a\nExec=/bin/b\n", "A", "/bin/a"},
         {"[Desktop Entry]\nExec=\"/opt/My App/run\" %U\n", "", "/opt/My App/run"},
         {"[Desktop Entry]\nExec=\"/opt/q\\\\\"uote\" x\n", "", "/opt/q\"uote"},
@@ -209,7 +230,7 @@ TEST(DesktopEntry, ParsesTheKeysOfItsGroup) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const DesktopEntry entry = parseDesktopEntry(c.text);
-        EXPECT_EQ(entry.name, c.name);
+        EXPECT_EQ(entry.name, c.name) << c.text.size();
         EXPECT_EQ(entry.program, c.program);
     }
 }

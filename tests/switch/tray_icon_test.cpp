@@ -30,11 +30,17 @@ protected:
     }
 
     LookoutTrayIcon makeIcon() {
-        return LookoutTrayIcon(tray, bus, languageFile, [this] { return MainWindowRef{&mainWindow, mainHandle}; });
+        return LookoutTrayIcon(
+            tray, bus, languageFile,
+            [this] {
+                return MainWindowRef{&mainWindow, mainHandle};
+            },
+            stop);
     }
 
     VirtualLoop loop;
     LocalBus bus{loop};
+    StopRequest stop{loop};
     TrayRecorder tray;
     test::MessageLog mainWindow;
     WindowHandle mainHandle = 0;
@@ -162,15 +168,18 @@ LookoutServices withIconAndCompanions(test::RecordingServices& recorder, TrayIco
 struct LookoutWithTrayIcon {
     LookoutWithTrayIcon(Tray& tray, Bus& bus, Loop& loop, const std::string& languageFile,
                         const std::filesystem::path& folder, CompanionWindows& companions)
-        : icon(tray, bus, languageFile,
-               [this] {
-                   return MainWindowRef{&window, window.handle()};
-               }),
+        : stop(loop), icon(
+                          tray, bus, languageFile,
+                          [this] {
+                              return MainWindowRef{&window, window.handle()};
+                          },
+                          stop),
           window(bus, loop, withIconAndCompanions(recorder, icon, companions), LookoutSettings{folder, false}) {
         recorder.openSucceeds = true;
     }
 
     test::RecordingServices recorder;
+    StopRequest stop;
     LookoutTrayIcon icon;
     CCorvidMon window;
 };
@@ -193,6 +202,7 @@ TEST_F(TrayIconTest, TheExitEntryRemovesTheIconAndClosesTheCompanionsAboutOneSec
     EXPECT_FALSE(tray.iconShown());
     EXPECT_EQ(bus.findWindow("CCorvidMon", "VexaLookout"), 0u);
     EXPECT_THAT(companions.closedAt, ElementsAre(clicked + EXIT_DELAY_MS));
+    EXPECT_TRUE(lookout.stop.Requested()) << "a key function that played then would have been abandoned";
 }
 
 // Lookout goes on while its menu is open: an exit that comes from elsewhere ends it and takes the menu

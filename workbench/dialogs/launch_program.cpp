@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vexa {
 namespace {
@@ -21,7 +22,17 @@ constexpr quint32 WHITE = 0xFFFFFF;
 
 } // namespace
 
-CLaunchProgram::CLaunchProgram(QWidget* parent, TextSource texts) : SkinnedDialog(parent), m_texts(std::move(texts)) {}
+CLaunchProgram::CLaunchProgram(QWidget* parent, TextSource texts, DescriptionLookup describe)
+    : SkinnedDialog(parent), m_texts(std::move(texts)), m_describe(std::move(describe)) {
+    connect(&m_lookup, &QFutureWatcherBase::finished, this, [this] { showDescription(); });
+}
+
+// A lookup still running goes on with its own copies and its result is dropped.
+CLaunchProgram::~CLaunchProgram() = default;
+
+CLaunchProgram::DescriptionLookup CLaunchProgram::programDescription() {
+    return [](const std::string& path) { return platform::executableDescription(path); };
+}
 
 void CLaunchProgram::SetFrom(const ButtonRecord& record) {
     const ProgramLaunch program = programLaunchOf(record);
@@ -29,7 +40,9 @@ void CLaunchProgram::SetFrom(const ButtonRecord& record) {
     m_strDescription = QString::fromStdU16String(program.title);
 }
 
-void CLaunchProgram::StoreInto(ButtonRecord& record) const {
+void CLaunchProgram::StoreInto(ButtonRecord& record) {
+    m_lookup.waitForFinished();
+    showDescription();
     storeProgramLaunch(record, {m_strPath.toStdU16String(), m_strDescription.toStdU16String()});
 }
 
@@ -53,8 +66,20 @@ void CLaunchProgram::browse() {
         return;
     }
     m_strPath = chosen;
-    m_strDescription =
-        QString::fromStdU16String(platform::executableDescription(QFile::encodeName(chosen).toStdString()));
+    m_strDescription.clear();
+    m_lookupShown = false;
+    // Watching the new lookup drops what an earlier one still had to report.
+    m_lookup.setFuture(QtConcurrent::run(
+        [describe = m_describe, path = QFile::encodeName(chosen).toStdString()] { return describe(path); }));
+    update();
+}
+
+void CLaunchProgram::showDescription() {
+    if (m_lookupShown || !m_lookup.isFinished()) {
+        return;
+    }
+    m_lookupShown = true;
+    m_strDescription = QString::fromStdU16String(m_lookup.result());
     update();
 }
 
