@@ -30,8 +30,8 @@ KeyboardPicture::KeyboardPicture(MainPictures& pictures, TextLookup texts, const
 
 void KeyboardPicture::setEnterPictures(const char* normal, const char* over, const char* down, const char* disabled) {
     const QString layer = QStringLiteral("layer%1_enter_").arg(m_layer + 1);
-    const auto path = [&layer](const char* state) {
-        return GetSkinPath(layer + QLatin1String(state) + QStringLiteral(".bmp"));
+    const auto path = [this, &layer](const char* state) {
+        return GetKeyboardSkinPath(m_language, layer + QLatin1String(state) + QStringLiteral(".bmp"));
     };
     m_enter->SetPictures(path(normal), path(over), path(down), path(disabled));
 }
@@ -42,6 +42,7 @@ void KeyboardPicture::BuildKeyboard(QWidget* window, int layer, bool create, qui
     }
     m_layer = layer;
     if (create) {
+        m_language = language;
         m_enter = new CRgnButton(window);
         m_enter->m_normalTextColor = CAPTION_NORMAL;
         m_enter->m_pressedTextColor = CAPTION_PRESSED;
