@@ -318,6 +318,52 @@ TEST(SkinSet, KeyLegendsStayAboveTheCaptionArea) {
     }
 }
 
+bool orange(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) > 120 && qBlue(pixel) < 80;
+}
+
+// The tick boxes ("Show on screen", AUTO) look different resting, under the pointer and ticked: ticked is a
+// filled box, the pointer only lights its outline.
+TEST(SkinSet, TickBoxesTellTheirStatesApart) {
+    struct Box {
+        const char* base;
+        const char* normalFile;
+        QRect rect;
+    };
+    std::vector<Box> boxes = {{"profile switch", "profile switch_normal1.jpg", L::profile_switch::NOTICE_BOX}};
+    for (int row = 0; row < L::profile_settings::ROWS; ++row) {
+        boxes.push_back({"profile selection", "profile selection_normal.jpg", L::profile_settings::autoButton(row)});
+    }
+    for (const Box& box : boxes) {
+        const QString base = QLatin1String(box.base);
+        const QImage normal = picture(builtSkins(), QLatin1String(box.normalFile));
+        const QImage over = picture(builtSkins(), base + "_over.jpg");
+        const QImage down = picture(builtSkins(), base + "_down.jpg");
+        const QPoint centre = box.rect.center();
+        EXPECT_FALSE(orange(normal.pixel(centre))) << box.base;
+        EXPECT_FALSE(orange(over.pixel(centre))) << box.base << ": the pointer lights the outline only";
+        EXPECT_TRUE(orange(down.pixel(box.rect.topLeft() + QPoint(2, 2)))) << box.base << ": ticked is filled";
+        const QPoint edge(box.rect.left(), centre.y());
+        EXPECT_GT(qRed(over.pixel(edge)) - qBlue(over.pixel(edge)), 80) << box.base << ": the lit outline";
+        EXPECT_LT(qRed(normal.pixel(edge)) - qBlue(normal.pixel(edge)), 30) << box.base << ": a grey outline";
+    }
+}
+
+// Each arrow of the profile switch shows an arrow, however small the button.
+TEST(SkinSet, ProfileSwitchArrowsShowTheirArrows) {
+    namespace P = L::profile_switch;
+    const QImage normal = picture(builtSkins(), "profile switch_normal1.jpg");
+    for (const QRect& arrow : {P::PROFILE_UP, P::PROFILE_DOWN, P::LAYER_UP, P::LAYER_DOWN}) {
+        int glyph = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+            for (int x = arrow.left(); x <= arrow.right(); ++x) {
+                glyph += qGray(normal.pixel(x, y)) > 150 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(glyph, 10) << arrow.x() << "," << arrow.y();
+    }
+}
+
 double luminance(const QColor& colour) {
     const auto linear = [](double channel) {
         return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);

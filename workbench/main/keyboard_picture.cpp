@@ -86,7 +86,7 @@ void KeyboardPicture::ShowKeyState(int slot, bool pressed, const ButtonRecord (&
         if (pressed) {
             setEnterPictures("down", "down", "down", "normal");
         } else if (assigned(record)) {
-            setEnterPictures("selected", "over", "down", "normal");
+            setEnterPictures("selected", "over", "down", "selected");
         } else {
             setEnterPictures("normal", "over", "down", "normal");
         }
@@ -101,9 +101,11 @@ void KeyboardPicture::ShowKeyState(int slot, bool pressed, const ButtonRecord (&
         const QImage& down = m_pictures.picture(m_layer, MainPictures::DOWN);
         key->SetFaces(down, down, down, normal, rect);
     } else if (assigned(record)) {
-        key->SetFaces(m_pictures.picture(m_layer, MainPictures::SELECTED),
-                      m_pictures.pictureOrStandIn(m_layer, MainPictures::OVER),
-                      m_pictures.pictureOrStandIn(m_layer, MainPictures::DOWN), normal, rect);
+        // The keys are disabled with the window while a panel or editor is open; a key with a function
+        // still shows that it has one.
+        const QImage& selected = m_pictures.picture(m_layer, MainPictures::SELECTED);
+        key->SetFaces(selected, m_pictures.pictureOrStandIn(m_layer, MainPictures::OVER),
+                      m_pictures.pictureOrStandIn(m_layer, MainPictures::DOWN), selected, rect);
     } else {
         key->SetFaces(normal, m_pictures.pictureOrStandIn(m_layer, MainPictures::OVER),
                       m_pictures.pictureOrStandIn(m_layer, MainPictures::DOWN), normal, rect);
