@@ -4,7 +4,6 @@
 #include "common/keyboard/key_picture.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 namespace vexa::driver {
@@ -12,9 +11,6 @@ namespace vexa::driver {
 namespace {
 
 using KeyRow = std::vector<std::uint16_t>;
-
-// Keys whose tops differ by less than this stand in one row of the picture; rows are 40 pixels apart.
-constexpr int ROW_TOLERANCE = 20;
 
 // The Linux keys of each row of a variant, left to right. The Japanese variant's extra keys are the codes
 // a USB keyboard of that layout reports for them: Yen, the key right of the colon (reported as the
@@ -48,50 +44,17 @@ std::vector<KeyRow> linuxRows(std::uint32_t language) {
     return {functionRow, numberRow, upperRow, homeRow, lowerRow, spaceRow};
 }
 
-struct PictureKey {
-    int slot;
-    int left;
-    int top;
-};
-
-// The picture's keys in rows, each row left to right; the Enter key stands where its pictures start.
-std::vector<std::vector<PictureKey>> pictureRows(std::uint32_t language) {
-    const KeyBoxes boxes = keyBoxes(language);
-    std::vector<PictureKey> keys;
-    for (int slot = 0; slot < KEY_COUNT; ++slot) {
-        const KeyBox& box = boxes[static_cast<std::size_t>(slot)];
-        if (slot == ENTER_SLOT) {
-            const PicturePoint corner = enterCorner(language);
-            keys.push_back({slot, corner.x, corner.y});
-        } else if (!box.empty()) {
-            keys.push_back({slot, box.left, box.top});
-        }
-    }
-    std::ranges::sort(keys, {}, &PictureKey::top);
-    std::vector<std::vector<PictureKey>> rows;
-    for (const PictureKey& key : keys) {
-        if (rows.empty() || key.top - rows.back().front().top >= ROW_TOLERANCE) {
-            rows.emplace_back();
-        }
-        rows.back().push_back(key);
-    }
-    for (auto& row : rows) {
-        std::ranges::sort(row, {}, &PictureKey::left);
-    }
-    return rows;
-}
-
 } // namespace
 
 LinuxKeyMap::LinuxKeyMap(std::uint32_t language) {
     const KeyCodeTable& table = keyCodeTableFor(language);
     const std::vector<KeyRow> rows = linuxRows(language);
-    const std::vector<std::vector<PictureKey>> picture = pictureRows(language);
+    const KeyRows picture = keyRows(language);
     m_complete = picture.size() == rows.size();
     for (std::size_t row = 0; row < std::min(picture.size(), rows.size()); ++row) {
         m_complete = m_complete && picture[row].size() == rows[row].size();
         for (std::size_t i = 0; i < std::min(picture[row].size(), rows[row].size()); ++i) {
-            const auto slot = static_cast<std::size_t>(picture[row][i].slot);
+            const auto slot = static_cast<std::size_t>(picture[row][i]);
             const std::uint16_t key = rows[row][i];
             m_slotKeys[slot] = key;
             m_deviceCodes[key] = table[slot];

@@ -1,10 +1,14 @@
 #include "common/keyboard/key_picture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
 namespace vexa {
 namespace {
+
+// Keys whose tops differ by less than this stand in one row of the picture; rows are 40 pixels apart.
+constexpr int ROW_TOLERANCE = 20;
 
 // A run of equally sized keys: the first slot's left edge, then every `step` pixels.
 struct KeyRun {
@@ -111,6 +115,42 @@ KeyBoxes keyBoxes(std::uint32_t language) {
 
 PicturePoint enterCorner(std::uint32_t language) {
     return language == 2 ? PicturePoint{651, 309} : PicturePoint{621, 307};
+}
+
+KeyRows keyRows(std::uint32_t language) {
+    struct PictureKey {
+        int slot;
+        int left;
+        int top;
+    };
+    const KeyBoxes boxes = keyBoxes(language);
+    std::vector<PictureKey> keys;
+    for (int slot = 0; slot < KEY_COUNT; ++slot) {
+        const KeyBox& box = boxes[static_cast<std::size_t>(slot)];
+        if (slot == ENTER_SLOT) {
+            const PicturePoint corner = enterCorner(language);
+            keys.push_back({slot, corner.x, corner.y});
+        } else if (!box.empty()) {
+            keys.push_back({slot, box.left, box.top});
+        }
+    }
+    std::ranges::sort(keys, {}, &PictureKey::top);
+    std::vector<std::vector<PictureKey>> rows;
+    for (const PictureKey& key : keys) {
+        if (rows.empty() || key.top - rows.back().front().top >= ROW_TOLERANCE) {
+            rows.emplace_back();
+        }
+        rows.back().push_back(key);
+    }
+    KeyRows slots;
+    for (auto& row : rows) {
+        std::ranges::sort(row, {}, &PictureKey::left);
+        slots.emplace_back();
+        for (const PictureKey& key : row) {
+            slots.back().push_back(key.slot);
+        }
+    }
+    return slots;
 }
 
 } // namespace vexa

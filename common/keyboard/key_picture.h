@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vexa {
 
@@ -36,5 +37,10 @@ KeyBoxes keyBoxes(std::uint32_t language);
 
 // Top-left corner of the Enter key's pictures.
 PicturePoint enterCorner(std::uint32_t language);
+
+// The slots of the picture's keys in rows, top row first, each row left to right; the Enter key stands in
+// the row where its pictures start. A slot's place in its row tells which physical key it is.
+using KeyRows = std::vector<std::vector<int>>;
+KeyRows keyRows(std::uint32_t language);
 
 } // namespace vexa

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vexa {
 namespace {
 
@@ -84,6 +86,59 @@ TEST_F(BitmapBtn2Test, LatchedShowsDownWhateverTheMouseAndStateDo) {
     m_button.SetLatched(true);
     QTest::mouseClick(&m_button, Qt::LeftButton);
     EXPECT_TRUE(m_button.latched()) << "the owner decides, not the click";
+}
+
+void enter(QWidget* button) {
+    QEnterEvent event(QPointF(1, 1), button->mapToGlobal(QPointF(1, 1)), button->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(button, &event);
+}
+
+// A button shows its hover face only while it could be clicked and the pointer is on it: not while it
+// (or its window) is disabled, and not after its window was hidden under the pointer, which sends no leave.
+TEST(BitmapButtons, HoverEndsWhenTheButtonCannotBeClickedOrIsHidden) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget& window, QWidget& button)> act;
+    };
+    const Case cases[] = {
+        {"pointer came while the window was disabled",
+         [](QWidget& window, QWidget& button) {
+             window.setEnabled(false);
+             enter(&button);
+         }},
+        {"window disabled under the pointer, then enabled",
+         [](QWidget& window, QWidget& button) {
+             enter(&button);
+             window.setEnabled(false);
+             window.setEnabled(true);
+         }},
+        {"window hidden under the pointer and shown again",
+         [](QWidget& window, QWidget& button) {
+             enter(&button);
+             window.hide();
+             window.show();
+         }},
+    };
+    for (const Case& c : cases) {
+        test::MessageRecorder window;
+        CBitmapBtn2 dialogButton(&window);
+        dialogButton.SetFaces(uniform(Qt::darkGray), uniform(Qt::gray), uniform(Qt::white), uniform(Qt::black),
+                              QRect(0, 0, 50, 20));
+        CBitmapBtn commandButton(&window);
+        commandButton.SetFaces(QRect(60, 0, 50, 20), uniform(Qt::darkGray), uniform(Qt::gray), uniform(Qt::white),
+                               uniform(Qt::black));
+        window.show();
+        c.act(window, dialogButton);
+        c.act(window, commandButton);
+        EXPECT_NE(dialogButton.currentFace(), CBitmapBtn2::FACE_OVER) << c.name;
+        EXPECT_NE(commandButton.currentFace(), CBitmapBtn::FACE_OVER) << c.name;
+        enter(&dialogButton);
+        enter(&commandButton);
+        EXPECT_EQ(dialogButton.currentFace(), window.isEnabled() ? CBitmapBtn2::FACE_OVER : CBitmapBtn2::FACE_DISABLED)
+            << c.name << ": the pointer coming back";
+        EXPECT_EQ(commandButton.currentFace(), window.isEnabled() ? CBitmapBtn::FACE_OVER : CBitmapBtn::FACE_DISABLED)
+            << c.name << ": the pointer coming back";
+    }
 }
 
 TEST(BitmapBtn2, InactiveWindowHoverUsesTheNormalTextColour) {

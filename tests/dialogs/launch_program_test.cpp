@@ -4,6 +4,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/pe_builder.h"
 #include "workbench/controls/modal_run.h"
+#include "workbench/controls/skin_layouts.h"
 #include "workbench/dialogs/function_records.h"
 #include "workbench/dialogs/launch_program.h"
 #include "workbench/dialogs/program_file_dialog.h"
@@ -75,6 +76,29 @@ class LaunchProgramTest : public ::testing::Test {
 protected:
     QTemporaryDir m_dir;
 };
+
+// The description and the path can only be shown (BROWSE changes them), so they are text on the dialog's
+// dark body, light on dark, not boxes that look like fields to type in.
+TEST_F(LaunchProgramTest, TheProgramsNameAndPathAreShownAsText) {
+    CLaunchProgram dialog(nullptr, test::keyName);
+    dialog.m_strDescription = QStringLiteral("Gadget Studio");
+    dialog.m_strPath = QStringLiteral("/opt/gadget/gadget.exe");
+    dialog.show();
+    const QImage shown = dialog.grab().toImage();
+    for (const QRect& box : {layout::program_launch::DESCRIPTION_BOX, layout::program_launch::PATH_BOX}) {
+        int light = 0;
+        int dark = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int grey = qGray(shown.pixel(x, y));
+                light += grey > 160 ? 1 : 0;
+                dark += grey < 70 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, box.width() * box.height() / 2) << box.y() << ": no light box";
+        EXPECT_GT(light, 20) << box.y() << ": the text shows";
+    }
+}
 
 TEST_F(LaunchProgramTest, BrowseStartsAtTheKeysProgramAndShowsTheChosenOnesDescription) {
     const QString old = writeFile(m_dir, QStringLiteral("old.exe"), describedProgram(u"Old Tool"));

@@ -5,6 +5,7 @@
 #include "workbench/dialogs/switch_profile.h"
 
 #include <QDialog>
+#include <QEnterEvent>
 
 #include <cstring>
 #include <memory>
@@ -37,6 +38,36 @@ TEST(CSwitchProfile, AnEmptyKeyStartsAtProfileOneLayerOneWithoutNotice) {
     expectArrows(dialog, {true, false, true, false});
     EXPECT_EQ(button(dialog, "ok")->text(), QStringLiteral("OTHER/OK"));
     EXPECT_EQ(dialog.geometry(), QRect(0, 0, 460, 176));
+}
+
+QImage shown(const char* name, const CSwitchProfile& dialog) {
+    return button(dialog, name)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// An arrow at its limit looks out of use, and the ticked notice box is not the face the pointer gives it.
+TEST(CSwitchProfile, DisabledArrowsAndTheTickedBoxLookTheirState) {
+    CSwitchProfile atLimits(nullptr, 0, test::keyName);
+    atLimits.show();
+    CSwitchProfile between(nullptr, 0, test::keyName);
+    between.m_nTargetProfile = 4;
+    between.m_nTargetLayer = 1;
+    between.show();
+    for (const char* arrow : {"profileDown", "layerDown"}) {
+        ASSERT_FALSE(button(atLimits, arrow)->isEnabled());
+        ASSERT_TRUE(button(between, arrow)->isEnabled());
+        EXPECT_NE(shown(arrow, atLimits), shown(arrow, between)) << arrow;
+    }
+
+    const QImage unticked = shown("notice", between);
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QCoreApplication::sendEvent(button(between, "notice"), &enter);
+    const QImage hovered = shown("notice", between);
+    click(between, "notice");
+    ASSERT_TRUE(button(between, "notice")->latched());
+    const QImage ticked = shown("notice", between);
+    EXPECT_NE(hovered, unticked);
+    EXPECT_NE(ticked, hovered);
+    EXPECT_NE(ticked, unticked);
 }
 
 TEST(CSwitchProfile, ArrowsStopAtTheLastProfileAndLayer) {

@@ -6,6 +6,7 @@
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/rgn_button.h"
+#include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_path.h"
 #include "workbench/dialogs/launch_program.h"
@@ -324,7 +325,8 @@ TEST_F(MainWindowTest, AFailedSaveIsShownWithItsReasonAndKeepsTheEdits) {
     EXPECT_TRUE(m_lookout.of(UM_RELOAD_SETTINGS).empty()) << "Lookout has nothing new to load";
 }
 
-// The keys are placed by the keyboard variant the store names; a variant it does not know is the default.
+// The keys are placed by the keyboard variant the store names, and show that variant's pictures; a variant
+// it does not know is the default.
 TEST_F(MainWindowTest, TheKeyboardVariantPlacesTheKeys) {
     struct Case {
         std::uint32_t language;
@@ -353,6 +355,10 @@ TEST_F(MainWindowTest, TheKeyboardVariantPlacesTheKeys) {
     for (std::uint32_t language : {0u, 1u, 2u, 7u}) {
         storeLanguage(language);
         CTarnSettingDlg& window = open();
+        const QImage variantPicture =
+            LoadPictureHandle(GetKeyboardSkinPath(language, QStringLiteral("main_layer1_normal.png")))
+                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(variantPicture.isNull());
         for (const Case& c : cases) {
             if (c.language != language) {
                 continue;
@@ -361,10 +367,14 @@ TEST_F(MainWindowTest, TheKeyboardVariantPlacesTheKeys) {
             EXPECT_EQ(key->isVisible(), !c.rectangle.isEmpty()) << "variant " << language << " slot " << c.slot;
             if (!c.rectangle.isEmpty()) {
                 EXPECT_EQ(key->geometry(), c.rectangle) << "variant " << language << " slot " << c.slot;
+                const QImage face =
+                    const_cast<CBitmapBtn2*>(key)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(face, variantPicture.copy(c.rectangle)) << "variant " << language << " slot " << c.slot;
             }
         }
-        EXPECT_EQ(window.keyboard().enterButton()->pos(), language == 2 ? QPoint(651, 309) : QPoint(621, 307))
-            << "variant " << language;
+        const CRgnButton* enter = window.keyboard().enterButton();
+        EXPECT_EQ(enter->pos(), language == 2 ? QPoint(651, 309) : QPoint(621, 307)) << "variant " << language;
+        EXPECT_EQ(enter->size(), language == 2 ? QSize(65, 43) : QSize(95, 89)) << "variant " << language;
         m_window.reset();
     }
 }

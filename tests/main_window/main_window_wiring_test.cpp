@@ -5,6 +5,8 @@
 #include "platform/registry/registry.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "workbench/controls/bitmap_btn.h"
+#include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/window_message.h"
 #include "workbench/dialogs/about_dlg.h"
 #include "workbench/dialogs/warning_dlg.h"
@@ -18,6 +20,7 @@
 #include "workbench/panels/switch_dlg.h"
 
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -251,6 +254,49 @@ TEST_F(MainWindowWiringTest, ThePreferencesHotKeyRunsTheQuickSwitchDialog) {
 
     test::click(*panel, "cancel");
     ASSERT_TRUE(waitFor([this, panel] { return !m_window->preferencesOpen() && !panel->isVisible(); }));
+}
+
+void pointerEnters(QWidget* control) {
+    const QPointF inside(control->width() / 2.0, control->height() / 2.0);
+    QEnterEvent enter(inside, control->mapToGlobal(inside), control->mapToGlobal(inside));
+    QCoreApplication::sendEvent(control, &enter);
+}
+
+// No face lights up where it cannot be clicked or where the pointer has long gone: the PREFERENCES button
+// after its panel opened and closed, the keys while an editor has the window disabled, and the OK and
+// CANCEL of an editor opened again. A key with a function shows it all the while.
+TEST_F(MainWindowWiringTest, HoverFacesEndWithWhatTheyStoodFor) {
+    // A code without a caption: the key's face alone tells that it has a function.
+    store([](SettingsBlock& settings) { settings.Profiles[0].Buttons[0][20].FunctionCode = 3; });
+    openWithPanels();
+    CBitmapBtn* preferences = m_window->commands().button(Command::Preferences);
+    pointerEnters(preferences);
+    click(Command::Preferences);
+    ASSERT_TRUE(waitFor([this] { return m_window->preferencesOpen(); }));
+    test::click(*m_window->panels().preferences, "cancel");
+    ASSERT_TRUE(
+        waitFor([this] { return !m_window->preferencesOpen() && !m_window->panels().preferences->isVisible(); }));
+    EXPECT_NE(preferences->currentFace(), CBitmapBtn::FACE_OVER) << "PREFERENCES after its panel closed";
+
+    CBitmapBtn2* withFunction = m_window->keyboard().keyButton(20);
+    const QImage functionShown = withFunction->grab().toImage();
+    for (int opening = 0; opening < 2; ++opening) {
+        QWidget* editor = openEditor(5, 2);
+        ASSERT_FALSE(m_window->isEnabled());
+        for (const char* name : {"ok", "cancel"}) {
+            EXPECT_EQ(test::button(*editor, name)->currentFace(), CBitmapBtn2::FACE_NORMAL)
+                << name << " of the editor opened " << opening + 1 << " times";
+        }
+        CBitmapBtn2* key = m_window->keyboard().keyButton(30);
+        pointerEnters(key);
+        EXPECT_NE(key->currentFace(), CBitmapBtn2::FACE_OVER) << "a key of the disabled window";
+        EXPECT_EQ(withFunction->grab().toImage(), functionShown) << "a key with a function";
+        // The pointer rests on both buttons when the editor closes under it.
+        pointerEnters(test::button(*editor, "cancel"));
+        pointerEnters(test::button(*editor, "ok"));
+        test::click(*editor, opening == 0 ? "ok" : "cancel");
+        ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+    }
 }
 
 // The window menu opens where a borderless window can offer it, and its one item runs the About box.

@@ -1,11 +1,13 @@
 #include "common/settings/profile_file.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/support/scoped_variable.h"
+#include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/modal_run.h"
 #include "workbench/dialogs/program_file_dialog.h"
 #include "workbench/panels/profile_file_dialog.h"
 #include "workbench/panels/profile_set_dlg.h"
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -103,6 +105,23 @@ TEST_F(ProfileSetDlgTest, RowsShowTheirNamesOrTheDefaultNameWithATwoDigitNumber)
         EXPECT_EQ(button(*panel, QStringLiteral("auto%1").arg(row).toLatin1())->latched(), row == 2) << row;
     }
     EXPECT_EQ(panel->size(), QSize(536, 416));
+}
+
+// An AUTO box that is off lights up under the pointer, and that face is not the one it shows when on.
+TEST_F(ProfileSetDlgTest, AutoBoxesShowOffHoveredAndOnApart) {
+    const auto panel = openPanel();
+    CBitmapBtn2* box = button(*panel, "auto0");
+    const auto shown = [box] { return box->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage off = shown();
+    QEnterEvent enter(QPointF(3, 3), box->mapToGlobal(QPointF(3, 3)), box->mapToGlobal(QPointF(3, 3)));
+    QCoreApplication::sendEvent(box, &enter);
+    const QImage hovered = shown();
+    test::click(*panel, "auto0");
+    ASSERT_TRUE(box->latched());
+    const QImage on = shown();
+    EXPECT_NE(hovered, off);
+    EXPECT_NE(on, hovered);
+    EXPECT_NE(on, off);
 }
 
 TEST_F(ProfileSetDlgTest, HighlightingRowFourAndOkMakesProfileFourCurrent) {

@@ -4,9 +4,11 @@
 #include "workbench/controls/mask_region.h"
 #include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_layouts.h"
+#include "workbench/controls/skin_path.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace vexa {
 namespace {
@@ -35,6 +38,8 @@ bool runGenerator(const QString& folder, const QStringList& extra = {}) {
     return generator.waitForFinished(120000) && generator.exitStatus() == QProcess::NormalExit &&
            generator.exitCode() == 0;
 }
+
+constexpr quint32 KEYBOARD_VARIANTS[] = {0, 1, 2};
 
 struct SizedSet {
     const char* base;
@@ -63,9 +68,6 @@ TEST(SkinSet, EveryWindowFindsItsPicturesAtItsSize) {
         {"advance menu", menuFiles, L::preferences::PLAYER_MENU_SIZE},
         {"switch menu1", menuFiles, L::quick_switch::MODIFIER_MENU1_SIZE},
         {"switch menu2", menuFiles, L::quick_switch::MODIFIER_MENU2_SIZE},
-        {"main_layer1", {"_normal.png", "_over.png", "_down.png", "_selected.png"}, L::main_window::SIZE},
-        {"main_layer2", {"_normal.png", "_over.png", "_down.png", "_selected.png"}, L::main_window::SIZE},
-        {"main_layer3", {"_normal.png", "_over.png", "_down.png", "_selected.png"}, L::main_window::SIZE},
         {"main_mask1", {".bmp"}, L::main_window::SIZE},
         {"main_mask2", {".bmp"}, L::main_window::SIZE},
     };
@@ -73,6 +75,15 @@ TEST(SkinSet, EveryWindowFindsItsPicturesAtItsSize) {
         for (const char* suffix : set.suffixes) {
             const QString name = QLatin1String(set.base) + QLatin1String(suffix);
             EXPECT_EQ(picture(folder, name).size(), set.size) << name.toStdString();
+        }
+    }
+    for (quint32 language : KEYBOARD_VARIANTS) {
+        for (int layer = 1; layer <= 3; ++layer) {
+            for (const char* state : {"normal", "over", "down", "selected"}) {
+                const QString name = keyboardSkinFolder(language) +
+                                     QStringLiteral("main_layer%1_%2.png").arg(layer).arg(QLatin1String(state));
+                EXPECT_EQ(picture(folder, name).size(), L::main_window::SIZE) << name.toStdString();
+            }
         }
     }
     // Sub-menus are 180 wide, each as tall as its items need.
@@ -98,9 +109,12 @@ TEST(SkinSet, ColourKeyedPicturesAreReadableShapes) {
             bases.push_back(QLatin1String(base) + QLatin1String(state));
         }
     }
-    for (int layer = 1; layer <= 3; ++layer) {
-        for (const char* state : {"normal", "over", "down", "selected"}) {
-            bases.push_back(QStringLiteral("layer%1_enter_%2.bmp").arg(layer).arg(QLatin1String(state)));
+    for (quint32 language : KEYBOARD_VARIANTS) {
+        for (int layer = 1; layer <= 3; ++layer) {
+            for (const char* state : {"normal", "over", "down", "selected"}) {
+                bases.push_back(keyboardSkinFolder(language) +
+                                QStringLiteral("layer%1_enter_%2.bmp").arg(layer).arg(QLatin1String(state)));
+            }
         }
     }
     for (const QString& name : bases) {
@@ -132,65 +146,222 @@ TEST(SkinSet, MainWindowOutlinesLeaveTheSlidingPanelsStripFree) {
     }
 }
 
-// Keys light up exactly inside their rectangles: between the keys the pressed picture equals the normal one.
-TEST(SkinSet, KeysSitExactlyInTheirRectangles) {
-    const QString folder = builtSkins();
-    const QImage normal = picture(folder, "main_layer1_normal.png").convertToFormat(QImage::Format_ARGB32);
-    const QImage down = picture(folder, "main_layer1_down.png").convertToFormat(QImage::Format_ARGB32);
-    const KeyRectangles keys = keyRectangles(0);
-    QRegion lit;
-    for (const QRect& key : keys) {
-        lit += key;
-    }
-    for (const QRect& key : keys) {
-        if (!key.isEmpty()) {
-            EXPECT_NE(normal.pixel(key.center()), down.pixel(key.center())) << key.x() << "," << key.y();
-        }
-    }
-    // The rows of keys, clear of the layer tabs above and the reset button below.
-    const QRect keyboard(80, 204, 970, 284);
-    int differing = 0;
-    for (int y = keyboard.top(); y <= keyboard.bottom(); ++y) {
-        for (int x = keyboard.left(); x <= keyboard.right(); ++x) {
-            if (!lit.contains(QPoint(x, y)) && normal.pixel(x, y) != down.pixel(x, y)) {
-                ++differing;
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0);
+QImage keyboardPicture(quint32 language, int layer, const char* state) {
+    return picture(builtSkins(), keyboardSkinFolder(language) +
+                                     QStringLiteral("main_layer%1_%2.png").arg(layer).arg(QLatin1String(state)))
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
-// The caption a window writes on a key goes below the key's printed legend: the keyboard variant without
-// legends has the same pixels there.
-TEST(SkinSet, KeyLegendsStayAboveTheCaptionArea) {
-    QTemporaryDir withoutLegends;
-    ASSERT_TRUE(runGenerator(withoutLegends.path(), {QStringLiteral("--variant"), QStringLiteral("1")}));
-    const QImage printed = picture(builtSkins(), "main_layer1_normal.png").convertToFormat(QImage::Format_ARGB32);
-    const QImage plain =
-        picture(withoutLegends.path(), "main_layer1_normal.png").convertToFormat(QImage::Format_ARGB32);
-    const KeyRectangles keys = keyRectangles(0);
-    const KeyRectangles sameKeys = keyRectangles(1);
-    int keysCompared = 0;
-    int legendPixels = 0;
-    for (size_t slot = 0; slot < keys.size(); ++slot) {
-        const QRect& key = keys[slot];
-        if (key.isEmpty() || key != sameKeys[slot]) {
-            continue;
+// The rows of keys, clear of the layer tabs above and the reset button below.
+const QRect KEYBOARD_AREA(80, 204, 970, 284);
+
+// Keys light up exactly inside their rectangles: between the keys the pressed picture equals the normal one.
+TEST(SkinSet, KeysSitExactlyInTheirRectangles) {
+    for (quint32 language : KEYBOARD_VARIANTS) {
+        const QImage normal = keyboardPicture(language, 1, "normal");
+        const QImage down = keyboardPicture(language, 1, "down");
+        const KeyRectangles keys = keyRectangles(language);
+        QRegion lit;
+        for (const QRect& key : keys) {
+            lit += key;
         }
-        ++keysCompared;
-        for (int y = key.top(); y <= key.bottom(); ++y) {
-            for (int x = key.left(); x <= key.right(); ++x) {
-                const bool differs = printed.pixel(x, y) != plain.pixel(x, y);
-                if (y < key.top() + L::main_window::KEY_LEGEND_HEIGHT) {
-                    legendPixels += differs ? 1 : 0;
-                } else {
-                    ASSERT_FALSE(differs) << "slot " << slot << " at " << x << "," << y;
+        int differing = 0;
+        for (int y = KEYBOARD_AREA.top(); y <= KEYBOARD_AREA.bottom(); ++y) {
+            for (int x = KEYBOARD_AREA.left(); x <= KEYBOARD_AREA.right(); ++x) {
+                if (!lit.contains(QPoint(x, y)) && normal.pixel(x, y) != down.pixel(x, y)) {
+                    ++differing;
                 }
             }
         }
+        EXPECT_EQ(differing, 0) << "variant " << language;
     }
-    EXPECT_EQ(keysCompared, 73);
-    EXPECT_GT(legendPixels, 73 * 10) << "the legends are printed";
+}
+
+constexpr int SMALLEST_KEY_TOP = 200;
+
+// The pixels of a pressed key's orange top; the soft edges, where a key meets the plate, are left out, so
+// that keys side by side stay apart.
+bool pressedKeyPixel(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) > 100 && qBlue(pixel) < 90;
+}
+
+// One connected part of the pressed keys' tops.
+struct DrawnKey {
+    std::vector<QPoint> pixels;
+    QRect bounds;
+
+    bool meets(const QRect& key) const {
+        return key.intersects(bounds) &&
+               std::any_of(pixels.begin(), pixels.end(), [&key](QPoint pixel) { return key.contains(pixel); });
+    }
+};
+
+// The connected parts of the pressed keys' tops within the keyboard: one per key drawn. The insides of
+// legend letters ("O", "8") are parts of their own, too small for a key.
+std::vector<DrawnKey> drawnKeys(const QImage& down) {
+    std::vector<bool> seen(static_cast<size_t>(down.width() * down.height()), false);
+    const auto index = [&down](QPoint point) { return static_cast<size_t>(point.y() * down.width() + point.x()); };
+    const auto joins = [&](QPoint point) {
+        return KEYBOARD_AREA.contains(point) && !seen[index(point)] && pressedKeyPixel(down.pixel(point));
+    };
+    std::vector<DrawnKey> parts;
+    for (int y = KEYBOARD_AREA.top(); y <= KEYBOARD_AREA.bottom(); ++y) {
+        for (int x = KEYBOARD_AREA.left(); x <= KEYBOARD_AREA.right(); ++x) {
+            if (!joins({x, y})) {
+                continue;
+            }
+            DrawnKey part;
+            std::vector<QPoint> open{{x, y}};
+            seen[index({x, y})] = true;
+            while (!open.empty()) {
+                const QPoint point = open.back();
+                open.pop_back();
+                part.pixels.push_back(point);
+                part.bounds |= QRect(point, QSize(1, 1));
+                for (QPoint next :
+                     {point + QPoint(1, 0), point - QPoint(1, 0), point + QPoint(0, 1), point - QPoint(0, 1)}) {
+                    if (joins(next)) {
+                        seen[index(next)] = true;
+                        open.push_back(next);
+                    }
+                }
+            }
+            if (part.pixels.size() >= SMALLEST_KEY_TOP) {
+                parts.push_back(std::move(part));
+            }
+        }
+    }
+    return parts;
+}
+
+// Each variant's pictures show one key in every key rectangle, filling it, and no key straddles two
+// rectangles or lies outside them; the Enter key lies inside its own shape.
+TEST(SkinSet, EveryKeyRectangleShowsExactlyOneKey) {
+    for (quint32 language : KEYBOARD_VARIANTS) {
+        const KeyRectangles keys = keyRectangles(language);
+        const std::optional<ColourKeyRegion> enter = ReadColourKeyRegion(
+            builtSkins() + QLatin1Char('/') + keyboardSkinFolder(language) + QStringLiteral("layer1_enter_normal.bmp"));
+        ASSERT_TRUE(enter.has_value()) << "variant " << language;
+        const QRegion enterShape = enter->region.translated(enterKeyCorner(language));
+        const std::vector<DrawnKey> drawn = drawnKeys(keyboardPicture(language, 1, "down"));
+        std::vector<int> keysOfPart(drawn.size(), 0);
+        for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+            const QRect& key = keys[static_cast<size_t>(slot)];
+            if (key.isEmpty()) {
+                continue;
+            }
+            int parts = 0;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                if (drawn[i].meets(key)) {
+                    ++parts;
+                    ++keysOfPart[i];
+                    EXPECT_TRUE(key.contains(drawn[i].bounds)) << "variant " << language << " slot " << slot;
+                    EXPECT_GT(static_cast<int>(drawn[i].pixels.size()), key.width() * key.height() / 2)
+                        << "variant " << language << " slot " << slot;
+                }
+            }
+            EXPECT_EQ(parts, 1) << "variant " << language << " slot " << slot;
+        }
+        // The Enter key is not pressed in the layer pictures: it has pictures of its own.
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(keysOfPart[i], 1) << "variant " << language << " drawn key at " << drawn[i].bounds.x() << ","
+                                        << drawn[i].bounds.y();
+        }
+        EXPECT_TRUE(std::none_of(keys.begin(), keys.end(),
+                                 [&enterShape](const QRect& key) { return enterShape.intersects(key); }))
+            << "variant " << language;
+    }
+}
+
+bool legendPixel(QRgb pixel) {
+    return qRed(pixel) > 110 && qGreen(pixel) > 110 && qBlue(pixel) > 110;
+}
+
+// The caption a window writes on a key goes below the key's printed legend: two keys of one size in one row
+// have the same pixels there, and differ in their legends. Every key but the space bar has a legend.
+TEST(SkinSet, KeyLegendsStayAboveTheCaptionArea) {
+    for (quint32 language : KEYBOARD_VARIANTS) {
+        const QImage normal = keyboardPicture(language, 1, "normal");
+        const KeyRectangles keys = keyRectangles(language);
+        int withoutLegend = 0;
+        int pairs = 0;
+        for (size_t slot = 0; slot < keys.size(); ++slot) {
+            const QRect& key = keys[slot];
+            if (key.isEmpty()) {
+                continue;
+            }
+            const QRect legend(key.topLeft(), QSize(key.width(), L::main_window::KEY_LEGEND_HEIGHT));
+            int legendPixels = 0;
+            for (int y = legend.top(); y <= legend.bottom(); ++y) {
+                for (int x = legend.left(); x <= legend.right(); ++x) {
+                    legendPixels += legendPixel(normal.pixel(x, y)) ? 1 : 0;
+                }
+            }
+            if (legendPixels == 0) {
+                ++withoutLegend;
+                std::printf("variant %u: slot %zu shows no legend\n", language, slot);
+            }
+            const QRect& next = keys[(slot + 1) % keys.size()];
+            if (next.size() != key.size() || next.top() != key.top()) {
+                continue;
+            }
+            ++pairs;
+            const QRect caption = L::main_window::keyCaptionArea(key.size());
+            const QImage below = normal.copy(caption.translated(key.topLeft()));
+            const QImage belowNext = normal.copy(caption.translated(next.topLeft()));
+            EXPECT_EQ(below, belowNext) << "variant " << language << " slot " << slot;
+            EXPECT_NE(normal.copy(legend), normal.copy(legend.translated(next.topLeft() - key.topLeft())))
+                << "variant " << language << " slot " << slot;
+        }
+        EXPECT_EQ(withoutLegend, 1) << "variant " << language << ": only the space bar is blank";
+        EXPECT_GT(pairs, 60) << "variant " << language;
+    }
+}
+
+bool orange(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) > 120 && qBlue(pixel) < 80;
+}
+
+// The tick boxes ("Show on screen", AUTO) look different resting, under the pointer and ticked: ticked is a
+// filled box, the pointer only lights its outline.
+TEST(SkinSet, TickBoxesTellTheirStatesApart) {
+    struct Box {
+        const char* base;
+        const char* normalFile;
+        QRect rect;
+    };
+    std::vector<Box> boxes = {{"profile switch", "profile switch_normal1.jpg", L::profile_switch::NOTICE_BOX}};
+    for (int row = 0; row < L::profile_settings::ROWS; ++row) {
+        boxes.push_back({"profile selection", "profile selection_normal.jpg", L::profile_settings::autoButton(row)});
+    }
+    for (const Box& box : boxes) {
+        const QString base = QLatin1String(box.base);
+        const QImage normal = picture(builtSkins(), QLatin1String(box.normalFile));
+        const QImage over = picture(builtSkins(), base + "_over.jpg");
+        const QImage down = picture(builtSkins(), base + "_down.jpg");
+        const QPoint centre = box.rect.center();
+        EXPECT_FALSE(orange(normal.pixel(centre))) << box.base;
+        EXPECT_FALSE(orange(over.pixel(centre))) << box.base << ": the pointer lights the outline only";
+        EXPECT_TRUE(orange(down.pixel(box.rect.topLeft() + QPoint(2, 2)))) << box.base << ": ticked is filled";
+        const QPoint edge(box.rect.left(), centre.y());
+        EXPECT_GT(qRed(over.pixel(edge)) - qBlue(over.pixel(edge)), 80) << box.base << ": the lit outline";
+        EXPECT_LT(qRed(normal.pixel(edge)) - qBlue(normal.pixel(edge)), 30) << box.base << ": a grey outline";
+    }
+}
+
+// Each arrow of the profile switch shows an arrow, however small the button.
+TEST(SkinSet, ProfileSwitchArrowsShowTheirArrows) {
+    namespace P = L::profile_switch;
+    const QImage normal = picture(builtSkins(), "profile switch_normal1.jpg");
+    for (const QRect& arrow : {P::PROFILE_UP, P::PROFILE_DOWN, P::LAYER_UP, P::LAYER_DOWN}) {
+        int glyph = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+            for (int x = arrow.left(); x <= arrow.right(); ++x) {
+                glyph += qGray(normal.pixel(x, y)) > 150 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(glyph, 10) << arrow.x() << "," << arrow.y();
+    }
 }
 
 double luminance(const QColor& colour) {
@@ -248,10 +419,19 @@ TEST(SkinSet, LayerNamesStandOutFromTheirTabs) {
     }
 }
 
+QStringList filesBelow(const QString& folder) {
+    QStringList names;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        names.push_back(QDir(folder).relativeFilePath(files.next()));
+    }
+    names.sort();
+    return names;
+}
+
 QByteArray digestOfFolder(const QString& folder) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : names) {
+    for (const QString& name : filesBelow(folder)) {
         QFile file(folder + QLatin1Char('/') + name);
         if (file.open(QIODevice::ReadOnly)) {
             hash.addData(name.toUtf8());
@@ -261,18 +441,19 @@ QByteArray digestOfFolder(const QString& folder) {
     return hash.result();
 }
 
-TEST(SkinGenerator, DrawsTheSameSetEveryTimeAndTheOtherVariants) {
+TEST(SkinGenerator, DrawsTheSameSetEveryTimeWithEveryVariant) {
     QTemporaryDir first;
     QTemporaryDir second;
     ASSERT_TRUE(runGenerator(first.path()));
     ASSERT_TRUE(runGenerator(second.path()));
-    EXPECT_EQ(QDir(first.path()).entryList(QDir::Files).size(), QDir(builtSkins()).entryList(QDir::Files).size());
+    QStringList built = filesBelow(builtSkins());
+    built.removeAll(QStringLiteral(".generated"));
+    EXPECT_EQ(filesBelow(first.path()), built);
     EXPECT_EQ(digestOfFolder(first.path()), digestOfFolder(second.path()));
-
-    QTemporaryDir variantTwo;
-    ASSERT_TRUE(runGenerator(variantTwo.path(), {QStringLiteral("--variant"), QStringLiteral("2")}));
-    EXPECT_EQ(picture(variantTwo.path(), "layer1_enter_normal.bmp").size(), QSize(65, 43));
-    EXPECT_FALSE(runGenerator(variantTwo.path(), {QStringLiteral("--variant"), QStringLiteral("7")}));
+    EXPECT_EQ(picture(first.path(), "layer1_enter_normal.bmp").size(), QSize(95, 89));
+    EXPECT_EQ(picture(first.path(), "keyboard1/layer1_enter_normal.bmp").size(), QSize(95, 89));
+    EXPECT_EQ(picture(first.path(), "keyboard2/layer1_enter_normal.bmp").size(), QSize(65, 43));
+    EXPECT_FALSE(runGenerator(first.path(), {QStringLiteral("--variant"), QStringLiteral("2")}));
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/controls/skin_path.h"
+#include "workbench/dialogs/switch_profile.h"
 
 #include <functional>
+#include <memory>
 
 namespace vexa::gallery {
 namespace {
@@ -103,6 +105,63 @@ void addMouseButtons(Sheet& sheet) {
     }
 }
 
+// Small faces are shown three times their size, cut from the real dialog around the control.
+QImage enlarged(QWidget* window, const QRect& area) {
+    const QImage part = shapedGrab(window).copy(area);
+    return part.scaled(part.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+void addProfileSwitchFaces(Sheet& sheet) {
+    namespace P = layout::profile_switch;
+    const QRect arrows = P::PROFILE_UP.united(P::LAYER_DOWN).adjusted(-4, -4, 4, 4);
+    const QRect notice = P::NOTICE_BOX.united(P::NOTICE_LABEL).adjusted(-4, -2, 0, 2);
+    const auto dialog = [](int profile, int layer, int notice) {
+        auto switchDialog = std::make_unique<CSwitchProfile>(nullptr, 0);
+        switchDialog->m_nTargetProfile = profile;
+        switchDialog->m_nTargetLayer = layer;
+        switchDialog->m_bShowNotice = notice;
+        switchDialog->show();
+        return switchDialog;
+    };
+    {
+        const auto resting = dialog(0, 0, 0);
+        sheet.add(QStringLiteral("arrows at profile 1, layer 1: up enabled, down disabled (3x)"),
+                  enlarged(resting.get(), arrows));
+        hoverOver(resting->findChild<QWidget*>(QStringLiteral("layerUp")));
+        sheet.add(QStringLiteral("pointer on the layer up arrow (3x)"), enlarged(resting.get(), arrows));
+    }
+    sheet.newRow();
+    {
+        const auto unticked = dialog(4, 1, 0);
+        sheet.add(QStringLiteral("\"Show on screen\" not ticked"), enlarged(unticked.get(), notice));
+        hoverOver(unticked->findChild<QWidget*>(QStringLiteral("notice")));
+        sheet.add(QStringLiteral("not ticked, pointer on it"), enlarged(unticked.get(), notice));
+        const auto ticked = dialog(4, 1, 1);
+        sheet.add(QStringLiteral("ticked"), enlarged(ticked.get(), notice));
+    }
+}
+
+void addAutoBoxes(Sheet& sheet) {
+    namespace P = layout::profile_settings;
+    const QImage normal = skin("profile selection_normal.jpg");
+    const QImage over = skin("profile selection_over.jpg");
+    const QImage down = skin("profile selection_down.jpg");
+    const std::vector<StateCase> states = {
+        {"off", [](QWidget*) {}},
+        {"off, pointer on it", [](QWidget* box) { hoverOver(box); }},
+        {"on", [](QWidget* box) { static_cast<CBitmapBtn2*>(box)->SetLatched(true); }},
+    };
+    const QRect area = P::autoButton(0).adjusted(-6, -4, 6, 4);
+    for (const StateCase& state : states) {
+        SkinPanel panel(normal);
+        CBitmapBtn2 box(&panel);
+        box.SetFaces(normal, over, down, normal, P::autoButton(0));
+        state.apply(&box);
+        panel.show();
+        sheet.add(QStringLiteral("AUTO box: %1 (3x)").arg(QLatin1String(state.label)), enlarged(&panel, area));
+    }
+}
+
 } // namespace
 
 QImage buttonsPage() {
@@ -112,6 +171,10 @@ QImage buttonsPage() {
     addMenuItems(sheet);
     sheet.newRow();
     addMouseButtons(sheet);
+    sheet.newRow();
+    addProfileSwitchFaces(sheet);
+    sheet.newRow();
+    addAutoBoxes(sheet);
     return sheet.render();
 }
 

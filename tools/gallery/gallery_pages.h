@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 namespace vexa::gallery {
 
 QImage buttonsPage();
@@ -9,7 +11,8 @@ QImage menusPage();
 QImage warningsPage();
 QImage functionDialogsPage();
 QImage keyEditorsPage();
-QImage mainWindowPreview();
+// The main window with the keyboard variant `language` (the settings header's `Language`).
+QImage mainWindowPreview(std::uint32_t language);
 QImage configureKeyPreview();
 
 } // namespace vexa::gallery

@@ -1,6 +1,6 @@
-// Renders the main window, alone and with the key-function menu open on a key, every skinned control in each of its
-// states, every menu style with a sub-menu open, each kind of warning dialog and the function and About dialogs to PNG
-// files, offscreen, for reviewing the look without a desktop.
+// Renders the main window with each keyboard variant, alone and with the key-function menu open on a key, every skinned
+// control in each of its states, every menu style with a sub-menu open, each kind of warning dialog and the function
+// and About dialogs to PNG files, offscreen, for reviewing the look without a desktop.
 //   gallery OUTPUT_FOLDER      (run beside the programs, so that Skins/ and Strings.xml are found)
 
 #include "tools/gallery/gallery_pages.h"
@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::pair<const char*, QImage> pages[] = {
-        {"main_window.png", vexa::gallery::mainWindowPreview()},
+        {"main_window.png", vexa::gallery::mainWindowPreview(0)},
+        {"keyboard1.png", vexa::gallery::mainWindowPreview(1)},
+        {"keyboard2.png", vexa::gallery::mainWindowPreview(2)},
         {"configure_key.png", vexa::gallery::configureKeyPreview()},
         {"buttons.png", vexa::gallery::buttonsPage()},
         {"menus.png", vexa::gallery::menusPage()},

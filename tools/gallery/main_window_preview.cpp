@@ -44,8 +44,16 @@ void storeExample(platform::Registry& store) {
     settings.SaveSettings();
 }
 
-// The real main window over that store; `draw` paints what is on screen with it.
-QImage withMainWindow(const std::function<QImage(CTarnSettingDlg&)>& draw) {
+// The keyboard variant, which only the installation writes.
+bool storeLanguage(platform::Registry& store, std::uint32_t language) {
+    const std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(language), 0, 0, 0};
+    auto key = store.openKey("Software\\Ravezidurir\\Setting", platform::OpenMode::Create);
+    return key.has_value() && key->writeValue("Language", platform::REG_BINARY, bytes);
+}
+
+// The real main window over that store with the keyboard variant `language`; `draw` paints what is on
+// screen with it.
+QImage withMainWindow(std::uint32_t language, const std::function<QImage(CTarnSettingDlg&)>& draw) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const auto store = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
@@ -54,6 +62,9 @@ QImage withMainWindow(const std::function<QImage(CTarnSettingDlg&)>& draw) {
         return {};
     }
     storeExample(*store);
+    if (!storeLanguage(*store, language)) {
+        return {};
+    }
     platform::QtLoop loop;
     platform::LocalBus bus(loop);
     ProgramSettings settings(*store);
@@ -87,12 +98,12 @@ QImage openMenuOn(CTarnSettingDlg& window) {
 
 } // namespace
 
-QImage mainWindowPreview() {
-    return withMainWindow([](CTarnSettingDlg& window) { return shapedGrab(&window); });
+QImage mainWindowPreview(std::uint32_t language) {
+    return withMainWindow(language, [](CTarnSettingDlg& window) { return shapedGrab(&window); });
 }
 
 QImage configureKeyPreview() {
-    return withMainWindow(openMenuOn);
+    return withMainWindow(0, openMenuOn);
 }
 
 } // namespace vexa::gallery

@@ -31,9 +31,12 @@ void paintElement(QPainter& painter, const Element& element, State state) {
         break;
     case Part::Glyph: {
         paintButton(painter, element.rect, state, element.look);
-        const int inset = std::max(4, std::min(element.rect.width(), element.rect.height()) / 4);
-        paintGlyph(painter, QRectF(element.rect.adjusted(inset, inset, -inset, -inset)), element.glyph,
-                   glyphColour(state));
+        // Small buttons (the profile switch's arrows, 13 x 8) keep most of their face for the glyph.
+        const bool small = std::min(element.rect.width(), element.rect.height()) < 16;
+        const int inset = small ? 2 : std::max(4, std::min(element.rect.width(), element.rect.height()) / 4);
+        const QRectF area =
+            QRectF(element.rect).adjusted(inset + 1, small ? 1 : inset, -inset - 1, small ? -1 : -inset);
+        paintGlyph(painter, area, element.glyph, glyphColour(state));
         break;
     }
     case Part::Field:

@@ -5,7 +5,8 @@
 
 #include <QLinearGradient>
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
 namespace vexa::skingen {
 
@@ -52,28 +53,59 @@ void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, cons
     painter.drawPath(top);
     if (!legend.isEmpty()) {
         // The legend keeps to the top of the key, above the caption the window writes below it.
-        painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), legend.size() > 2 ? 10 : 11, 600));
+        // Arrows are thin at the letters' size: they get a larger one.
+        const bool arrow = legend.size() == 1 && legend[0] >= QChar(0x2190) && legend[0] <= QChar(0x2193);
+        painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), arrow ? 13 : (legend.size() > 2 ? 10 : 11), 600));
         painter.setPen(text);
         painter.drawText((legendArea.isNull() ? bounds : legendArea).adjusted(6, 3, -4, -4).toRect(),
                          Qt::AlignLeft | Qt::AlignTop, legend);
     }
 }
 
-QString keyLegend(quint32 language, int slot) {
-    static const std::array<const char*, KEY_SLOT_COUNT> legends = {
-        "Esc",   "F1",    "F2",    "F3", "F4",   "F5",  "F6",   "F7",    "F8",     "F9",     "F10",    "F11", "F12",
-        "PrtSc", "ScrLk", "Pause", "`",  "1",    "2",   "3",    "4",     "5",      "6",      "7",      "8",   "9",
-        "0",     "-",     "=",     "\\", "Bksp", "Ins", "Home", "PgUp",  "Num",    "/",      "*",      "-",   "Tab",
-        "Q",     "W",     "E",     "R",  "T",    "Y",   "U",    "I",     "O",      "P",      "[",      "]",   "Enter",
-        "Del",   "End",   "PgDn",  "7",  "8",    "9",   "+",    "Caps",  "A",      "S",      "D",      "F",   "G",
-        "H",     "J",     "K",     "L",  ";",    "'",   "4",    "5",     "6",      "Shift",  "Z",      "X",   "C",
-        "V",     "B",     "N",     "M",  ",",    ".",   "/",    "Shift", "\u2191", "1",      "2",      "3",   "Enter",
-        "Ctrl",  "Win",   "Alt",   "",   "Alt",  "Win", "Menu", "Ctrl",  "\u2190", "\u2193", "\u2192", "0",   ".",
-        "",      "",      "",      "",   "",     ""};
-    if (language == 1 || language == 2 || slot < 0 || slot >= KEY_SLOT_COUNT) {
-        return {};
+namespace {
+
+using LegendRow = std::vector<const char*>;
+
+// The legends of each row of a variant, left to right, in the order of the picture's rows (keyRows). The
+// ISO variant (1) has a key between the short left Shift and Z; the Japanese variant (2) the Yen key, a key
+// right of the apostrophe, Ro, and the conversion keys around its short space bar.
+std::vector<LegendRow> legendRows(quint32 language) {
+    LegendRow functionRow = {"Esc", "F1", "F2",  "F3",  "F4",  "F5",    "F6",    "F7",
+                             "F8",  "F9", "F10", "F11", "F12", "PrtSc", "ScrLk", "Pause"};
+    LegendRow numberRow = {"`", "1", "2",  "3",    "4",   "5",    "6",    "7",   "8", "9", "0",
+                           "-", "=", "\\", "Bksp", "Ins", "Home", "PgUp", "Num", "/", "*", "-"};
+    LegendRow upperRow = {"Tab", "Q", "W",     "E",   "R",   "T",    "Y", "U", "I", "O", "P",
+                          "[",   "]", "Enter", "Del", "End", "PgDn", "7", "8", "9", "+"};
+    LegendRow homeRow = {"Caps", "A", "S", "D", "F", "G", "H", "J", "K", "L", ";", "'", "4", "5", "6"};
+    LegendRow lowerRow = {"Shift", "Z", "X",     "C",      "V", "B", "N", "M",    ",",
+                          ".",     "/", "Shift", "\u2191", "1", "2", "3", "Enter"};
+    LegendRow spaceRow = {"Ctrl", "Win",    "Alt",    "",       "Alt", "Win", "Menu",
+                          "Ctrl", "\u2190", "\u2193", "\u2192", "0",   "."};
+    if (language == 1) {
+        lowerRow.insert(lowerRow.begin() + 1, "<>");
+    } else if (language == 2) {
+        numberRow[13] = "\u00a5";
+        homeRow.insert(homeRow.begin() + 12, "\\");
+        lowerRow.insert(lowerRow.begin() + 11, "Ro");
+        spaceRow.insert(spaceRow.begin() + 4, {"Conv", "Kana"});
+        spaceRow.insert(spaceRow.begin() + 3, "NConv");
     }
-    return QString::fromUtf8(legends[static_cast<size_t>(slot)]);
+    return {functionRow, numberRow, upperRow, homeRow, lowerRow, spaceRow};
+}
+
+} // namespace
+
+QString keyLegend(quint32 language, int slot) {
+    const KeyRows rows = keyRows(language);
+    const std::vector<LegendRow> legends = legendRows(language);
+    for (std::size_t row = 0; row < std::min(rows.size(), legends.size()); ++row) {
+        for (std::size_t i = 0; i < std::min(rows[row].size(), legends[row].size()); ++i) {
+            if (rows[row][i] == slot) {
+                return QString::fromUtf8(legends[row][i]);
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace vexa::skingen

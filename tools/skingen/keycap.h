@@ -12,7 +12,8 @@ namespace vexa::skingen {
 void paintKeycap(QPainter& painter, const QPainterPath& shape, State state, const QColor& layer, const QString& legend,
                  const QRectF& legendArea = QRectF());
 
-// The legend printed on each key slot of the default keyboard variant; empty for other variants.
+// The legend printed on a key slot of the keyboard variant `language`; empty for the space bar and for
+// slots the variant has no key at.
 QString keyLegend(quint32 language, int slot);
 
 } // namespace vexa::skingen

@@ -1,5 +1,6 @@
-// Draws the skin set of Workbench into a folder: every picture the windows load, for one keyboard variant.
-//   skingen OUTPUT_FOLDER [--variant 0|1|2]
+// Draws the skin set of Workbench into a folder: every picture the windows load, with the keyboard pictures
+// of each of the three keyboard variants.
+//   skingen OUTPUT_FOLDER
 
 #include "tools/skingen/dialog_skins.h"
 #include "tools/skingen/main_window_skins.h"
@@ -10,16 +11,10 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--variant") == 0)) {
-        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER [--variant 0|1|2]\n");
-        return 2;
-    }
-    const quint32 variant = argc == 4 ? static_cast<quint32>(std::atoi(argv[3])) : 0;
-    if (variant > 2) {
-        std::fprintf(stderr, "skingen: the keyboard variant is 0, 1 or 2\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,7 +22,7 @@ int main(int argc, char** argv) {
     vexa::installSkinFontSubstitutes();
 
     vexa::skingen::SkinWriter writer(QString::fromLocal8Bit(argv[1]));
-    vexa::skingen::writeMainWindowSkins(writer, variant);
+    vexa::skingen::writeMainWindowSkins(writer);
     vexa::skingen::writeMenuSkins(writer);
     vexa::skingen::writeDialogSkins(writer);
     vexa::skingen::writeProfileSwitchSkin(writer);

@@ -5,6 +5,7 @@
 #include "tools/skingen/region_picture.h"
 #include "workbench/controls/keyboard_layout.h"
 #include "workbench/controls/skin_layouts.h"
+#include "workbench/controls/skin_path.h"
 
 namespace vexa::skingen {
 namespace {
@@ -132,7 +133,7 @@ void writeEnterPictures(SkinWriter& writer, int layer, quint32 language) {
     QSize size;
     QRectF legendArea;
     const QPainterPath shape = enterShape(language, size, legendArea);
-    const QString legend = language == 1 || language == 2 ? QString() : QStringLiteral("Enter");
+    const QString legend = keyLegend(language, ENTER_SLOT);
     const QColor colour = layerColour(layer);
     RegionShape region{size, shape, [shape, colour, legend, legendArea](QPainter& painter, State state) {
                            painter.fillRect(QRect(0, 0, 200, 200), palette::FIELD);
@@ -141,7 +142,8 @@ void writeEnterPictures(SkinWriter& writer, int layer, quint32 language) {
     const std::pair<const char*, State> files[] = {
         {"normal", State::Normal}, {"over", State::Over}, {"down", State::Down}, {"selected", State::Selected}};
     for (const auto& [word, state] : files) {
-        writer.bmp(QStringLiteral("layer%1_enter_%2.bmp").arg(layer + 1).arg(QLatin1String(word)),
+        writer.bmp(keyboardSkinFolder(language) +
+                       QStringLiteral("layer%1_enter_%2.bmp").arg(layer + 1).arg(QLatin1String(word)),
                    renderRegionPicture(region, state));
     }
 }
@@ -174,15 +176,18 @@ QImage rightLogo() {
 
 } // namespace
 
-void writeMainWindowSkins(SkinWriter& writer, quint32 language) {
+void writeMainWindowSkins(SkinWriter& writer) {
     const std::pair<const char*, State> states[] = {
         {"normal", State::Normal}, {"over", State::Over}, {"down", State::Down}, {"selected", State::Selected}};
-    for (int layer = 0; layer < 3; ++layer) {
-        for (const auto& [word, state] : states) {
-            writer.png(QStringLiteral("main_layer%1_%2.png").arg(layer + 1).arg(QLatin1String(word)),
-                       renderLayer(layer, state, language));
+    for (quint32 language : {0u, 1u, 2u}) {
+        for (int layer = 0; layer < 3; ++layer) {
+            for (const auto& [word, state] : states) {
+                writer.png(keyboardSkinFolder(language) +
+                               QStringLiteral("main_layer%1_%2.png").arg(layer + 1).arg(QLatin1String(word)),
+                           renderLayer(layer, state, language));
+            }
+            writeEnterPictures(writer, layer, language);
         }
-        writeEnterPictures(writer, layer, language);
     }
     writer.png(QStringLiteral("logo_L.png"), leftLogo());
     writer.png(QStringLiteral("logo_R.png"), rightLogo());

@@ -4,8 +4,8 @@
 
 namespace vexa::skingen {
 
-// The main window: four pictures per layer, the two logos, both outlines, and the Enter key's
-// colour-keyed pictures per layer, for the keyboard variant `language` (0 default, 1, 2).
-void writeMainWindowSkins(SkinWriter& writer, quint32 language);
+// The main window: the two logos, both outlines, and for each keyboard variant, in its folder, four pictures
+// per layer and the Enter key's colour-keyed pictures per layer.
+void writeMainWindowSkins(SkinWriter& writer);
 
 } // namespace vexa::skingen

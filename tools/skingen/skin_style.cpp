@@ -112,7 +112,21 @@ void paintDropDown(QPainter& painter, const QRect& rect, State state) {
 void paintChoice(QPainter& painter, const QRect& rect, State state, bool round) {
     const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool chosen = state == State::Down || state == State::Selected;
-    painter.setPen(QPen(state == State::Normal ? QColor(120, 126, 136) : palette::ORANGE, 1.2));
+    if (!round && chosen) {
+        // A ticked box is filled, with a dark tick: nothing like the outline the pointer lights.
+        painter.setPen(QPen(palette::ORANGE, 1));
+        painter.setBrush(palette::ORANGE);
+        painter.drawRoundedRect(box, 2, 2);
+        painter.setPen(
+            QPen(palette::FIELD, std::max(1.5, box.width() / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal w = box.width();
+        const qreal h = box.height();
+        painter.drawPolyline(QPolygonF({QPointF(box.left() + w * 0.22, box.top() + h * 0.52),
+                                        QPointF(box.left() + w * 0.42, box.top() + h * 0.72),
+                                        QPointF(box.left() + w * 0.78, box.top() + h * 0.28)}));
+        return;
+    }
+    painter.setPen(state == State::Normal ? QPen(QColor(120, 126, 136), 1.2) : QPen(palette::ORANGE, 1.2));
     painter.setBrush(palette::FIELD);
     if (round) {
         painter.drawEllipse(box);
@@ -122,12 +136,7 @@ void paintChoice(QPainter& painter, const QRect& rect, State state, bool round) 
     if (chosen) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette::ORANGE);
-        const QRectF dot = box.adjusted(3, 3, -3, -3);
-        if (round) {
-            painter.drawEllipse(dot);
-        } else {
-            painter.drawRoundedRect(dot, 1, 1);
-        }
+        painter.drawEllipse(box.adjusted(3, 3, -3, -3));
     }
 }
 

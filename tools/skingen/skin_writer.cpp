@@ -1,5 +1,6 @@
 #include "tools/skingen/skin_writer.h"
 
+#include <QFileInfo>
 #include <QPainter>
 
 #include <cstdio>
@@ -12,7 +13,8 @@ SkinWriter::SkinWriter(const QString& folder) : m_folder(folder) {
 
 void SkinWriter::save(const QString& name, const QImage& picture, const char* format, int quality) {
     const QString path = m_folder.filePath(name);
-    if (!picture.save(path, format, quality)) {
+    // A keyboard variant's pictures lie in a folder of their own.
+    if (!QFileInfo(path).dir().mkpath(QStringLiteral(".")) || !picture.save(path, format, quality)) {
         std::fprintf(stderr, "skingen: cannot write %s\n", qPrintable(path));
         m_ok = false;
         return;

@@ -7,7 +7,8 @@
 
 namespace vexa::skingen {
 
-// Writes the pictures of the skin set into one folder and remembers whether every write succeeded.
+// Writes the pictures of the skin set into one folder and remembers whether every write succeeded. A name
+// may lead into a sub-folder, which is made when needed.
 class SkinWriter {
 public:
     explicit SkinWriter(const QString& folder);

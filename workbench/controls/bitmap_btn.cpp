@@ -156,13 +156,27 @@ void CBitmapBtn::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CBitmapBtn::enterEvent(QEnterEvent* event) {
-    setHover(true);
+    // A disabled button still hears the pointer come; it takes no click, so it does not light up.
+    setHover(isEnabled());
     QAbstractButton::enterEvent(event);
 }
 
 void CBitmapBtn::leaveEvent(QEvent* event) {
     setHover(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void CBitmapBtn::hideEvent(QHideEvent* event) {
+    // Hidden under the pointer, the button hears no leave.
+    setHover(false);
+    QAbstractButton::hideEvent(event);
+}
+
+void CBitmapBtn::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        setHover(false);
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 } // namespace vexa

@@ -75,10 +75,10 @@ CBitmapBtn2::Face CBitmapBtn2::currentFace() const {
     if (m_latched || isDown()) {
         return FACE_DOWN;
     }
-    if (m_hover) {
-        return FACE_OVER;
+    if (!isEnabled()) {
+        return FACE_DISABLED;
     }
-    return isEnabled() ? FACE_NORMAL : FACE_DISABLED;
+    return m_hover ? FACE_OVER : FACE_NORMAL;
 }
 
 quint32 CBitmapBtn2::currentTextColor() const {
@@ -142,13 +142,28 @@ void CBitmapBtn2::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CBitmapBtn2::enterEvent(QEnterEvent* event) {
-    setHover(true);
+    // A disabled button still hears the pointer come and go; it takes no click, so it shows no hover.
+    setHover(isEnabled());
     QAbstractButton::enterEvent(event);
 }
 
 void CBitmapBtn2::leaveEvent(QEvent* event) {
     setHover(false);
     QAbstractButton::leaveEvent(event);
+}
+
+void CBitmapBtn2::hideEvent(QHideEvent* event) {
+    // A window hidden under the pointer (an editor closed with its OK) sends its buttons no leave; shown
+    // again, they would light up where the pointer no longer is.
+    setHover(false);
+    QAbstractButton::hideEvent(event);
+}
+
+void CBitmapBtn2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        setHover(false);
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 } // namespace vexa

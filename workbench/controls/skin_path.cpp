@@ -12,4 +12,12 @@ QString GetSkinPath(const QString& fileName) {
     return skinFolder() + QStringLiteral("Skins/") + fileName;
 }
 
+QString keyboardSkinFolder(quint32 language) {
+    return language == 1 || language == 2 ? QStringLiteral("keyboard%1/").arg(language) : QString();
+}
+
+QString GetKeyboardSkinPath(quint32 language, const QString& fileName) {
+    return GetSkinPath(keyboardSkinFolder(language) + fileName);
+}
+
 } // namespace vexa

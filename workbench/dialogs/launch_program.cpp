@@ -16,7 +16,7 @@ namespace {
 
 namespace P = layout::program_launch;
 
-const QColor BOX_FILL(207, 207, 207);
+const QColor VALUE_COLOUR(207, 207, 207);
 const QColor TITLE_COLOUR(255, 175, 0);
 constexpr quint32 WHITE = 0xFFFFFF;
 
@@ -100,9 +100,9 @@ void CLaunchProgram::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::white);
     drawSingleLine(painter, P::DESCRIPTION_LABEL, m_texts(other, QStringLiteral("SHORTCUT")), Qt::AlignLeft);
     drawSingleLine(painter, P::PATH_LABEL, m_texts(other, QStringLiteral("PATH")), Qt::AlignLeft);
-    painter.fillRect(P::DESCRIPTION_BOX, BOX_FILL);
-    painter.fillRect(P::PATH_BOX, BOX_FILL);
-    painter.setPen(Qt::black);
+    // The description and the path are only shown, never typed: plain text on the dialog's body, not
+    // light boxes that look like fields to type in.
+    painter.setPen(VALUE_COLOUR);
     drawSingleLine(painter, P::DESCRIPTION_BOX, m_strDescription, Qt::AlignLeft);
     drawSingleLine(painter, P::PATH_BOX, m_strPath, Qt::AlignLeft);
 }

@@ -29,6 +29,17 @@ QString backgroundFile(int currentLayer) {
     }
 }
 
+// An arrow at its limit is the resting picture faded into the dialog's body: plainly out of use.
+QImage fadedPicture(const QImage& normal) {
+    if (normal.isNull()) {
+        return normal;
+    }
+    QImage faded = normal.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&faded);
+    painter.fillRect(faded.rect(), QColor(30, 32, 38, 200));
+    return faded;
+}
+
 } // namespace
 
 CSwitchProfile::CSwitchProfile(QWidget* parent, int currentLayer, TextSource texts)
@@ -65,19 +76,26 @@ void CSwitchProfile::createWindow() {
     const DialogPictures pictures =
         loadDialogPictures(QStringLiteral("profile switch"), backgroundFile(m_currentLayer));
     m_normal = pictures.normal;
-    m_profileUp = addButton(pictures, P::PROFILE_UP, {}, QStringLiteral("profileUp"));
-    m_profileDown = addButton(pictures, P::PROFILE_DOWN, {}, QStringLiteral("profileDown"));
-    m_layerUp = addButton(pictures, P::LAYER_UP, {}, QStringLiteral("layerUp"));
-    m_layerDown = addButton(pictures, P::LAYER_DOWN, {}, QStringLiteral("layerDown"));
-    // The notice box shows the hover picture when ticked.
-    m_notice = addButton({pictures.mask, pictures.normal, pictures.over, pictures.over, pictures.size}, P::NOTICE_BOX,
-                         {}, QStringLiteral("notice"));
+    const QImage faded = fadedPicture(pictures.normal);
+    m_profileUp = addArrow(pictures, faded, P::PROFILE_UP, QStringLiteral("profileUp"));
+    m_profileDown = addArrow(pictures, faded, P::PROFILE_DOWN, QStringLiteral("profileDown"));
+    m_layerUp = addArrow(pictures, faded, P::LAYER_UP, QStringLiteral("layerUp"));
+    m_layerDown = addArrow(pictures, faded, P::LAYER_DOWN, QStringLiteral("layerDown"));
+    // Ticked, the notice box shows the pressed picture's filled box, not the outline the pointer lights.
+    m_notice = addButton(pictures, P::NOTICE_BOX, {}, QStringLiteral("notice"));
     m_notice->SetLatched(m_bShowNotice != 0);
     const QString other = QStringLiteral("OTHER");
     setEndButtons(addButton(pictures, P::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok")),
                   addButton(pictures, P::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel")));
     updateArrows();
     takeShape(pictures);
+}
+
+CBitmapBtn2* CSwitchProfile::addArrow(const DialogPictures& pictures, const QImage& faded, const QRect& rect,
+                                      const QString& name) {
+    CBitmapBtn2* arrow = addButton(pictures, rect, {}, name);
+    arrow->SetFaces(pictures.normal, pictures.over, pictures.down, faded, rect);
+    return arrow;
 }
 
 void CSwitchProfile::updateArrows() {

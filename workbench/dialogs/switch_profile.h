@@ -36,6 +36,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // An arrow button whose disabled face is `faded`, cut at `rect`.
+    CBitmapBtn2* addArrow(const DialogPictures& pictures, const QImage& faded, const QRect& rect, const QString& name);
     void step(int& value, int delta, int last);
     void updateArrows();
 

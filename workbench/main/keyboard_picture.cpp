@@ -30,8 +30,8 @@ KeyboardPicture::KeyboardPicture(MainPictures& pictures, TextLookup texts, const
 
 void KeyboardPicture::setEnterPictures(const char* normal, const char* over, const char* down, const char* disabled) {
     const QString layer = QStringLiteral("layer%1_enter_").arg(m_layer + 1);
-    const auto path = [&layer](const char* state) {
-        return GetSkinPath(layer + QLatin1String(state) + QStringLiteral(".bmp"));
+    const auto path = [this, &layer](const char* state) {
+        return GetKeyboardSkinPath(m_language, layer + QLatin1String(state) + QStringLiteral(".bmp"));
     };
     m_enter->SetPictures(path(normal), path(over), path(down), path(disabled));
 }
@@ -42,6 +42,7 @@ void KeyboardPicture::BuildKeyboard(QWidget* window, int layer, bool create, qui
     }
     m_layer = layer;
     if (create) {
+        m_language = language;
         m_enter = new CRgnButton(window);
         m_enter->m_normalTextColor = CAPTION_NORMAL;
         m_enter->m_pressedTextColor = CAPTION_PRESSED;
@@ -85,7 +86,7 @@ void KeyboardPicture::ShowKeyState(int slot, bool pressed, const ButtonRecord (&
         if (pressed) {
             setEnterPictures("down", "down", "down", "normal");
         } else if (assigned(record)) {
-            setEnterPictures("selected", "over", "down", "normal");
+            setEnterPictures("selected", "over", "down", "selected");
         } else {
             setEnterPictures("normal", "over", "down", "normal");
         }
@@ -100,9 +101,11 @@ void KeyboardPicture::ShowKeyState(int slot, bool pressed, const ButtonRecord (&
         const QImage& down = m_pictures.picture(m_layer, MainPictures::DOWN);
         key->SetFaces(down, down, down, normal, rect);
     } else if (assigned(record)) {
-        key->SetFaces(m_pictures.picture(m_layer, MainPictures::SELECTED),
-                      m_pictures.pictureOrStandIn(m_layer, MainPictures::OVER),
-                      m_pictures.pictureOrStandIn(m_layer, MainPictures::DOWN), normal, rect);
+        // The keys are disabled with the window while a panel or editor is open; a key with a function
+        // still shows that it has one.
+        const QImage& selected = m_pictures.picture(m_layer, MainPictures::SELECTED);
+        key->SetFaces(selected, m_pictures.pictureOrStandIn(m_layer, MainPictures::OVER),
+                      m_pictures.pictureOrStandIn(m_layer, MainPictures::DOWN), selected, rect);
     } else {
         key->SetFaces(normal, m_pictures.pictureOrStandIn(m_layer, MainPictures::OVER),
                       m_pictures.pictureOrStandIn(m_layer, MainPictures::DOWN), normal, rect);

@@ -23,7 +23,8 @@ public:
     KeyboardPicture(MainPictures& pictures, TextLookup texts, const platform::KeyLayout& keyNames);
 
     // Gives every key the faces of `layer` (0..2; other values do nothing). With `create` the buttons are
-    // made first, as children of `window`, where the keyboard variant `language` puts them.
+    // made first, as children of `window`, where the keyboard variant `language` puts them; the Enter key's
+    // pictures are then that variant's.
     void BuildKeyboard(QWidget* window, int layer, bool create, quint32 language);
 
     // Shows `slot` (0..109) by its record in the shown layer `records`.
@@ -49,6 +50,7 @@ private:
     std::array<CBitmapBtn2*, KEY_SLOT_COUNT> m_keys{};
     CRgnButton* m_enter = nullptr;
     int m_layer = 0;
+    quint32 m_language = 0;
 };
 
 } // namespace vexa

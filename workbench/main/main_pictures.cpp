@@ -32,9 +32,6 @@ QImage opaque(QImage picture) {
 } // namespace
 
 MainPictures::MainPictures() {
-    for (int slot = 0; slot < LAYER_PICTURES; ++slot) {
-        m_paths[static_cast<size_t>(slot)] = GetSkinPath(fileOfLayerSlot(slot));
-    }
     m_paths[OPEN_OUTLINE] = GetSkinPath(QStringLiteral("main_mask2.bmp"));
     m_paths[CLOSED_OUTLINE] = GetSkinPath(QStringLiteral("main_mask1.bmp"));
     m_paths[LEFT_LOGO] = GetSkinPath(QStringLiteral("logo_L.png"));
@@ -46,6 +43,15 @@ MainPictures::MainPictures() {
             decoded(slot);
         }
     });
+}
+
+void MainPictures::chooseKeyboard(quint32 language) {
+    if (m_firstPaint[1].joinable()) {
+        return;
+    }
+    for (int slot = 0; slot < LAYER_PICTURES; ++slot) {
+        m_paths[static_cast<size_t>(slot)] = GetKeyboardSkinPath(language, fileOfLayerSlot(slot));
+    }
     m_firstPaint[1] = std::thread([this] {
         for (int slot : {slotOf(0, NORMAL), slotOf(0, SELECTED)}) {
             decoded(slot);

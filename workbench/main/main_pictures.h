@@ -24,12 +24,17 @@ public:
     enum State { NORMAL, OVER, SELECTED, DOWN };
     static constexpr int LAYER_PICTURES = 12;
 
-    // Starts decoding what the first paint of layer 1 needs.
+    // Starts decoding the outlines and logos, which every keyboard variant shares.
     MainPictures();
     // Waits for the decoding threads.
     ~MainPictures();
     MainPictures(const MainPictures&) = delete;
     MainPictures& operator=(const MainPictures&) = delete;
+
+    // The layer pictures are those of the keyboard variant `language` (the settings header's `Language`);
+    // starts decoding what the first paint of layer 1 needs. Called once, before any layer picture is
+    // asked for: the variant is known only when the settings are loaded.
+    void chooseKeyboard(quint32 language);
 
     // Layer 0..2 in a state, opaque (transparent parts black); decoded now when it is not yet. A missing
     // picture is a null image.
@@ -64,7 +69,7 @@ private:
 
     const QImage& decoded(int slot);
 
-    // Made on the window's thread before any thread starts, read by all.
+    // Made on the window's thread before the threads that read them start.
     std::array<QString, SLOTS> m_paths;
     std::array<Slot, SLOTS> m_slots;
     QObject m_context;

@@ -135,6 +135,7 @@ void CTarnSettingDlg::OnInitDialog() {
         m_parts.bus.postMessage(lookout, UM_CONFIG_WINDOW, static_cast<platform::WParam>(m_busWindow), 0);
     }
     m_parts.settings.LoadSettings();
+    m_pictures.chooseKeyboard(image().Language);
     BuildLayout();
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));

@@ -1,6 +1,7 @@
 // The panels and key editors beside the main window: where they go, the preferences slide, and what their
 // notifications do.
 
+#include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/mask_region.h"
 #include "workbench/controls/modal_run.h"
 #include "workbench/controls/skin_window.h"
@@ -62,6 +63,8 @@ void CTarnSettingDlg::OpenPreferencesPanel() {
         return;
     }
     applyWindowRegion(this, CreateRegionFromMask(m_pictures.openOutline()));
+    // The open outline leaves out the button under the pointer, which hears no leave from that.
+    m_commands.button(Command::Preferences)->SetHeldHover(false);
     m_slide.open(this, panels().preferences, [this] {
         panels().preferences->activateWindow();
         m_preferencesOpen = true;

@@ -69,11 +69,11 @@ void CProfileSetDlg::createWindow() {
 }
 
 void CProfileSetDlg::createRowButtons(const DialogPictures& pictures) {
-    // AUTO lights up only in its on state: every other face is the background.
-    const DialogPictures autoFaces{pictures.mask, pictures.normal, pictures.normal, pictures.down, pictures.size};
+    // AUTO has a hover face of its own, so that its on state (the pressed face) is never taken for the
+    // pointer resting on it.
     const QString resetText = m_texts(QStringLiteral("PROFILESET"), QStringLiteral("RESET"));
     for (int row = 0; row < PROFILE_COUNT; ++row) {
-        m_auto[row] = addSkinButton(*this, autoFaces, L::autoButton(row), {}, QStringLiteral("auto%1").arg(row));
+        m_auto[row] = addSkinButton(*this, pictures, L::autoButton(row), {}, QStringLiteral("auto%1").arg(row));
         m_reset[row] =
             addSkinButton(*this, pictures, L::resetButton(row), resetText, QStringLiteral("reset%1").arg(row));
         m_reset[row]->m_fontHeight = 17;
