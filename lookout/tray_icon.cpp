@@ -27,12 +27,14 @@ void LookoutTrayIcon::AddTrayIcon() {
                    "`vexa-msg post VexaLookout 0x111 0x6000 0` or by starting `Lookout 1`\n",
                    stderr);
     }
-    // Added all the same: a tray that starts later picks the icon up.
+    // Added all the same: a tray that starts later shows the icon.
     const WindowHandle window = m_mainWindow().handle;
-    m_tray.addIcon(std::u16string(cutToUnits(text(u"NAME"), TRAY_TIP_MAX_CHARS)),
-                   [this, window](std::uint32_t mouseMessage) {
-                       m_bus.postMessage(window, UM_TRAY_NOTIFY, TRAY_ICON_ID, static_cast<LParam>(mouseMessage));
-                   });
+    m_tray.addIcon(
+        std::u16string(cutToUnits(text(u"NAME"), TRAY_TIP_MAX_CHARS)),
+        [this, window](std::uint32_t mouseMessage) {
+            m_bus.postMessage(window, UM_TRAY_NOTIFY, TRAY_ICON_ID, static_cast<LParam>(mouseMessage));
+        },
+        menuEntries(), [this](std::uint32_t command) { postChoice(command); });
 }
 
 void LookoutTrayIcon::DeleteTrayIcon() {
@@ -42,22 +44,26 @@ void LookoutTrayIcon::DeleteTrayIcon() {
 
 void LookoutTrayIcon::ShowTrayMenu() {
     // The menu stays open while Lookout goes on with its messages; the choice comes as they all do.
-    m_tray.popUpMenu(
-        {
-            {text(u"CONFIG"), ID_TRAY_CONFIG},
-            {},
-            {text(u"EXIT"), ID_TRAY_EXIT},
-        },
-        [this](std::uint32_t command) {
-            const WindowHandle window = m_mainWindow().handle;
-            if (command == ID_TRAY_EXIT) {
-                m_stop.Request();
-            }
-            if (command != 0) {
-                m_bus.postMessage(window, WM_COMMAND, command, 0);
-            }
-            m_bus.postMessage(window, WM_NULL, 0, 0);
-        });
+    m_tray.popUpMenu(menuEntries(), [this](std::uint32_t command) { postChoice(command); });
+}
+
+std::vector<TrayMenuEntry> LookoutTrayIcon::menuEntries() const {
+    return {
+        {text(u"CONFIG"), ID_TRAY_CONFIG},
+        {},
+        {text(u"EXIT"), ID_TRAY_EXIT},
+    };
+}
+
+void LookoutTrayIcon::postChoice(std::uint32_t command) {
+    const WindowHandle window = m_mainWindow().handle;
+    if (command == ID_TRAY_EXIT) {
+        m_stop.Request();
+    }
+    if (command != 0) {
+        m_bus.postMessage(window, WM_COMMAND, command, 0);
+    }
+    m_bus.postMessage(window, WM_NULL, 0, 0);
 }
 
 } // namespace vexa

@@ -2,7 +2,8 @@
 
 // Lookout's notification-area icon (identifier 129) with the tip ("TRAYICON", "NAME") and its menu:
 // ("TRAYICON", "CONFIG"), a separator, ("TRAYICON", "EXIT"). Clicks and chosen entries reach the main
-// window as UM_TRAY_NOTIFY and WM_COMMAND.
+// window as UM_TRAY_NOTIFY and WM_COMMAND. The icon carries the same menu for trays that show it
+// themselves; a choice there is posted as one from the pop-up menu is.
 
 #include "lookout/main_window_ref.h"
 #include "lookout/services.h"
@@ -11,6 +12,7 @@
 #include "platform/tray/tray.h"
 
 #include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -30,6 +32,9 @@ public:
 
 private:
     std::u16string text(const char16_t* key) const;
+    std::vector<platform::TrayMenuEntry> menuEntries() const;
+    // WM_COMMAND with the chosen command, if any, then WM_NULL, as the system's menus deliver them.
+    void postChoice(std::uint32_t command);
 
     platform::Tray& m_tray;
     platform::Bus& m_bus;

@@ -3,6 +3,12 @@
 // The notification-area icon and its pop-up menu. Clicks on the icon are reported with the mouse-message
 // numbers the system uses (0x203 left double click, 0x204 right button down); a menu reports the command
 // of the chosen entry.
+//
+// Trays come in two kinds. An XEmbed tray (trayer, stalonetray, older panels) hands every mouse click to
+// the program, which shows its own menu. A StatusNotifier host (Xfce's panel, KDE, GNOME's AppIndicator
+// extension) keeps the clicks: it shows the menu the program exported beforehand, and of the left button
+// it reports only that the user activated the icon; that comes as the left double click, the click that
+// asks for the program's main action.
 
 #include <cstdint>
 #include <functional>
@@ -34,11 +40,14 @@ class Tray {
 public:
     virtual ~Tray() = default;
 
-    // Whether the desktop shows notification-area icons at all.
+    // Whether a tray is there now.
     virtual bool isAvailable() const = 0;
 
-    // Shows the icon (or updates the shown one) with its tip. Clicks go to `handler`.
-    virtual void addIcon(const std::u16string& tip, TrayClickHandler handler) = 0;
+    // Shows the icon (or updates the shown one) with its tip, now or as soon as a tray appears, and again
+    // in a tray that replaces the one it was in. Clicks go to `clicked`; `menu` is what a tray that shows
+    // menus itself shows, and its choice goes to `chosen`.
+    virtual void addIcon(const std::u16string& tip, TrayClickHandler clicked, const std::vector<TrayMenuEntry>& menu,
+                         TrayMenuHandler chosen) = 0;
     // Also closes its open menu, as without a choice.
     virtual void deleteIcon() = 0;
 
@@ -49,7 +58,8 @@ public:
 };
 
 // Qt's system tray icon and QMenu; needs a QApplication. The icon is the program's, drawn at the usual
-// sizes from the files "Icons/Lookout-<size>.png" in `iconFolder`.
+// sizes from the files "Icons/Lookout-<size>.png" in `iconFolder`. It watches the session bus for a
+// StatusNotifier host and the X server for an XEmbed tray.
 std::unique_ptr<Tray> createQtTray(const std::string& iconFolder);
 
 } // namespace vexa::platform

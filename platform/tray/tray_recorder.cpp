@@ -4,17 +4,29 @@
 
 namespace vexa::platform {
 
-void TrayRecorder::addIcon(const std::u16string& tip, TrayClickHandler handler) {
+void TrayRecorder::addIcon(const std::u16string& tip, TrayClickHandler clicked, const std::vector<TrayMenuEntry>& menu,
+                           TrayMenuHandler chosen) {
     m_shown = true;
     ++m_addCount;
     m_tip = tip;
-    m_handler = std::move(handler);
+    m_handler = std::move(clicked);
+    m_iconMenu = menu;
+    m_iconMenuChosen = std::move(chosen);
 }
 
 void TrayRecorder::deleteIcon() {
     m_shown = false;
     m_handler = {};
+    m_iconMenuChosen = {};
     choose(0);
+}
+
+bool TrayRecorder::chooseFromIconMenu(std::uint32_t command) {
+    if (!m_shown || !m_iconMenuChosen) {
+        return false;
+    }
+    m_iconMenuChosen(command);
+    return true;
 }
 
 void TrayRecorder::popUpMenu(const std::vector<TrayMenuEntry>& entries, TrayMenuHandler closed) {

@@ -94,6 +94,25 @@ TEST_F(TrayIconTest, TheMenuHasTwoEntriesAroundASeparatorAndPostsTheChoiceWhenIt
                                               TrayMenuEntry{u"Exit", ID_TRAY_EXIT}));
 }
 
+// A tray that shows menus itself gets the same entries with the icon, and its choice arrives as the
+// pop-up menu's does.
+TEST_F(TrayIconTest, TheIconCarriesThePopUpMenusEntriesAndTheirChoiceIsPostedAlike) {
+    LookoutTrayIcon icon = makeIcon();
+    icon.AddTrayIcon();
+    icon.ShowTrayMenu();
+    ASSERT_TRUE(tray.choose(0));
+    loop.runUntilIdle();
+    EXPECT_EQ(tray.iconMenu(), *tray.lastMenu());
+    for (const std::uint32_t command : {ID_TRAY_CONFIG, ID_TRAY_EXIT}) {
+        mainWindow.lines.clear();
+        ASSERT_TRUE(tray.chooseFromIconMenu(command));
+        loop.runUntilIdle();
+        EXPECT_THAT(mainWindow.lines, ElementsAre("0x111 " + std::to_string(command) + " 0", "0x0 0 0"));
+    }
+    icon.DeleteTrayIcon();
+    EXPECT_FALSE(tray.chooseFromIconMenu(ID_TRAY_EXIT));
+}
+
 TEST_F(TrayIconTest, TheDriversWordsForGoneAndBackRemoveAndShowTheIconAgain) {
     LookoutTrayIcon icon = makeIcon();
     icon.AddTrayIcon();
