@@ -211,6 +211,28 @@ SaveResult ProgramSettings::SaveSettings() {
                                    : "some values could not be written to the settings store");
 }
 
+void ProgramSettings::takeSavedSwitch(bool profile, bool layer) {
+    if (profile) {
+        takeAsStored(&m_image->ProfileCurrent);
+    }
+    if (layer) {
+        takeAsStored(&activeProfile(*m_image).Keymap);
+    }
+}
+
+void ProgramSettings::takeAsStored(const void* field) {
+    const Image image(reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
+    const auto offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(field) - image.data());
+    for (const StoredKey& key : settingsLayout().keys()) {
+        for (const StoredField& stored : key.fields) {
+            if (stored.offset == offset) {
+                m_stored.remember(stored, image);
+                return;
+            }
+        }
+    }
+}
+
 bool ProgramSettings::changedSinceLastSave() const {
     return m_stored.differsFromBaseline({reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock)});
 }

@@ -45,6 +45,12 @@ public:
     // stay. A value that cannot be written is skipped and the rest is still saved; the result says so.
     SaveResult SaveSettings();
 
+    // The other program saved the image's active profile and that profile's current layer as the image now
+    // holds them, and said so (Lookout after a profile switch): `profile` and `layer` tell which of the two
+    // it said. They count as stored from now on, so that choosing others, even those this program last
+    // loaded or saved, is a change that the next save writes.
+    void takeSavedSwitch(bool profile, bool layer);
+
     // Whether a stored field of the image differs from what the program last loaded or saved, or it has
     // done neither yet.
     bool changedSinceLastSave() const;
@@ -55,6 +61,8 @@ public:
     int currentLayer() const;
 
 private:
+    void takeAsStored(const void* field);
+
     platform::Registry& m_store;
     LargeBlock<SettingsBlock> m_image;
     StoredImage m_stored;

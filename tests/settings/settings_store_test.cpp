@@ -355,6 +355,35 @@ TEST_F(SettingsStoreTest, ASaveWritesOnlyWhatItsProgramChangedSinceItsLoad) {
     }
 }
 
+// The other program saved a profile switch and said so: taken as stored, going back to the profile and
+// layer this program had loaded is a change its save writes, and taking it alone changes nothing.
+TEST_F(SettingsStoreTest, ASwitchTheOtherProgramSavedCountsAsStored) {
+    auto otherStore = connect();
+    auto ownStore = connect();
+    ProgramSettings other(*otherStore);
+    ProgramSettings own(*ownStore);
+    own.LoadSettings();
+    other.LoadSettings();
+    other.image().ProfileCurrent = 4;
+    other.image().Profiles[4].Keymap = 2;
+    ASSERT_TRUE(other.SaveSettings().saved);
+
+    own.image().ProfileCurrent = 4;
+    own.image().Profiles[4].Keymap = 2;
+    own.takeSavedSwitch(true, true);
+    EXPECT_FALSE(own.changedSinceLastSave());
+    own.image().ProfileCurrent = 0;
+    EXPECT_TRUE(own.changedSinceLastSave());
+    own.image().ProfileCurrent = 4;
+    own.image().Profiles[4].Keymap = 0;
+    EXPECT_TRUE(own.changedSinceLastSave());
+    own.image().ProfileCurrent = 0;
+    ASSERT_TRUE(own.SaveSettings().saved);
+    const auto stored = loadFresh();
+    EXPECT_EQ(stored->ProfileCurrent, 0u);
+    EXPECT_EQ(stored->Profiles[4].Keymap, 0u);
+}
+
 // Changes made through the same connection outside the settings store are no changes of the image: a
 // save keeps them, as it keeps another program's, and writes what the image changed beside them.
 TEST_F(SettingsStoreTest, ChangesOnTheSameConnectionAreNotMistakenForStoredBytes) {

@@ -136,6 +136,10 @@ void CTarnSettingDlg::OnInitDialog() {
     }
     m_parts.settings.LoadSettings();
     BuildLayout();
+    showCurrentProfile();
+}
+
+void CTarnSettingDlg::showCurrentProfile() {
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
 }
@@ -338,8 +342,7 @@ void CTarnSettingDlg::resetAll() {
         return;
     }
     vexa::resetAll(image());
-    SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
-    ShowProfileCaption();
+    showCurrentProfile();
 }
 
 int CTarnSettingDlg::warn(int kind) {
@@ -354,9 +357,10 @@ void CTarnSettingDlg::openManual() {
 }
 
 void CTarnSettingDlg::OnProfileChanged(platform::WParam profile, platform::LParam layer) {
-    followProfileChange(image(), profile, layer);
-    ShowProfileCaption();
-    SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
+    const FollowedChange followed = followProfileChange(image(), profile, layer);
+    // Lookout saved the switch before it reported it: going back is a change to save.
+    m_parts.settings.takeSavedSwitch(followed.profile, followed.layer);
+    showCurrentProfile();
     // An open panel has been made; a profile change does not make the panels early.
     if (auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile); panel != nullptr && m_profilePanelOpen) {
         panel->RefreshProfileList();

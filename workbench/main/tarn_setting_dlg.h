@@ -104,6 +104,8 @@ private:
     void picturesDecoded();
     void afterFirstPaint();
 
+    // The caption and the keyboard of the current profile, after something may have changed it.
+    void showCurrentProfile();
     void closeKeyMenu();
     void saveSettings(bool thenClose);
     void resetLayer();
