@@ -8,20 +8,20 @@
 #include "common/settings/large_block.h"
 #include "common/settings/settings_block.h"
 #include "common/settings/stored_image.h"
+#include "platform/registry/registry.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace vexa {
 
-namespace platform {
-class Registry;
-}
-
-// How a save went: the whole image is in the store, or why not, in words for the user.
+// How a save went: the whole image is in the store, or why not, in words and as a kind the program can
+// say in the user's language.
 struct SaveResult {
     bool saved = true;
     std::string reason; // empty when saved
+    platform::StoreProblem problem = platform::StoreProblem::None;
 };
 
 class ProgramSettings {
@@ -39,6 +39,10 @@ public:
     // Replaces the image with the stored one. A value that cannot be read leaves its field zero; a store
     // without settings loads as an all-zero image, and its keys are made on the way.
     void LoadSettings();
+
+    // How long a save waits for the write lock another program holds before it fails as Locked; a program
+    // that must stay responsive waits briefly and tries again later.
+    void setLockWait(std::chrono::milliseconds wait) { m_store.setBusyTimeout(wait); }
 
     // Writes the image to the store as one transaction. Only the fields the program changed since it last
     // loaded or saved are written (all of them the first time), so that the other program's newer changes

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -226,6 +227,7 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenLosesNothingSilently) {
     const SaveResult result = changed.SaveSettings();
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.reason, "the settings store cannot be written");
+    EXPECT_EQ(result.problem, platform::StoreProblem::ReadOnly);
     EXPECT_TRUE(changed.changedSinceLastSave()) << "what was not saved is still to be saved";
     EXPECT_EQ(std::memcmp(loadFresh().get(), afterRoundTrip(*block, 0).get(), sizeof(SettingsBlock)), 0);
 
@@ -236,6 +238,29 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenLosesNothingSilently) {
     fromAbsent.LoadSettings();
     EXPECT_TRUE(std::all_of(bytesOf(fromAbsent.image()), bytesOf(fromAbsent.image()) + sizeof(SettingsBlock),
                             [](auto b) { return b == 0; }));
+}
+
+// Another connection holds the write lock: a save that may wait only briefly fails as locked, keeps
+// what it did not save, and saves it once the lock is free.
+TEST_F(SettingsStoreTest, ASaveOfALockedStoreSaysItIsLockedAndCanBeTriedAgain) {
+    auto own = connect();
+    ProgramSettings settings(*own);
+    settings.LoadSettings();
+    settings.setLockWait(std::chrono::milliseconds(20));
+    settings.image().ProfileCurrent = 6;
+    {
+        auto other = connect();
+        platform::Registry::Transaction lock = other->beginWrite();
+        ASSERT_TRUE(lock.active());
+        const SaveResult result = settings.SaveSettings();
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.problem, platform::StoreProblem::Locked);
+        EXPECT_TRUE(settings.changedSinceLastSave());
+    }
+    const SaveResult again = settings.SaveSettings();
+    EXPECT_TRUE(again.saved);
+    EXPECT_EQ(again.problem, platform::StoreProblem::None);
+    EXPECT_EQ(loadFresh()->ProfileCurrent, 6u);
 }
 
 // "Changed since the last save" follows the stored bytes: the upper bytes of the one-byte fields and Language

@@ -33,6 +33,7 @@ namespace W = layout::main_window;
 
 constexpr char WINDOW_CLASS[] = "TarnSettingDlg";
 constexpr char VERSION_NUMBER[] = "1.0.0";
+constexpr std::chrono::milliseconds SAVE_LOCK_WAIT{50};
 
 QIcon programIcon() {
     QIcon icon;
@@ -57,6 +58,8 @@ CTarnSettingDlg::CTarnSettingDlg(MainWindowParts parts)
       m_keyboard(m_pictures, lookupOf(m_parts.texts), m_parts.keyNames) {
     prepareSkinnedPainting(this);
     setMouseTracking(true);
+    // A save waits for another program's lock in short tries, so that the window paints between them.
+    m_parts.settings.setLockWait(SAVE_LOCK_WAIT);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) { applicationStateChanged(state); });
 }
@@ -309,21 +312,6 @@ void CTarnSettingDlg::runCommand(Command command) {
         break;
     case Command::ProfileCaption:
         break;
-    }
-}
-
-void CTarnSettingDlg::saveSettings(bool thenClose) {
-    const SaveResult outcome = m_parts.settings.SaveSettings();
-    if (!outcome.saved) {
-        // The edits stay in memory, and the window stays open, so that the person can try again.
-        CWarningDlg dialog(this, m_parts.texts);
-        dialog.SetMessage(text("WARNING", "WARNING"), text("WARNING", "SAVE"), QString::fromStdString(outcome.reason));
-        runModal(dialog);
-        return;
-    }
-    notifyLookoutSettingsSaved(m_parts.bus);
-    if (thenClose) {
-        QTimer::singleShot(0, this, [this] { close(); });
     }
 }
 
