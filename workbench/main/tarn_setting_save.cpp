@@ -69,7 +69,8 @@ void CTarnSettingDlg::trySave() {
 void CTarnSettingDlg::saveFailed(const SaveResult& outcome) {
     // The edits stay in memory and the window stays open, so that the user can try again now or later.
     CWarningDlg dialog(this, m_parts.texts);
-    dialog.SetMessage(text("WARNING", "WARNING"), text("WARNING", "SAVE"), text("WARNING", problemKey(outcome.problem)));
+    dialog.SetMessage(text("WARNING", "WARNING"), text("WARNING", "SAVE"),
+                      text("WARNING", problemKey(outcome.problem)));
     dialog.SetButtonTexts(text("OTHER", "RETRY"), text("OTHER", "CANCEL"));
     if (runModal(dialog) != CWarningDlg::RESULT_OK) {
         m_closeAfterSave = false;
