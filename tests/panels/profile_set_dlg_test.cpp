@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -146,6 +147,23 @@ TEST_F(ProfileSetDlgTest, AProgramChosenInAnyFolderIsStoredByItsFileNameAlone) {
         EXPECT_EQ(startFolder, QLatin1String(PROGRAMS_FOLDER));
         EXPECT_EQ(fieldText(panel->workingCopy().profile(c.row).Exe), std::u16string_view(c.stored)) << c.row;
     }
+    // A name typed into the chooser is bound whether or not such a file exists here.
+    setNextModalAnswer([](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        if (files.fileMode() != QFileDialog::AnyFile) {
+            ADD_FAILURE() << "the chooser takes only existing files";
+            files.reject();
+            return;
+        }
+        auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("notepad.exe"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseDClick(panel.get(), Qt::LeftButton, {}, programPoint(3));
+    EXPECT_EQ(fieldText(panel->workingCopy().profile(3).Exe), u"notepad.exe");
+
     setNextModalAnswer([](QDialog& dialog) { dialog.reject(); });
     QTest::mouseDClick(panel.get(), Qt::LeftButton, {}, programPoint(0));
     EXPECT_EQ(fieldText(panel->workingCopy().profile(0).Exe), u"foo.exe") << "a cancelled chooser changes nothing";

@@ -22,8 +22,8 @@ bool fits(const FileMessageLayout& layout, const QString& message) {
 
 FileMessageLayout fileMessageLayout(const QString& message) {
     const QString face = QString::fromLatin1(FACE_ARIAL);
-    for (const FileMessageLayout& layout : {FileMessageLayout{skinFont(face, 13, 400), WORDS},
-                                            FileMessageLayout{skinFont(face, 11, 400), WORDS}}) {
+    for (const FileMessageLayout& layout :
+         {FileMessageLayout{skinFont(face, 13, 400), WORDS}, FileMessageLayout{skinFont(face, 11, 400), WORDS}}) {
         if (fits(layout, message)) {
             return layout;
         }

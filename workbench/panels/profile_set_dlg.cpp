@@ -164,7 +164,8 @@ void CProfileSetDlg::rowCommand(QWidget* sender) {
 }
 
 void CProfileSetDlg::chooseProgram(int row) {
-    const QString path = chooseProgramFile(this, {});
+    // The name is what counts: it need not be a file here (a Windows program's "notepad.exe").
+    const QString path = chooseProgramFile(this, {}, ProgramNaming::AnyName);
     if (path.isEmpty()) {
         return;
     }
