@@ -4,8 +4,10 @@
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -261,6 +263,28 @@ TEST_F(SettingsStoreTest, ASaveOfALockedStoreSaysItIsLockedAndCanBeTriedAgain) {
     EXPECT_TRUE(again.saved);
     EXPECT_EQ(again.problem, platform::StoreProblem::None);
     EXPECT_EQ(loadFresh()->ProfileCurrent, 6u);
+}
+
+// The file system is full (here: a file may not grow past 64 KiB): the save says so, and the next one
+// after room was made saves everything.
+TEST_F(SettingsStoreTest, ASaveOnAFullFileSystemSaysTheDiskIsFull) {
+    auto own = connect();
+    ProgramSettings settings(*own);
+    settings.LoadSettings();
+    settings.image() = *randomBlock(11);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const SaveResult full = settings.SaveSettings();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(full.saved);
+    EXPECT_EQ(full.problem, platform::StoreProblem::Full) << full.reason;
+    EXPECT_TRUE(settings.SaveSettings().saved);
+    EXPECT_EQ(std::memcmp(loadFresh().get(), afterRoundTrip(*randomBlock(11), 0).get(), sizeof(SettingsBlock)), 0);
 }
 
 // "Changed since the last save" follows the stored bytes: the upper bytes of the one-byte fields and Language

@@ -29,6 +29,8 @@ const char* problemKey(platform::StoreProblem problem) {
         return "SAVEFULL";
     case platform::StoreProblem::ReadOnly:
         return "SAVEDENIED";
+    case platform::StoreProblem::Damaged:
+        return "SAVEDAMAGED";
     default:
         return "SAVEFAILED";
     }
