@@ -338,7 +338,7 @@ TEST_F(MainWindowTest, AFailedSaveIsShownWithItsReasonAndKeepsTheEdits) {
     answerNext("ok", keepReason);
     answerNext("cancel", keepReason);
     click(Command::Ok);
-    EXPECT_EQ(reasons, std::vector<QString>(2, text("WARNING", "SAVEDENIED"))) << "tried again, then given up";
+    EXPECT_EQ(reasons, std::vector<QString>(2, text("WARNING", "DENIED"))) << "tried again, then given up";
     EXPECT_EQ(m_asked.at(0).line, text("WARNING", "SAVE"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isVisible()) << "OK closes only after a save";
@@ -369,7 +369,7 @@ TEST_F(MainWindowTest, ALockedStoreKeepsTheWindowPaintingAndOffersToTryAgain) {
     EXPECT_TRUE(waitFor([&] { return paints.count > paintsBefore; })) << "the window paints while the save waits";
     EXPECT_TRUE(m_asked.empty());
     ASSERT_TRUE(waitFor([this] { return !m_asked.empty(); }));
-    EXPECT_EQ(reason, text("WARNING", "SAVELOCKED"));
+    EXPECT_EQ(reason, text("WARNING", "LOCKED"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(stored()->Profiles[0].Buttons[0][3].FunctionCode, 0) << "CANCEL gives up for now";
     EXPECT_TRUE(m_lookout.of(UM_RELOAD_SETTINGS).empty());

@@ -24,15 +24,15 @@ constexpr int RETRY_INTERVAL_MS = 50;
 const char* problemKey(platform::StoreProblem problem) {
     switch (problem) {
     case platform::StoreProblem::Locked:
-        return "SAVELOCKED";
+        return "LOCKED";
     case platform::StoreProblem::Full:
-        return "SAVEFULL";
+        return "FULL";
     case platform::StoreProblem::ReadOnly:
-        return "SAVEDENIED";
+        return "DENIED";
     case platform::StoreProblem::Damaged:
-        return "SAVEDAMAGED";
+        return "DAMAGED";
     default:
-        return "SAVEFAILED";
+        return "NOTSAVED";
     }
 }
 
