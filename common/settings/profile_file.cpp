@@ -1,5 +1,6 @@
 #include "common/settings/profile_file.h"
 
+#include "common/settings/temporary_file.h"
 #include "common/text/file_descriptor.h"
 
 #include <fcntl.h>
@@ -9,14 +10,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace vexa {
 namespace {
 
-ProfileFileResult failed(const std::string& what, int error) {
-    return {false, what + ": " + std::strerror(error)};
+namespace fs = std::filesystem;
+
+// The reason first and then the file by its name, so that a narrow box still shows why.
+ProfileFileResult failedBecause(const std::string& reason, const std::string& action, const fs::path& file) {
+    return {false, reason + ": cannot " + action + " " + file.filename().string()};
 }
+
+ProfileFileResult failed(const std::string& action, const fs::path& file, int error) {
+    return failedBecause(std::strerror(error), action, file);
+}
+
+constexpr char NOT_A_FILE[] = "Not a regular file";
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -65,16 +76,30 @@ void takeProfileBytes(ProfileRecord& profile, std::span<const std::uint8_t> byte
     clampIndexes(profile);
 }
 
-ProfileFileResult writeProfileFile(const std::filesystem::path& file, const ProfileRecord& profile) {
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        return failed("cannot create " + file.string(), errno);
+ProfileFileResult writeProfileFile(const fs::path& file, const ProfileRecord& profile) {
+    // A link is followed, so that the link stays and the file it names gets the profile.
+    std::error_code ignored;
+    const fs::path target = fs::is_symlink(file, ignored) ? fs::weakly_canonical(file, ignored) : file;
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // Opening a FIFO for writing would wait for a reader, and the window with it.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return failedBecause(NOT_A_FILE, "write", file);
     }
-    if (!writeAll(fd.get(), reinterpret_cast<const std::uint8_t*>(&profile), PROFILE_FILE_SIZE)) {
-        return failed("cannot write " + file.string(), errno);
+    std::optional<TemporaryFile> temporary = TemporaryFile::createBeside(target);
+    if (!temporary) {
+        return failed("create", file, errno);
     }
-    if (!fd.close()) {
-        return failed("cannot write " + file.string(), errno);
+    if (exists) {
+        ::fchmod(temporary->fd(), existing.st_mode & 07777);
+    }
+    if (!writeAll(temporary->fd(), reinterpret_cast<const std::uint8_t*>(&profile), PROFILE_FILE_SIZE) ||
+        ::fsync(temporary->fd()) != 0) {
+        return failed("write", file, errno);
+    }
+    // Only a whole, synced file takes the target's place: a failure before leaves the target as it was.
+    if (const int error = temporary->replace(target); error != 0) {
+        return failed("write", file, error);
     }
     return {};
 }
@@ -83,19 +108,19 @@ ProfileFileResult readProfileFile(const std::filesystem::path& file, ProfileReco
     // Without blocking, so that a FIFO chosen by mistake is refused instead of waiting for a writer.
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
-        return failed("cannot open " + file.string(), errno);
+        return failed("open", file, errno);
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {
-        return failed("cannot open " + file.string(), errno);
+        return failed("open", file, errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        return {false, "cannot open " + file.string() + ": not a regular file"};
+        return failedBecause(NOT_A_FILE, "open", file);
     }
     std::vector<std::uint8_t> bytes(PROFILE_FILE_SIZE);
     const ssize_t got = readUpTo(fd.get(), bytes);
     if (got < 0) {
-        return failed("cannot read " + file.string(), errno);
+        return failed("read", file, errno);
     }
     bytes.resize(static_cast<std::size_t>(got));
     takeProfileBytes(profile, bytes);

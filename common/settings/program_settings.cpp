@@ -157,8 +157,8 @@ void settleSave(platform::Registry& registry, StoredImage& stored, Image image, 
     stored.holdBaseline(registry.history());
 }
 
-SaveResult unsaved(const char* reason) {
-    return {false, reason};
+SaveResult unsaved(const char* reason, platform::StoreProblem problem) {
+    return {false, reason, problem == platform::StoreProblem::None ? platform::StoreProblem::Other : problem};
 }
 
 } // namespace
@@ -184,7 +184,7 @@ SaveResult ProgramSettings::SaveSettings() {
     platform::Registry::Transaction transaction = m_store.beginWrite();
     // Writing value by value outside one transaction could leave half a save behind.
     if (!transaction.active()) {
-        return unsaved("the settings store cannot be written");
+        return unsaved("the settings store cannot be written", m_store.lastProblem());
     }
     const SaveScope scope = saveScope(m_stored, m_store.changeStamp(), m_store.history());
     std::vector<const StoredField*> written;
@@ -200,7 +200,7 @@ SaveResult ProgramSettings::SaveSettings() {
             m_stored.stopDescribing();
             m_stored.holdBaseline(m_store.history());
         }
-        return unsaved("the settings store did not keep the save");
+        return unsaved("the settings store did not keep the save", m_store.lastProblem());
     }
     settleSave(m_store, m_stored, image, scope, written, complete, whole);
     // A value that could not be written is skipped and the rest is still saved, but the user is told.
@@ -208,7 +208,30 @@ SaveResult ProgramSettings::SaveSettings() {
         return {};
     }
     return unsaved(written.empty() ? "the settings store cannot be written"
-                                   : "some values could not be written to the settings store");
+                                   : "some values could not be written to the settings store",
+                   m_store.lastProblem());
+}
+
+void ProgramSettings::takeSavedSwitch(bool profile, bool layer) {
+    if (profile) {
+        takeAsStored(&m_image->ProfileCurrent);
+    }
+    if (layer) {
+        takeAsStored(&activeProfile(*m_image).Keymap);
+    }
+}
+
+void ProgramSettings::takeAsStored(const void* field) {
+    const Image image(reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
+    const auto offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(field) - image.data());
+    for (const StoredKey& key : settingsLayout().keys()) {
+        for (const StoredField& stored : key.fields) {
+            if (stored.offset == offset) {
+                m_stored.remember(stored, image);
+                return;
+            }
+        }
+    }
 }
 
 bool ProgramSettings::changedSinceLastSave() const {

@@ -8,20 +8,20 @@
 #include "common/settings/large_block.h"
 #include "common/settings/settings_block.h"
 #include "common/settings/stored_image.h"
+#include "platform/registry/registry.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace vexa {
 
-namespace platform {
-class Registry;
-}
-
-// How a save went: the whole image is in the store, or why not, in words for the user.
+// How a save went: the whole image is in the store, or why not, in words and as a kind the program can
+// say in the user's language.
 struct SaveResult {
     bool saved = true;
     std::string reason; // empty when saved
+    platform::StoreProblem problem = platform::StoreProblem::None;
 };
 
 class ProgramSettings {
@@ -40,10 +40,20 @@ public:
     // without settings loads as an all-zero image, and its keys are made on the way.
     void LoadSettings();
 
+    // How long a save waits for the write lock another program holds before it fails as Locked; a program
+    // that must stay responsive waits briefly and tries again later.
+    void setLockWait(std::chrono::milliseconds wait) { m_store.setBusyTimeout(wait); }
+
     // Writes the image to the store as one transaction. Only the fields the program changed since it last
     // loaded or saved are written (all of them the first time), so that the other program's newer changes
     // stay. A value that cannot be written is skipped and the rest is still saved; the result says so.
     SaveResult SaveSettings();
+
+    // The other program saved the image's active profile and that profile's current layer as the image now
+    // holds them, and said so (Lookout after a profile switch): `profile` and `layer` tell which of the two
+    // it said. They count as stored from now on, so that choosing others, even those this program last
+    // loaded or saved, is a change that the next save writes.
+    void takeSavedSwitch(bool profile, bool layer);
 
     // Whether a stored field of the image differs from what the program last loaded or saved, or it has
     // done neither yet.
@@ -55,6 +65,8 @@ public:
     int currentLayer() const;
 
 private:
+    void takeAsStored(const void* field);
+
     platform::Registry& m_store;
     LargeBlock<SettingsBlock> m_image;
     StoredImage m_stored;

@@ -39,10 +39,11 @@ constexpr std::array KEYS = std::to_array<LangTextKey>({
     {u"WARNING", u"SELECT"},     {u"WARNING", u"MAX"},        {u"WARNING", u"WANT1"},     {u"WARNING", u"WANT2"},
     {u"WARNING", u"WANT3"},      {u"WARNING", u"SAVE"},       {u"ABOUT", u"VERSION"},     {u"ABOUT", u"SUPPORT"},
     {u"ABOUT", u"DISCUSS"},      {u"ABOUT", u"COPYRIGHT"},    {u"TRAYICON", u"NAME"},     {u"TRAYICON", u"CONFIG"},
-    {u"TRAYICON", u"EXIT"},
+    {u"TRAYICON", u"EXIT"},      {u"OTHER", u"RETRY"},        {u"WARNING", u"LOCKED"},    {u"WARNING", u"FULL"},
+    {u"WARNING", u"DENIED"},     {u"WARNING", u"DAMAGED"},    {u"WARNING", u"NOTSAVED"},
 });
 
-static_assert(KEYS.size() == 133);
+static_assert(KEYS.size() == 139);
 
 } // namespace
 

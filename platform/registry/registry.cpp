@@ -138,6 +138,14 @@ bool Registry::isOpen() const {
     return m_backend->isOpen();
 }
 
+StoreProblem Registry::lastProblem() const {
+    return m_backend->lastProblem();
+}
+
+void Registry::setBusyTimeout(std::chrono::milliseconds wait) {
+    m_backend->setBusyTimeout(wait);
+}
+
 std::uint64_t Registry::changeStamp() const {
     return m_backend->changeStamp();
 }

@@ -9,6 +9,7 @@
 // operation outside a Transaction runs in a transaction of its own; inside one, all of them see one
 // snapshot of the store and a write transaction lands as a whole or not at all.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -103,6 +104,16 @@ struct StoreHistory {
     }
 };
 
+// Why the connection's last write failed, in the terms a user can act on.
+enum class StoreProblem {
+    None,
+    Locked,   // another connection holds the store's write lock
+    Full,     // the disk, or the size a file may have, is full
+    ReadOnly, // the file or its folder may not be written
+    Damaged,  // the file is not a whole store
+    Other,
+};
+
 struct RegistryValue {
     std::string name;
     std::uint32_t type = 0;
@@ -162,6 +173,13 @@ public:
     Registry& operator=(const Registry&) = delete;
 
     bool isOpen() const;
+
+    // Why the last write transaction, commit or write failed (a store that could not be opened: why
+    // not); None after a write transaction began.
+    StoreProblem lastProblem() const;
+    // How long a lock held by another connection is waited for before an operation gives up (10 s
+    // unless set).
+    void setBusyTimeout(std::chrono::milliseconds wait);
 
     // A number that stays the same only while the store stays the same: it moves on when another
     // connection has committed (seen when a transaction begins), when this one changes anything and

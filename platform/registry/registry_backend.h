@@ -23,6 +23,8 @@ public:
     ~RegistryBackend();
 
     bool isOpen() const;
+    StoreProblem lastProblem() const;
+    void setBusyTimeout(std::chrono::milliseconds wait);
     std::uint64_t changeStamp() const;
     std::uint64_t serial() const;
     std::optional<StoreHistory> history();

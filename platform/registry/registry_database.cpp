@@ -20,7 +20,8 @@ bool RegistryBackend::Database::noteChange(bool removal) {
     if (writeGeneration == 0 || historyRead) {
         historyRead = false;
         Use use(*advanceGeneration);
-        if (use.step() != SQLITE_ROW) {
+        if (const int code = use.step(); code != SQLITE_ROW) {
+            fail(code);
             return false;
         }
         writeGeneration = use.integer(0);

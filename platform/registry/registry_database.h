@@ -29,7 +29,9 @@ struct RegistryBackend::Database {
     std::unique_ptr<Statement> readHistory, advanceGeneration, markRemoval, scanWritten, upsertValue;
     bool prepared = false;
     bool hasHistory = false;
-    std::string problem; // why the statements could not be prepared
+    std::string problem;     // why the statements could not be prepared
+    int failure = SQLITE_OK; // the code of the last write step that failed
+    int failureErrno = 0;    // and the system's error number behind it
 
     std::vector<std::unique_ptr<Statement>*> statements() {
         return {&begin,     &beginImmediate, &commit,      &rollback,   &dataVersion, &selectKey,  &insertKey,
@@ -51,6 +53,11 @@ struct RegistryBackend::Database {
     const std::uint64_t serial = nextStamp();
 
     void changed() { stamp = nextStamp(); }
+    // Keeps why a write step failed with `code`, before the next call on the connection replaces it.
+    void fail(int code) {
+        failure = code;
+        failureErrno = db != nullptr ? sqlite3_system_errno(db) : 0;
+    }
 
     // Notes a change that the open write transaction is about to make: the stamp moves on, the first
     // change gives the transaction its generation, and a removal is marked as the newest. A change after

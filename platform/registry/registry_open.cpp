@@ -104,6 +104,7 @@ std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::pa
                          opening.problem.c_str());
         }
         database->prepared = false;
+        database->fail(opening.code);
     }
     return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::move(database)));
 }

@@ -7,8 +7,63 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vexa::platform {
+
+namespace {
+
+StoreProblem problemOf(int code, int error) {
+    switch (code & 0xFF) {
+    case SQLITE_OK:
+        return StoreProblem::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreProblem::Locked;
+    case SQLITE_FULL:
+        return StoreProblem::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return StoreProblem::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return StoreProblem::Damaged;
+    default:
+        break;
+    }
+    // SQLite calls only a short write a full disk; a write refused for its size, or by the file's
+    // permissions, comes as an I/O error with the system's reason.
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return StoreProblem::Full;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return StoreProblem::ReadOnly;
+    default:
+        return StoreProblem::Other;
+    }
+}
+
+} // namespace
+
+StoreProblem RegistryBackend::lastProblem() const {
+    const Database& d = *m_database;
+    if (!d.prepared && d.failure == SQLITE_OK) {
+        return StoreProblem::Other;
+    }
+    return problemOf(d.failure, d.failureErrno);
+}
+
+void RegistryBackend::setBusyTimeout(std::chrono::milliseconds wait) {
+    if (m_database->db != nullptr) {
+        sqlite3_busy_timeout(m_database->db, static_cast<int>(wait.count()));
+    }
+}
 
 bool RegistryBackend::isOpen() const {
     return m_database->prepared;
@@ -45,8 +100,14 @@ bool RegistryBackend::begin(bool write) {
         ++d.depth;
         return true;
     }
-    if (!Use(write ? *d.beginImmediate : *d.begin).run()) {
+    if (const int code = Use(write ? *d.beginImmediate : *d.begin).step(); code != SQLITE_DONE) {
+        if (write) {
+            d.fail(code);
+        }
         return false;
+    }
+    if (write) {
+        d.failure = SQLITE_OK;
     }
     d.depth = 1;
     d.writing = write;
@@ -66,7 +127,12 @@ bool RegistryBackend::commit() {
         --d.depth;
         return true;
     }
-    if (d.doomed || !Use(*d.commit).run()) {
+    const int code = d.doomed ? SQLITE_ABORT : Use(*d.commit).step();
+    if (code != SQLITE_DONE) {
+        // A doomed transaction keeps the reason of the write that doomed it.
+        if (!d.doomed) {
+            d.fail(code);
+        }
         Use(*d.rollback).run();
         d.changed();
         d.undo();
@@ -99,7 +165,8 @@ bool RegistryBackend::writeOut() {
         return false;
     }
     // A write that failed leaves SQLite's cache in an error state that only a rollback ends.
-    if (sqlite3_db_cacheflush(d.db) != SQLITE_OK) {
+    if (const int code = sqlite3_db_cacheflush(d.db); code != SQLITE_OK) {
+        d.fail(code);
         d.doomed = true;
         return false;
     }
@@ -132,7 +199,8 @@ std::optional<std::int64_t> RegistryBackend::childKey(std::int64_t parent, std::
     }
     Use use(*d.insertKey);
     use.bind(1, parent).bind(2, name);
-    if (!use.run()) {
+    if (const int code = use.step(); code != SQLITE_DONE) {
+        d.fail(code);
         return std::nullopt;
     }
     return sqlite3_last_insert_rowid(d.db);
@@ -227,7 +295,11 @@ bool RegistryBackend::write(std::int64_t key, std::string_view name, std::uint32
     }
     Use use(*d.upsertValue);
     use.bind(1, key).bind(2, name).bind(3, static_cast<std::int64_t>(type)).bind(4, data).bind(5, d.writeGeneration);
-    return use.run();
+    if (const int code = use.step(); code != SQLITE_DONE) {
+        d.fail(code);
+        return false;
+    }
+    return true;
 }
 
 bool RegistryBackend::erase(std::int64_t key, std::string_view name) {

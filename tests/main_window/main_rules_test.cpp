@@ -128,13 +128,15 @@ TEST(MainImage, LookoutsProfileReportsFollowOnlyValuesInRange) {
         std::intptr_t layer;
         std::uint32_t expectedProfile;
         std::uint32_t expectedLayer;
+        bool profileTaken;
+        bool layerTaken;
     };
     const Case cases[] = {
-        {"profile 12, layer 2: the current profile on its layer 3", 12, 2, 1, 2},
-        {"profile 4, no layer", 4, -1, 4, 1},
-        {"profile 4, layer 3", 4, 3, 4, 1},
-        {"profile 9, layer 0", 9, 0, 9, 0},
-        {"profile 10", 10, 1, 1, 1},
+        {"profile 12, layer 2: the current profile on its layer 3", 12, 2, 1, 2, false, true},
+        {"profile 4, no layer", 4, -1, 4, 1, true, false},
+        {"profile 4, layer 3", 4, 3, 4, 1, true, false},
+        {"profile 9, layer 0", 9, 0, 9, 0, true, true},
+        {"profile 10", 10, 1, 1, 1, false, true},
     };
     for (const Case& c : cases) {
         auto settings = std::make_unique<SettingsBlock>();
@@ -142,7 +144,9 @@ TEST(MainImage, LookoutsProfileReportsFollowOnlyValuesInRange) {
         for (ProfileRecord& profile : settings->Profiles) {
             profile.Keymap = 1;
         }
-        followProfileChange(*settings, c.profile, c.layer);
+        const FollowedChange followed = followProfileChange(*settings, c.profile, c.layer);
+        EXPECT_EQ(followed.profile, c.profileTaken) << c.name;
+        EXPECT_EQ(followed.layer, c.layerTaken) << c.name;
         EXPECT_EQ(settings->ProfileCurrent, c.expectedProfile) << c.name;
         EXPECT_EQ(activeProfile(*settings).Keymap, c.expectedLayer) << c.name;
     }

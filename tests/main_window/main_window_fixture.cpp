@@ -1,5 +1,6 @@
 #include "tests/main_window/main_window_fixture.h"
 
+#include "common/messages/program_messages.h"
 #include "tests/support/stored_settings.h"
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bitmap_btn2.h"
@@ -68,6 +69,19 @@ void MainWindowTest::storeLanguage(std::uint32_t language) {
     const std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(language), 0, 0, 0};
     ASSERT_TRUE(writer->openKey("Software\\Ravezidurir\\Setting", platform::OpenMode::Create)
                     ->writeValue("Language", platform::REG_BINARY, bytes));
+}
+
+void MainWindowTest::lookoutSwitches(int profile, int layer) {
+    const auto connection = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
+                                                     platform::Access::ReadWrite);
+    ProgramSettings lookout(*connection);
+    lookout.LoadSettings();
+    lookout.image().ProfileCurrent = static_cast<std::uint32_t>(profile);
+    lookout.image().Profiles[profile].Keymap = static_cast<std::uint32_t>(layer);
+    ASSERT_TRUE(lookout.SaveSettings().saved);
+    m_bus->postMessage(m_window->busWindow(), UM_PROFILE_CHANGED, static_cast<platform::WParam>(profile), layer);
+    ASSERT_TRUE(waitFor(
+        [this, profile, layer] { return m_settings->currentProfile() == profile && m_window->shownLayer() == layer; }));
 }
 
 void MainWindowTest::makeStoreReadOnly() {

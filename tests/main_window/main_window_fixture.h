@@ -50,6 +50,9 @@ protected:
     void store(const std::function<void(SettingsBlock&)>& change);
     // The keyboard variant, which only the installation writes.
     void storeLanguage(std::uint32_t language);
+    // Lookout's profile switch: on a connection of its own it loads, makes `profile` and its `layer`
+    // current, saves and reports the switch to the open window, which the test waits to show it.
+    void lookoutSwitches(int profile, int layer);
 
     // Opens the main window, with panels when given, and waits until it shows.
     CTarnSettingDlg& open(PanelFactory panels = {});

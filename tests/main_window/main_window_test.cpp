@@ -15,17 +15,34 @@
 #include "workbench/main/key_menu.h"
 #include "workbench/panel_messages.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vexa::test {
 namespace {
 
 namespace W = layout::main_window;
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QString text(const char* section, const char* key) {
     return languageFileTexts()(QString::fromLatin1(section), QString::fromLatin1(key));
@@ -312,10 +329,17 @@ TEST_F(MainWindowTest, AFailedSaveIsShownWithItsReasonAndKeepsTheEdits) {
     clickKey(3);
     choose(6, 3);
     ASSERT_EQ(shown(3).FunctionCode, 84);
-    QString reason;
-    answerNext("ok", [&reason](QDialog& dialog) { reason = dynamic_cast<CWarningDlg&>(dialog).line2(); });
+    std::vector<QString> reasons;
+    const auto keepReason = [&reasons](QDialog& dialog) {
+        const auto& warning = dynamic_cast<CWarningDlg&>(dialog);
+        reasons.push_back(warning.line2());
+        EXPECT_EQ(warning.okButton()->text(), text("OTHER", "RETRY"));
+        EXPECT_EQ(warning.cancelButton()->text(), text("OTHER", "CANCEL"));
+    };
+    answerNext("ok", keepReason);
+    answerNext("cancel", keepReason);
     click(Command::Ok);
-    EXPECT_EQ(reason, QStringLiteral("the settings store cannot be written"));
+    EXPECT_EQ(reasons, std::vector<QString>(2, text("WARNING", "DENIED"))) << "tried again, then given up";
     EXPECT_EQ(m_asked.at(0).line, text("WARNING", "SAVE"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.isVisible()) << "OK closes only after a save";
@@ -323,6 +347,43 @@ TEST_F(MainWindowTest, AFailedSaveIsShownWithItsReasonAndKeepsTheEdits) {
     EXPECT_TRUE(m_settings->changedSinceLastSave()) << "still to be saved";
     EXPECT_EQ(stored()->Profiles[0].Buttons[0][3].FunctionCode, 0);
     EXPECT_TRUE(m_lookout.of(UM_RELOAD_SETTINGS).empty()) << "Lookout has nothing new to load";
+}
+
+// Another program holds the store's write lock: the save waits with the busy cursor while the window
+// goes on painting, then says why and offers to try again, which saves once the lock is free.
+TEST_F(MainWindowTest, ALockedStoreKeepsTheWindowPaintingAndOffersToTryAgain) {
+    CTarnSettingDlg& window = open();
+    clickKey(3);
+    choose(6, 3);
+    PaintCounter paints(window);
+    auto other = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
+                                          platform::Access::ReadWrite);
+    std::optional<platform::Registry::Transaction> lock(other->beginWrite());
+    ASSERT_TRUE(lock->active());
+    QString reason;
+    answerNext("cancel", [&reason](QDialog& dialog) { reason = dynamic_cast<CWarningDlg&>(dialog).line2(); });
+    click(Command::Apply);
+    ASSERT_TRUE(waitFor([] { return QApplication::overrideCursor() != nullptr; })) << "the save waits";
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    const int paintsBefore = paints.count;
+    window.update();
+    EXPECT_TRUE(waitFor([&] { return paints.count > paintsBefore; })) << "the window paints while the save waits";
+    EXPECT_TRUE(m_asked.empty());
+    ASSERT_TRUE(waitFor([this] { return !m_asked.empty(); }));
+    EXPECT_EQ(reason, text("WARNING", "LOCKED"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(stored()->Profiles[0].Buttons[0][3].FunctionCode, 0) << "CANCEL gives up for now";
+    EXPECT_TRUE(m_lookout.of(UM_RELOAD_SETTINGS).empty());
+
+    // When the other program's save ends while this one waits, this one goes through without a question.
+    click(Command::Ok);
+    ASSERT_TRUE(waitFor([] { return QApplication::overrideCursor() != nullptr; }));
+    lock.reset();
+    ASSERT_TRUE(waitFor([&window] { return !window.isVisible(); }));
+    EXPECT_EQ(stored()->Profiles[0].Buttons[0][3].FunctionCode, 84);
+    EXPECT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return !m_lookout.of(UM_RELOAD_SETTINGS).empty(); }));
 }
 
 // The keys are placed by the keyboard variant the store names, and show that variant's pictures; a variant

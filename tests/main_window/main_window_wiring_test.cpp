@@ -15,6 +15,7 @@
 #include "workbench/editors/singlekey_dlg.h"
 #include "workbench/main/workbench_panels.h"
 #include "workbench/panel_messages.h"
+#include "workbench/panels/profile_rows.h"
 #include "workbench/panels/profile_set_dlg.h"
 #include "workbench/panels/refrence_dlg.h"
 #include "workbench/panels/switch_dlg.h"
@@ -227,6 +228,75 @@ TEST_F(MainWindowWiringTest, TheProfileResetIsConfirmedThroughTheMainWindow) {
     EXPECT_FALSE(m_window->profilePanelOpen());
     EXPECT_EQ(shown(0).FunctionCode, 0);
     EXPECT_EQ(m_settings->image().Profiles[3].Exe[0], u'x') << "CANCEL keeps the shared image";
+}
+
+// Lookout switched profile or layer and saved it before it reported the switch: choosing the old
+// profile or layer again differs from the store, so APPLY saves it, and RESET ALL saves its zeros.
+TEST_F(MainWindowWiringTest, ChoicesAfterLookoutsSwitchAreSavedOverWhatLookoutSaved) {
+    struct Case {
+        const char* name;
+        int profile; // Lookout switches to it and its layer 2
+        std::function<void()> choose;
+        int storedProfile;
+        int storedLayer; // of the profile Lookout switched to
+    };
+    const Case cases[] = {
+        {"layer button", 0, [this] { click(Command::Layer1); }, 0, 0},
+        {"profile panel", 3,
+         [this] {
+             click(Command::ProfilePanel);
+             QWidget* panel = m_window->panels().profile;
+             QTest::mouseClick(panel, Qt::LeftButton, {}, profile_rows::band(0).center());
+             test::click(*panel, "ok");
+             ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+         },
+         0, 2},
+        {"reset all", 3,
+         [this] {
+             answerNext("ok");
+             click(Command::ResetAll);
+         },
+         0, 0},
+    };
+    openWithPanels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store([](SettingsBlock& settings) {
+            settings.ProfileCurrent = 0;
+            for (ProfileRecord& profile : settings.Profiles) {
+                profile.Keymap = 0;
+            }
+        });
+        m_settings->LoadSettings();
+        lookoutSwitches(c.profile, 2);
+        EXPECT_FALSE(m_settings->changedSinceLastSave()) << "what Lookout saved is the store";
+        c.choose();
+        EXPECT_TRUE(m_settings->changedSinceLastSave());
+        EXPECT_TRUE(m_window->commands().button(Command::Apply)->isEnabled());
+        click(Command::Apply);
+        const auto saved = stored();
+        EXPECT_EQ(saved->ProfileCurrent, static_cast<std::uint32_t>(c.storedProfile));
+        EXPECT_EQ(saved->Profiles[c.profile].Keymap, static_cast<std::uint32_t>(c.storedLayer));
+    }
+}
+
+// The caption names the current profile as soon as it changes, whatever changed it.
+TEST_F(MainWindowWiringTest, TheProfileCaptionFollowsEveryChangeOfTheCurrentProfile) {
+    store([](SettingsBlock& settings) { setFieldText(settings.Profiles[2].Name, u"Games"); });
+    openWithPanels();
+    const auto caption = [this] { return m_window->commands().button(Command::ProfileCaption)->text(); };
+    EXPECT_EQ(caption(), QStringLiteral("Profile 01    "));
+    click(Command::ProfilePanel);
+    QWidget* panel = m_window->panels().profile;
+    QTest::mouseClick(panel, Qt::LeftButton, {}, profile_rows::band(2).center());
+    test::click(*panel, "ok");
+    ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+    EXPECT_EQ(caption(), QStringLiteral("Games    ")) << "the profile panel's OK";
+    lookoutSwitches(4, 1);
+    EXPECT_EQ(caption(), QStringLiteral("Profile 05    ")) << "Lookout's switch";
+    answerNext("ok");
+    click(Command::ResetAll);
+    EXPECT_EQ(caption(), QStringLiteral("Profile 01    ")) << "RESET ALL";
 }
 
 // The hot-key button of the preferences panel runs the quick-switch dialog; afterwards the panel shows

@@ -4,12 +4,16 @@
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/modal_run.h"
 #include "workbench/dialogs/program_file_dialog.h"
+#include "workbench/panels/file_message.h"
 #include "workbench/panels/profile_file_dialog.h"
 #include "workbench/panels/profile_set_dlg.h"
 
+#include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -162,6 +166,23 @@ TEST_F(ProfileSetDlgTest, AProgramChosenInAnyFolderIsStoredByItsFileNameAlone) {
         EXPECT_EQ(startFolder, QLatin1String(PROGRAMS_FOLDER));
         EXPECT_EQ(fieldText(panel->workingCopy().profile(c.row).Exe), std::u16string_view(c.stored)) << c.row;
     }
+    // A name typed into the chooser is bound whether or not such a file exists here.
+    setNextModalAnswer([](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        if (files.fileMode() != QFileDialog::AnyFile) {
+            ADD_FAILURE() << "the chooser takes only existing files";
+            files.reject();
+            return;
+        }
+        auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("notepad.exe"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseDClick(panel.get(), Qt::LeftButton, {}, programPoint(3));
+    EXPECT_EQ(fieldText(panel->workingCopy().profile(3).Exe), u"notepad.exe");
+
     setNextModalAnswer([](QDialog& dialog) { dialog.reject(); });
     QTest::mouseDClick(panel.get(), Qt::LeftButton, {}, programPoint(0));
     EXPECT_EQ(fieldText(panel->workingCopy().profile(0).Exe), u"foo.exe") << "a cancelled chooser changes nothing";
@@ -275,8 +296,7 @@ TEST_F(ProfileSetDlgTest, AFileThatCannotBeReadIsExplainedInThePanelAndChangesNo
     const std::vector<std::uint8_t> before = bytesOf(panel->workingCopy().block());
     setNextModalAnswer(chooseFile(fifo));
     click(*panel, "import");
-    EXPECT_TRUE(panel->fileMessage().contains(QStringLiteral("not a regular file")))
-        << panel->fileMessage().toStdString();
+    EXPECT_EQ(panel->fileMessage(), QStringLiteral("Not a regular file: cannot open pipe.prof"));
     EXPECT_EQ(bytesOf(panel->workingCopy().block()), before);
 
     // A short file replaces only the bytes it holds.
@@ -288,6 +308,38 @@ TEST_F(ProfileSetDlgTest, AFileThatCannotBeReadIsExplainedInThePanelAndChangesNo
     EXPECT_EQ(imported.DeviceMode, 7u);
     EXPECT_EQ(panel->rowName(2), QStringLiteral("Xames"));
     EXPECT_EQ(fieldText(imported.Exe), u"game.exe");
+}
+
+// A failed export says why first and names the file, not its folders, wrapped within the box left of
+// OK; a FIFO chosen as the target is refused at once.
+TEST_F(ProfileSetDlgTest, AFailedExportSaysWhyFirstAndFitsItsBox) {
+    QDir(m_dir.path()).mkpath(QStringLiteral("a/rather/long/folder/that/would/push/the/reason/out/of/the/box"));
+    const QString folder =
+        m_dir.filePath(QStringLiteral("a/rather/long/folder/that/would/push/the/reason/out/of/the/box"));
+    const QString fifo = folder + QStringLiteral("/pipe.prof");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto panel = openPanel();
+    // The user has confirmed the replacement of what exists under that name.
+    setNextModalAnswer(
+        chooseFile(fifo, [](QFileDialog& dialog) { dialog.setOption(QFileDialog::DontConfirmOverwrite); }));
+    click(*panel, "export");
+    EXPECT_EQ(panel->fileMessage(), QStringLiteral("Not a regular file: cannot write pipe.prof"));
+
+    const QString messages[] = {
+        panel->fileMessage(),
+        QStringLiteral("No space left on device: cannot write the profile of the long evening game.prof"),
+        QStringLiteral("File too large: cannot write ") + QString(200, QLatin1Char('x')) + QStringLiteral(".prof"),
+    };
+    for (const QString& message : messages) {
+        const FileMessageLayout layout = fileMessageLayout(message);
+        const QRect needed = QFontMetrics(layout.font).boundingRect(FILE_MESSAGE_BOX, layout.flags, message);
+        const QString reason = message.section(QLatin1Char(':'), 0, 0);
+        EXPECT_LE(QFontMetrics(layout.font).horizontalAdvance(reason), FILE_MESSAGE_BOX.width())
+            << message.toStdString();
+        if (message.size() < 100) {
+            EXPECT_TRUE(FILE_MESSAGE_BOX.contains(needed)) << message.toStdString();
+        }
+    }
 }
 
 } // namespace

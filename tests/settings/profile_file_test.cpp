@@ -1,14 +1,18 @@
 #include "common/settings/profile_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vexa {
@@ -134,25 +138,85 @@ TEST_F(ProfileFileTest, FilesThatCannotBeUsedSayWhyAndChangeNothing) {
     };
     const bool root = ::geteuid() == 0;
     std::vector<Case> cases = {
-        {"missing", m_dir / "missing.prof", "No such file"},
-        {"a folder", m_dir, "not a regular file"},
-        {"a FIFO, which would block", fifo, "not a regular file"},
+        {"missing", m_dir / "missing.prof", "No such file or directory: cannot open missing.prof"},
+        {"a folder", m_dir, "Not a regular file: cannot open "},
+        {"a FIFO, which would block", fifo, "Not a regular file: cannot open pipe.prof"},
     };
     if (!root) {
-        cases.push_back({"unreadable", unreadable, "Permission denied"});
+        cases.push_back({"unreadable", unreadable, "Permission denied: cannot open locked.prof"});
     }
     for (const Case& c : cases) {
         const auto before = patternedProfile(5);
         auto profile = std::make_unique<ProfileRecord>(*before);
         const ProfileFileResult result = readProfileFile(c.file, *profile);
         EXPECT_FALSE(result.done) << c.what;
-        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
+        EXPECT_EQ(result.reason.rfind(c.reason, 0), 0u) << c.what << ": " << result.reason;
         EXPECT_EQ(bytesOf(*profile), bytesOf(*before)) << c.what;
     }
 
     const ProfileFileResult noFolder = writeProfileFile(m_dir / "none" / "x.prof", *patternedProfile(1));
     EXPECT_FALSE(noFolder.done);
-    EXPECT_NE(noFolder.reason.find("cannot create"), std::string::npos) << noFolder.reason;
+    EXPECT_EQ(noFolder.reason, "No such file or directory: cannot create x.prof") << "the reason, then the name";
+}
+
+// An export never leaves a part of a profile behind: it writes a file beside the target and puts it in
+// the target's place only when it is whole, so a failure keeps what the target held and leaves no other
+// file. A target that is no file is refused without waiting for it.
+TEST_F(ProfileFileTest, AFailedExportKeepsTheTargetAsItWasAndLeavesNothingBehind) {
+    const fs::path good = m_dir / "good.prof";
+    ASSERT_TRUE(writeProfileFile(good, *patternedProfile(3)).done);
+    const std::vector<std::uint8_t> goodBytes = readBack(good);
+    const fs::path fifo = m_dir / "pipe.prof";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        fs::path file;
+        bool limitFileSize;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a FIFO, which would block until read", fifo, false, "Not a regular file: cannot write pipe.prof"},
+        {"a folder", m_dir / "none", false, "Not a regular file: cannot write none"},
+        {"a full file system, over a good file", good, true,
+         std::string(std::strerror(EFBIG)) + ": cannot write good.prof"},
+        {"a full file system, a new file", m_dir / "new.prof", true,
+         std::string(std::strerror(EFBIG)) + ": cannot write new.prof"},
+    };
+    fs::create_directory(m_dir / "none");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileFileResult result;
+        if (c.limitFileSize) {
+            // The file system is full once a file reaches 200,000 bytes; a write past that fails.
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit limited = saved;
+            limited.rlim_cur = 200000;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            result = writeProfileFile(c.file, *patternedProfile(9));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        } else {
+            result = writeProfileFile(c.file, *patternedProfile(9));
+        }
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(readBack(good), goodBytes) << "the good file stays whole";
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"good.prof", "none", "pipe.prof"})) << "nothing left behind";
+    }
+
+    // A link keeps pointing at the file, which gets the profile.
+    const fs::path link = m_dir / "link.prof";
+    fs::create_symlink(good, link);
+    ASSERT_TRUE(writeProfileFile(link, *patternedProfile(5)).done);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBack(good), bytesOf(*patternedProfile(5)));
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -226,6 +229,7 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenLosesNothingSilently) {
     const SaveResult result = changed.SaveSettings();
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.reason, "the settings store cannot be written");
+    EXPECT_EQ(result.problem, platform::StoreProblem::ReadOnly);
     EXPECT_TRUE(changed.changedSinceLastSave()) << "what was not saved is still to be saved";
     EXPECT_EQ(std::memcmp(loadFresh().get(), afterRoundTrip(*block, 0).get(), sizeof(SettingsBlock)), 0);
 
@@ -236,6 +240,51 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenLosesNothingSilently) {
     fromAbsent.LoadSettings();
     EXPECT_TRUE(std::all_of(bytesOf(fromAbsent.image()), bytesOf(fromAbsent.image()) + sizeof(SettingsBlock),
                             [](auto b) { return b == 0; }));
+}
+
+// Another connection holds the write lock: a save that may wait only briefly fails as locked, keeps
+// what it did not save, and saves it once the lock is free.
+TEST_F(SettingsStoreTest, ASaveOfALockedStoreSaysItIsLockedAndCanBeTriedAgain) {
+    auto own = connect();
+    ProgramSettings settings(*own);
+    settings.LoadSettings();
+    settings.setLockWait(std::chrono::milliseconds(20));
+    settings.image().ProfileCurrent = 6;
+    {
+        auto other = connect();
+        platform::Registry::Transaction lock = other->beginWrite();
+        ASSERT_TRUE(lock.active());
+        const SaveResult result = settings.SaveSettings();
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.problem, platform::StoreProblem::Locked);
+        EXPECT_TRUE(settings.changedSinceLastSave());
+    }
+    const SaveResult again = settings.SaveSettings();
+    EXPECT_TRUE(again.saved);
+    EXPECT_EQ(again.problem, platform::StoreProblem::None);
+    EXPECT_EQ(loadFresh()->ProfileCurrent, 6u);
+}
+
+// The file system is full (here: a file may not grow past 64 KiB): the save says so, and the next one
+// after room was made saves everything.
+TEST_F(SettingsStoreTest, ASaveOnAFullFileSystemSaysTheDiskIsFull) {
+    auto own = connect();
+    ProgramSettings settings(*own);
+    settings.LoadSettings();
+    settings.image() = *randomBlock(11);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const SaveResult full = settings.SaveSettings();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(full.saved);
+    EXPECT_EQ(full.problem, platform::StoreProblem::Full) << full.reason;
+    EXPECT_TRUE(settings.SaveSettings().saved);
+    EXPECT_EQ(std::memcmp(loadFresh().get(), afterRoundTrip(*randomBlock(11), 0).get(), sizeof(SettingsBlock)), 0);
 }
 
 // "Changed since the last save" follows the stored bytes: the upper bytes of the one-byte fields and Language
@@ -353,6 +402,35 @@ TEST_F(SettingsStoreTest, ASaveWritesOnlyWhatItsProgramChangedSinceItsLoad) {
         own.LoadSettings();
         EXPECT_EQ(std::memcmp(&own.image(), expected.get(), sizeof(SettingsBlock)), 0);
     }
+}
+
+// The other program saved a profile switch and said so: taken as stored, going back to the profile and
+// layer this program had loaded is a change its save writes, and taking it alone changes nothing.
+TEST_F(SettingsStoreTest, ASwitchTheOtherProgramSavedCountsAsStored) {
+    auto otherStore = connect();
+    auto ownStore = connect();
+    ProgramSettings other(*otherStore);
+    ProgramSettings own(*ownStore);
+    own.LoadSettings();
+    other.LoadSettings();
+    other.image().ProfileCurrent = 4;
+    other.image().Profiles[4].Keymap = 2;
+    ASSERT_TRUE(other.SaveSettings().saved);
+
+    own.image().ProfileCurrent = 4;
+    own.image().Profiles[4].Keymap = 2;
+    own.takeSavedSwitch(true, true);
+    EXPECT_FALSE(own.changedSinceLastSave());
+    own.image().ProfileCurrent = 0;
+    EXPECT_TRUE(own.changedSinceLastSave());
+    own.image().ProfileCurrent = 4;
+    own.image().Profiles[4].Keymap = 0;
+    EXPECT_TRUE(own.changedSinceLastSave());
+    own.image().ProfileCurrent = 0;
+    ASSERT_TRUE(own.SaveSettings().saved);
+    const auto stored = loadFresh();
+    EXPECT_EQ(stored->ProfileCurrent, 0u);
+    EXPECT_EQ(stored->Profiles[4].Keymap, 0u);
 }
 
 // Changes made through the same connection outside the settings store are no changes of the image: a

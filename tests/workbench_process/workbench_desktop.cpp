@@ -26,16 +26,6 @@ namespace {
 
 constexpr char WORKBENCH_TITLE[] = "Vexa Workbench";
 
-bool marked(int keyCode) {
-    std::istringstream codes(command("mask"));
-    for (std::string code; codes >> code;) {
-        if (code == std::to_string(keyCode)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // "<ms> key <vk> <scan> <flags>": the time apart from the rest.
 InjectedLine injectedLine(const std::string& line) {
     const std::size_t blank = line.find(' ');
@@ -46,6 +36,16 @@ InjectedLine injectedLine(const std::string& line) {
 }
 
 } // namespace
+
+bool marked(int keyCode) {
+    std::istringstream codes(command("mask"));
+    for (std::string code; codes >> code;) {
+        if (code == std::to_string(keyCode)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 int keyCodeOfSlot(int slot) {
     return keyCodeTableFor(0)[static_cast<std::size_t>(slot)];

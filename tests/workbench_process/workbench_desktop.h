@@ -91,6 +91,8 @@ private:
 
 // The device key code of `slot` on the default keyboard.
 int keyCodeOfSlot(int slot);
+// Whether the driver reports the key of device key code `keyCode` (the key mask marks it).
+bool marked(int keyCode);
 // Where `group` sits in the key-function menu.
 int menuPosition(MenuGroup group);
 

@@ -1,13 +1,18 @@
 // The real Workbench as a user starts it: a second copy ends at once, and under a private Xvfb a key given a
 // menu function works on the simulated keyboard.
 
+#include "common/messages/program_messages.h"
 #include "common/settings/function_catalogue.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
+#include "tests/device/request_record.h"
 #include "tests/support/eventually.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 #include "tests/workbench_process/workbench_desktop.h"
+#include "workbench/controls/skin_layouts.h"
 
 #include <QCoreApplication>
 
@@ -90,6 +95,38 @@ TEST_F(WorkbenchMenuTest, AUserGivesAKeyAMenuFunctionAndLookoutCarriesItOut) {
     // A chord's keys go out as key taps do: scan code 0, the extended flag, and the key-up flag on release.
     EXPECT_EQ(texts,
               (std::vector<std::string>{"key 0x11 0x00 1", "key 0x43 0x00 1", "key 0x43 0x00 3", "key 0x11 0x00 3"}));
+}
+
+// A profile key makes Lookout switch to layer 3 and save that; LAYER 1 and APPLY in Workbench afterwards
+// reach the store, and the driver marks the keys of layer 1 again.
+TEST_F(WorkbenchMenuTest, ALayerChosenAfterLookoutsSwitchIsSavedAndReachesTheKeyboard) {
+    constexpr int SLOT = 3;
+    const int code = test::keyCodeOfSlot(SLOT);
+    {
+        auto settings = std::make_unique<SettingsBlock>();
+        ButtonRecord& key = settings->Profiles[0].Buttons[0][SLOT];
+        key.FunctionCode = static_cast<std::uint8_t>(FunctionCode::PROFILE);
+        key.TargetProfile = 0;
+        key.TargetLayer = 2;
+        const auto store =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+        ASSERT_TRUE(test::saveImage(*settings, *store).saved);
+    }
+    ASSERT_TRUE(m_bus->postMessage(m_lookoutWindow, UM_RELOAD_SETTINGS, 7, 0));
+    ASSERT_TRUE(test::eventually([code] { return test::marked(code); }, STARTING)) << test::command("mask");
+    ASSERT_NO_FATAL_FAILURE(openWorkbench());
+    const QRect layer3 = layout::main_window::LAYER[2].translated(m_main.topLeft());
+    const QByteArray unselected = paintedPixels(layer3);
+
+    test::command("tap " + std::to_string(code));
+    ASSERT_TRUE(test::eventually([this] { return stored()->Profiles[0].Keymap == 2; }, STARTING));
+    ASSERT_TRUE(test::eventually([&] { return m_pointer->pixels(layer3) != unselected; }, STARTING))
+        << "Workbench shows layer 3";
+    EXPECT_FALSE(test::marked(code)) << "layer 3 gives the key nothing";
+
+    m_pointer->clickAt(m_main.topLeft() + layout::main_window::LAYER[0].center());
+    ASSERT_NO_FATAL_FAILURE(applyAndWaitForLookout(SLOT));
+    EXPECT_EQ(stored()->Profiles[0].Keymap, 0u);
 }
 
 } // namespace

@@ -50,11 +50,12 @@ void useFilter(QFileDialog& dialog, ProgramFilterModel& programs, const QString&
 
 } // namespace
 
-std::unique_ptr<QFileDialog> createProgramFileDialog(QWidget* parent, const QString& currentPath) {
+std::unique_ptr<QFileDialog> createProgramFileDialog(QWidget* parent, const QString& currentPath,
+                                                     ProgramNaming naming) {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(naming == ProgramNaming::AnyName ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilters({QLatin1String(PROGRAMS_FILTER), QLatin1String(EXE_FILES_FILTER)});
     const bool windowsProgram = currentPath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
     const QString filter = QLatin1String(windowsProgram ? EXE_FILES_FILTER : PROGRAMS_FILTER);
@@ -74,8 +75,8 @@ std::unique_ptr<QFileDialog> createProgramFileDialog(QWidget* parent, const QStr
     return dialog;
 }
 
-QString chooseProgramFile(QWidget* parent, const QString& currentPath) {
-    const std::unique_ptr<QFileDialog> dialog = createProgramFileDialog(parent, currentPath);
+QString chooseProgramFile(QWidget* parent, const QString& currentPath, ProgramNaming naming) {
+    const std::unique_ptr<QFileDialog> dialog = createProgramFileDialog(parent, currentPath, naming);
     if (runModal(*dialog) != QDialog::Accepted) {
         return {};
     }

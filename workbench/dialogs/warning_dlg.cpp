@@ -55,6 +55,11 @@ void CWarningDlg::SetMessage(const QString& title, const QString& line1, const Q
     m_ownMessage = true;
 }
 
+void CWarningDlg::SetButtonTexts(const QString& ok, const QString& cancel) {
+    m_okText = ok;
+    m_cancelText = cancel;
+}
+
 void CWarningDlg::createWindow() {
     if (!m_ownMessage) {
         lookUpTexts(m_nKind);
@@ -63,8 +68,10 @@ void CWarningDlg::createWindow() {
     const DialogPictures pictures = loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"));
     m_normal = pictures.normal;
     const QString other = QStringLiteral("OTHER");
-    m_ok = addButton(pictures, W::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));
-    m_cancel = addButton(pictures, W::CANCEL, m_texts(other, QStringLiteral("CANCEL")), QStringLiteral("cancel"));
+    const QString ok = m_okText.isEmpty() ? m_texts(other, QStringLiteral("OK")) : m_okText;
+    const QString cancel = m_cancelText.isEmpty() ? m_texts(other, QStringLiteral("CANCEL")) : m_cancelText;
+    m_ok = addButton(pictures, W::OK, ok, QStringLiteral("ok"));
+    m_cancel = addButton(pictures, W::CANCEL, cancel, QStringLiteral("cancel"));
     setEndButtons(m_ok, m_cancel);
     takeShape(pictures);
 }

@@ -25,6 +25,8 @@ public:
 
     // Texts shown instead of those of a kind, for a message that carries its own words (a reason).
     void SetMessage(const QString& title, const QString& line1, const QString& line2);
+    // Texts of the two buttons instead of OK and CANCEL, for a question with other answers ("Try again").
+    void SetButtonTexts(const QString& ok, const QString& cancel);
 
     const QString& title() const { return m_title; }
     const QString& line1() const { return m_line1; }
@@ -44,6 +46,8 @@ private:
     QString m_title;
     QString m_line1;
     QString m_line2;
+    QString m_okText;
+    QString m_cancelText;
     QImage m_normal;
     CBitmapBtn2* m_ok = nullptr;
     CBitmapBtn2* m_cancel = nullptr;

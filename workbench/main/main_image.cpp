@@ -8,13 +8,17 @@ int layerInRange(std::int64_t layer) {
     return layer >= 0 && layer < LAYER_COUNT ? static_cast<int>(layer) : 0;
 }
 
-void followProfileChange(SettingsBlock& settings, std::uintptr_t profile, std::intptr_t layer) {
+FollowedChange followProfileChange(SettingsBlock& settings, std::uintptr_t profile, std::intptr_t layer) {
+    FollowedChange followed;
     if (profile < static_cast<std::uintptr_t>(PROFILE_COUNT)) {
         settings.ProfileCurrent = static_cast<std::uint32_t>(profile);
+        followed.profile = true;
     }
     if (layer >= 0 && layer < LAYER_COUNT) {
         activeProfile(settings).Keymap = static_cast<std::uint32_t>(layer);
+        followed.layer = true;
     }
+    return followed;
 }
 
 void resetLayer(SettingsBlock& settings, int layer) {

@@ -33,6 +33,7 @@ namespace W = layout::main_window;
 
 constexpr char WINDOW_CLASS[] = "TarnSettingDlg";
 constexpr char VERSION_NUMBER[] = "1.0.0";
+constexpr std::chrono::milliseconds SAVE_LOCK_WAIT{50};
 
 QIcon programIcon() {
     QIcon icon;
@@ -57,6 +58,8 @@ CTarnSettingDlg::CTarnSettingDlg(MainWindowParts parts)
       m_keyboard(m_pictures, lookupOf(m_parts.texts), m_parts.keyNames) {
     prepareSkinnedPainting(this);
     setMouseTracking(true);
+    // A save waits for another program's lock in short tries, so that the window paints between them.
+    m_parts.settings.setLockWait(SAVE_LOCK_WAIT);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) { applicationStateChanged(state); });
 }
@@ -137,6 +140,10 @@ void CTarnSettingDlg::OnInitDialog() {
     m_parts.settings.LoadSettings();
     m_pictures.chooseKeyboard(image().Language);
     BuildLayout();
+    showCurrentProfile();
+}
+
+void CTarnSettingDlg::showCurrentProfile() {
     ShowProfileCaption();
     SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
 }
@@ -309,21 +316,6 @@ void CTarnSettingDlg::runCommand(Command command) {
     }
 }
 
-void CTarnSettingDlg::saveSettings(bool thenClose) {
-    const SaveResult outcome = m_parts.settings.SaveSettings();
-    if (!outcome.saved) {
-        // The edits stay in memory, and the window stays open, so that the person can try again.
-        CWarningDlg dialog(this, m_parts.texts);
-        dialog.SetMessage(text("WARNING", "WARNING"), text("WARNING", "SAVE"), QString::fromStdString(outcome.reason));
-        runModal(dialog);
-        return;
-    }
-    notifyLookoutSettingsSaved(m_parts.bus);
-    if (thenClose) {
-        QTimer::singleShot(0, this, [this] { close(); });
-    }
-}
-
 void CTarnSettingDlg::resetLayer() {
     activateWindow();
     if (warn(CWarningDlg::KIND_RESET_LAYER) != CWarningDlg::RESULT_OK) {
@@ -339,8 +331,7 @@ void CTarnSettingDlg::resetAll() {
         return;
     }
     vexa::resetAll(image());
-    SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
-    ShowProfileCaption();
+    showCurrentProfile();
 }
 
 int CTarnSettingDlg::warn(int kind) {
@@ -355,9 +346,10 @@ void CTarnSettingDlg::openManual() {
 }
 
 void CTarnSettingDlg::OnProfileChanged(platform::WParam profile, platform::LParam layer) {
-    followProfileChange(image(), profile, layer);
-    ShowProfileCaption();
-    SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
+    const FollowedChange followed = followProfileChange(image(), profile, layer);
+    // Lookout saved the switch before it reported it: going back is a change to save.
+    m_parts.settings.takeSavedSwitch(followed.profile, followed.layer);
+    showCurrentProfile();
     // An open panel has been made; a profile change does not make the panels early.
     if (auto* panel = dynamic_cast<CProfileSetDlg*>(m_panels.profile); panel != nullptr && m_profilePanelOpen) {
         panel->RefreshProfileList();

@@ -14,6 +14,7 @@
 #include "workbench/dialogs/about_links.h"
 #include "workbench/dialogs/skin_text_source.h"
 #include "workbench/editors/key_hook.h"
+#include "workbench/main/busy_wait.h"
 #include "workbench/main/command_buttons.h"
 #include "workbench/main/keyboard_picture.h"
 #include "workbench/main/main_panels.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace vexa {
@@ -104,8 +107,12 @@ private:
     void picturesDecoded();
     void afterFirstPaint();
 
+    // The caption and the keyboard of the current profile, after something may have changed it.
+    void showCurrentProfile();
     void closeKeyMenu();
     void saveSettings(bool thenClose);
+    void trySave();
+    void saveFailed(const SaveResult& outcome);
     void resetLayer();
     void resetAll();
     void openManual();
@@ -140,6 +147,11 @@ private:
     bool m_preferencesOpen = false;
     bool m_profilePanelOpen = false;
     std::optional<QPoint> m_dragOffset;
+    // A save waiting for the lock another program holds, until when it waits, and whether the window
+    // closes once it is done (OK).
+    std::unique_ptr<BusyWait> m_saveWait;
+    std::chrono::steady_clock::time_point m_saveDeadline;
+    bool m_closeAfterSave = false;
 };
 
 } // namespace vexa

@@ -109,7 +109,8 @@ void CTarnSettingDlg::closeProfilePanel() {
     panels().profile->hide();
     m_profilePanelOpen = false;
     PlacePanels();
-    SelectLayer(static_cast<int>(activeProfile(image()).Keymap));
+    // OK may have made another profile current, or renamed it with an import.
+    showCurrentProfile();
     setEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include "workbench/controls/skin_text.h"
 #include "workbench/dialogs/program_file_dialog.h"
 #include "workbench/panel_messages.h"
+#include "workbench/panels/file_message.h"
 #include "workbench/panels/profile_file_dialog.h"
 
 #include <QFile>
@@ -23,9 +24,6 @@ constexpr quint32 ORANGE = 0x00AFFF;
 const QColor ORANGE_FILL(255, 175, 0);
 const QColor GREY_FILL(96, 96, 96);
 const QColor MESSAGE_COLOR(255, 96, 64);
-
-// Left of OK, where a failed export or import is explained.
-constexpr QRect FILE_MESSAGE = layout::ltrb(16, 378, 298, 404);
 
 std::filesystem::path localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -166,7 +164,8 @@ void CProfileSetDlg::rowCommand(QWidget* sender) {
 }
 
 void CProfileSetDlg::chooseProgram(int row) {
-    const QString path = chooseProgramFile(this, {});
+    // The name is what counts: it need not be a file here (a Windows program's "notepad.exe").
+    const QString path = chooseProgramFile(this, {}, ProgramNaming::AnyName);
     if (path.isEmpty()) {
         return;
     }
@@ -236,9 +235,8 @@ void CProfileSetDlg::paintEvent(QPaintEvent*) {
     drawSingleLine(painter, L::HEADING_RESET, m_texts(section, QStringLiteral("RESET")), Qt::AlignLeft);
     paintRows(painter);
     if (!m_fileMessage.isEmpty()) {
-        painter.setFont(skinFont(QString::fromLatin1(FACE_ARIAL), 13, 400));
         painter.setPen(MESSAGE_COLOR);
-        drawSingleLine(painter, FILE_MESSAGE, m_fileMessage, Qt::AlignLeft);
+        drawFileMessage(painter, m_fileMessage);
     }
 }
 
