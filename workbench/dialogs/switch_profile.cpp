@@ -63,7 +63,7 @@ void CSwitchProfile::createWindow() {
     m_bShowNotice = m_bShowNotice != 0 ? 1 : 0;
 
     const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("profile switch"), backgroundFile(m_currentLayer));
+        loadDialogPictures(QStringLiteral("profile switch"), backgroundFile(m_currentLayer), P::SIZE);
     m_normal = pictures.normal;
     m_profileUp = addButton(pictures, P::PROFILE_UP, {}, QStringLiteral("profileUp"));
     m_profileDown = addButton(pictures, P::PROFILE_DOWN, {}, QStringLiteral("profileDown"));

@@ -60,7 +60,8 @@ void CWarningDlg::createWindow() {
         lookUpTexts(m_nKind);
     }
     m_nKind = 0;
-    const DialogPictures pictures = loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"));
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"), W::SIZE);
     m_normal = pictures.normal;
     const QString other = QStringLiteral("OTHER");
     m_ok = addButton(pictures, W::OK, m_texts(other, QStringLiteral("OK")), QStringLiteral("ok"));

@@ -71,6 +71,9 @@ public:
     bool profilePanelOpen() const { return m_profilePanelOpen; }
     platform::WindowHandle busWindow() const { return m_busWindow; }
 
+    // Ends the window, and with it every modal window still open over it or its panels.
+    void done(int result) override;
+
     void windowMessage(QWidget* sender, const WindowMessage& message) override;
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
