@@ -231,8 +231,8 @@ TEST_F(WindowsOnTheDesktopTest, TheWindowManagerCannotMaximiseTheSkinnedWindow) 
     ASSERT_TRUE(test::eventually([&] { return (window = m_x->managedWindow(WORKBENCH_TITLE)).has_value(); }, PATIENCE));
     ASSERT_TRUE(test::eventually([&] { return m_x->size(*window) == Main::SIZE; }, PATIENCE));
 
-    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-                               "_NET_WM_ACTION_RESIZE"}) {
+    for (const char* action :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"}) {
         EXPECT_FALSE(m_x->hasAtom(*window, "_NET_WM_ALLOWED_ACTIONS", action)) << action;
     }
     for (const char* action : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"}) {
@@ -244,8 +244,8 @@ TEST_F(WindowsOnTheDesktopTest, TheWindowManagerCannotMaximiseTheSkinnedWindow) 
     // The window manager handles requests in order: once the state asked for next shows, the
     // maximise request has been dealt with.
     m_x->addState(*window, "_NET_WM_STATE_ABOVE");
-    ASSERT_TRUE(test::eventually([&] { return m_x->hasAtom(*window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); },
-                                 PATIENCE));
+    ASSERT_TRUE(
+        test::eventually([&] { return m_x->hasAtom(*window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, PATIENCE));
     EXPECT_FALSE(m_x->hasAtom(*window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
     EXPECT_EQ(m_x->size(*window), Main::SIZE);
 }

@@ -432,7 +432,7 @@ void CTarnSettingDlg::applicationStateChanged(Qt::ApplicationState state) {
             ShowProfileCaption();
         }
         if (m_preferencesOpen) {
-            panels().preferences->move(pos() + ABOVE_WINDOW);
+            PlacePanels();
         }
     } else {
         closeKeyMenu();
