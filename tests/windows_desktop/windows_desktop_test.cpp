@@ -130,13 +130,16 @@ protected:
         if (!test::XvfbServer::installed()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
-        ASSERT_EQ(m_xvfb.start("1280x1024x24"), "");
+        ASSERT_EQ(m_xvfb.start(screen()), "");
         setenv("DISPLAY", m_xvfb.displayName().c_str(), 1);
         m_desktop = std::make_unique<test::X11Desktop>(m_xvfb.displayName());
         m_x = std::make_unique<XClient>(m_xvfb.displayName());
         ASSERT_TRUE(m_desktop->connected() && m_x->connected());
         m_bus = std::make_unique<SocketBus>(m_loop);
     }
+
+    // Xvfb's screen, as width x height x depth.
+    virtual std::string screen() const { return "1280x1024x24"; }
 
     void TearDown() override {
         if (m_workbench != nullptr) {
@@ -165,15 +168,20 @@ protected:
         return true;
     }
 
-    // Starts Workbench from `folder` (its own unless given) and waits until its main window has painted.
-    void startWorkbench(const std::filesystem::path& program = WORKBENCH_PATH) {
+    // Starts `program` (Workbench from its own folder unless given), on a desktop of `scale` when given, and
+    // waits until its main window has painted.
+    void startWorkbench(const std::filesystem::path& program = WORKBENCH_PATH, const char* scale = nullptr) {
         // The program chooses the X display only when Qt is not told to draw offscreen, as the tests are.
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         unsetenv("QT_QPA_PLATFORM");
         setenv("VEXA_DEBUG", "1", 1);
+        if (scale != nullptr) {
+            setenv("QT_SCALE_FACTOR", scale, 1);
+        }
         m_workbench = std::make_unique<PeerProcess>(QString::fromStdString(program.string()), QStringList{}, true);
         qputenv("QT_QPA_PLATFORM", platform);
         unsetenv("VEXA_DEBUG");
+        unsetenv("QT_SCALE_FACTOR");
         ASSERT_FALSE(m_workbench->waitForLine([](const QString& line) { return line == "main window painted"; }, 60000)
                          .isEmpty());
     }
@@ -272,6 +280,31 @@ TEST_F(WindowsOnTheDesktopTest, AWarningWithoutItsPictureShowsAnswersAndEndsWith
     ASSERT_TRUE(test::eventually([&] { return shown(warning); }, PATIENCE)) << "it shows again";
     closeWorkbench();
     EXPECT_TRUE(m_workbench->waitForExit(30000)) << "the program ends with its main window";
+}
+
+// The size of the main window on the screen, in the screen's pixels.
+QSize mainWindowSize(test::X11Desktop& desktop) {
+    const std::optional<test::ShownWindow> window = desktop.waitForTitle(WORKBENCH_TITLE);
+    return window ? window->rect.size() : QSize();
+}
+
+// A desktop scaled by 2 on a screen too small for the windows at that scale: Workbench draws at the largest
+// scale that fits, here 1, so every button can be reached.
+TEST_F(WindowsOnTheDesktopTest, TheDesktopsScaleIsLoweredUntilTheWindowsFit) {
+    startWorkbench(WORKBENCH_PATH, "2");
+    EXPECT_EQ(mainWindowSize(*m_desktop), Main::SIZE);
+}
+
+class WindowsOnA4kDesktopTest : public WindowsOnTheDesktopTest {
+protected:
+    std::string screen() const override { return "3840x2160x24"; }
+};
+
+// Where the windows fit at the desktop's scale, they are drawn at it: twice as many pixels, as crisp as the
+// screen allows.
+TEST_F(WindowsOnA4kDesktopTest, TheDesktopsScaleIsKeptWhereTheWindowsFit) {
+    startWorkbench(WORKBENCH_PATH, "2");
+    EXPECT_EQ(mainWindowSize(*m_desktop), Main::SIZE * 2);
 }
 
 } // namespace

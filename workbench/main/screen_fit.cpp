@@ -3,6 +3,9 @@
 #include "workbench/controls/skin_layouts.h"
 #include "workbench/main/main_panels.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +64,22 @@ double chooseSkinScale(double desktopScale, QSize workArea, QSize needed) {
         }
     }
     return 1.0;
+}
+
+std::optional<double> scaleFactorToFit() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return std::nullopt;
+    }
+    const double desktop = screen->devicePixelRatio();
+    const QSize workArea = (QSizeF(screen->availableGeometry().size()) * desktop).toSize();
+    const double chosen = chooseSkinScale(desktop, workArea, largestArrangement());
+    if (chosen >= desktop) {
+        return std::nullopt;
+    }
+    bool given = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    return (given && factor > 0 ? factor : 1.0) * chosen / desktop;
 }
 
 } // namespace vexa

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 namespace vexa {
 
 // Where a window at `position` goes so that `extent` (what it and its shown panels cover, relative to its
@@ -23,5 +25,10 @@ QSize largestArrangement();
 // which `needed` (in the windows' own pixels) fits `workArea` (in the screen's pixels); 1 when none does,
 // and the desktop's own scale when that is 1 or less.
 double chooseSkinScale(double desktopScale, QSize workArea, QSize needed);
+
+// The factor for QT_SCALE_FACTOR that makes the running application draw at the scale chooseSkinScale
+// picks for the primary screen (where the main window opens), counting a factor already set; nothing when
+// the desktop's own scale fits. Qt takes the factor when the application object is made.
+std::optional<double> scaleFactorToFit();
 
 } // namespace vexa
