@@ -92,6 +92,16 @@ public:
         return std::nullopt;
     }
 
+    // A managed window of `size` (a dialog, which has no title of its own).
+    std::optional<Window> managedWindow(QSize size) {
+        for (unsigned long window : property(DefaultRootWindow(m_display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+            if (this->size(window) == size) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
     QSize size(Window window) {
         XWindowAttributes attributes{};
         X11ErrorTrap trap(m_display);
@@ -229,7 +239,7 @@ protected:
 
 // The window manager is asked to maximise the main window, as its title-bar button or a pager asks: the
 // skinned window keeps its size, allows neither maximising nor resizing, can still be moved and minimised,
-// and is not marked modal.
+// and is not marked modal. A warning over it allows neither either.
 TEST_F(WindowsOnTheDesktopTest, TheWindowManagerCannotMaximiseTheSkinnedWindow) {
     if (!startWindowManager()) {
         GTEST_SKIP() << "openbox is not installed (tools/install-deps.sh installs it)";
@@ -256,6 +266,14 @@ TEST_F(WindowsOnTheDesktopTest, TheWindowManagerCannotMaximiseTheSkinnedWindow) 
         test::eventually([&] { return m_x->hasAtom(*window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"); }, PATIENCE));
     EXPECT_FALSE(m_x->hasAtom(*window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
     EXPECT_EQ(m_x->size(*window), Main::SIZE);
+
+    m_desktop->click(Main::RESET_ALL.center());
+    std::optional<Window> warning;
+    ASSERT_TRUE(test::eventually([&] { return (warning = m_x->managedWindow(Warning::SIZE)).has_value(); }, PATIENCE));
+    ASSERT_TRUE(test::eventually([&] { return !m_x->property(*warning, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM).empty(); },
+                                 PATIENCE));
+    EXPECT_FALSE(m_x->hasAtom(*warning, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(m_x->hasAtom(*warning, "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE"));
 }
 
 // A skin folder without the warning's background: RESET ALL still shows the warning at its size, with its
