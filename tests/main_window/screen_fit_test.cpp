@@ -36,6 +36,7 @@ TEST(KeepOnScreen, MovesTheWindowAsLittleAsTheWorkAreaNeeds) {
         {"on a second screen", {1900, -5}, WINDOW, {1920, 0, 1280, 1024}, {1920, 0}},
         {"too tall: the bottom with OK and CANCEL stays", {0, 0}, WITH_PROFILES, {0, 0, 1280, 768}, {0, -187}},
         {"too wide: the right side with the close button stays", {0, 0}, WINDOW, {0, 0, 1024, 768}, {-66, 0}},
+        {"no screen to keep within", {-5, 2000}, WINDOW, QRect(), {-5, 2000}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keepOnScreen(c.window, c.extent, c.workArea), c.expected) << c.what;

@@ -30,6 +30,9 @@ constexpr double SCALE_STEP = 0.25;
 } // namespace
 
 QPoint keepOnScreen(QPoint position, const QRect& extent, const QRect& workArea) {
+    if (workArea.isEmpty()) {
+        return position;
+    }
     const QRect placed = extent.translated(position);
     return position + QPoint(shiftIntoArea(placed.left(), placed.width(), workArea.left(), workArea.width()),
                              shiftIntoArea(placed.top(), placed.height(), workArea.top(), workArea.height()));

@@ -14,7 +14,7 @@ namespace vexa {
 // Where a window at `position` goes so that `extent` (what it and its shown panels cover, relative to its
 // top-left corner) lies within `workArea`, moved as little as needed. Along a side where the extent is
 // larger than the work area its far end (right, bottom) stays inside: there are the window's close button
-// and the OK and CANCEL of the window and of its panels.
+// and the OK and CANCEL of the window and of its panels. Without a work area (no screen) nothing moves.
 QPoint keepOnScreen(QPoint position, const QRect& extent, const QRect& workArea);
 
 // The most the main window and its panels cover at once: the preferences panel above it together with the

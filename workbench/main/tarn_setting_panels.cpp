@@ -53,12 +53,9 @@ QRect CTarnSettingDlg::shownExtent(bool withPreferences) const {
 void CTarnSettingDlg::PlacePanels() {
     // The window and what stands around it stay within the work area, however the window got where it is
     // (dragged, or moved by a slide or by the window manager).
-    const QRect area = workArea();
-    if (!area.isEmpty()) {
-        const QPoint fitted = keepOnScreen(pos(), shownExtent(m_preferencesOpen), area);
-        if (fitted != pos()) {
-            move(fitted);
-        }
+    const QPoint fitted = keepOnScreen(pos(), shownExtent(m_preferencesOpen), workArea());
+    if (fitted != pos()) {
+        move(fitted);
     }
     if (m_profilePanelOpen) {
         panels().profile->move(pos() + BELOW_WINDOW);
