@@ -98,6 +98,36 @@ TEST(CWarningDlg, EnterEscapeAndClosingDoNothing) {
     EXPECT_EQ(result, 2);
 }
 
+// A skin folder without a dialog's pictures: the dialog keeps the size it was drawn for, on a plain
+// background, and its buttons are framed, so it shows and can be answered.
+TEST(SkinnedDialogPictures, AMissingBackgroundLeavesAUsableDialog) {
+    const QSize designed(476, 160);
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("no such dialog"), QStringLiteral("no such dialog_normal.jpg"), designed);
+    EXPECT_TRUE(pictures.standIn);
+    EXPECT_EQ(pictures.size, designed);
+    EXPECT_EQ(pictures.normal.size(), designed);
+
+    QDialog window;
+    CBitmapBtn2* ok = addSkinButton(window, pictures, QRect(235, 121, 109, 26), QStringLiteral("OK"), "ok");
+    takeSkinShape(window, pictures);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.size(), designed);
+    EXPECT_TRUE(window.mask().isEmpty()) << "no mask: the whole rectangle shows";
+    EXPECT_EQ(ok->geometry(), QRect(235, 121, 109, 26));
+    const QImage face = ok->grab().toImage();
+    EXPECT_NE(face.pixel(0, 0), face.pixel(ok->width() / 2, 1)) << "the button has an edge";
+    EXPECT_NE(face.pixel(ok->width() / 2, 1), pictures.normal.pixel(0, 0)) << "and stands apart from the body";
+}
+
+TEST(SkinnedDialogPictures, ThePicturesOfAWholeSkinAreUsedAsTheyAre) {
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"), QSize(10, 10));
+    EXPECT_FALSE(pictures.standIn);
+    EXPECT_EQ(pictures.size, QSize(476, 160));
+}
+
 TEST(CWarningDlg, ReadsTheLanguageFileBesideTheProgram) {
     CWarningDlg dialog(nullptr);
     dialog.m_nKind = CWarningDlg::KIND_MACRO_FULL;

@@ -108,8 +108,15 @@ void MainWindowTest::answerNext(const char* button, std::function<void(QDialog&)
 }
 
 CTarnSettingDlg& MainWindowTest::open(PanelFactory panels) {
-    m_window = std::make_unique<CTarnSettingDlg>(
-        MainWindowParts{*m_bus, *m_settings, *m_shell, languageFileTexts(), std::move(panels), *m_keyNames, {}, {}});
+    m_window = std::make_unique<CTarnSettingDlg>(MainWindowParts{*m_bus,
+                                                                 *m_settings,
+                                                                 *m_shell,
+                                                                 languageFileTexts(),
+                                                                 std::move(panels),
+                                                                 *m_keyNames,
+                                                                 {},
+                                                                 {},
+                                                                 [this](const QWidget&) { return m_workArea; }});
     m_window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     return *m_window;

@@ -82,6 +82,9 @@ protected:
     std::unique_ptr<platform::Shell> m_shell;
     std::unique_ptr<platform::KeyLayout> m_keyNames;
     std::unique_ptr<CTarnSettingDlg> m_window;
+    // The work area the window keeps within: a 1920 x 1080 screen unless a test sets another. (The offscreen
+    // platform's own screen is smaller than the window.)
+    QRect m_workArea{0, 0, 1920, 1080};
 };
 
 } // namespace vexa::test

@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +170,37 @@ TEST_F(MainWindowTest, CancelAndCloseDropWhatWasNotSaved) {
     click(Command::Ok);
     ASSERT_TRUE(waitFor([&window] { return !window.isVisible(); }));
     EXPECT_EQ(stored()->Profiles[0].Buttons[0][1].FunctionCode, 0) << "OK saves, then closes";
+}
+
+// Lookout ends Workbench while a warning waits for its answer: the warning's loop ends with the window, so
+// the program can end and give its single-instance lock back.
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheModalWindowOverIt) {
+    CTarnSettingDlg& window = open();
+    bool warningShown = false;
+    bool stillWaiting = false;
+    int turns = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* warning = dynamic_cast<CWarningDlg*>(QApplication::activeModalWidget());
+        if (warning != nullptr && !warningShown) {
+            warningShown = true;
+            m_bus->postMessage(window.busWindow(), platform::WM_CLOSE, 0, 0);
+        } else if (warning != nullptr) {
+            // Five seconds on: the warning was not ended, and is ended here so the test can go on.
+            if (++turns > 500) {
+                stillWaiting = true;
+                warning->done(0);
+            }
+        }
+    });
+    closer.start();
+    click(Command::ResetAll);
+    closer.stop();
+    EXPECT_TRUE(warningShown);
+    EXPECT_FALSE(stillWaiting) << "the warning outlived the window";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MainWindowTest, ResetAllKeepsOnlyTheKeyboardVariant) {

@@ -369,6 +369,55 @@ TEST_F(MainWindowWiringTest, HoverFacesEndWithWhatTheyStoodFor) {
     }
 }
 
+// The window and its panels stay within the work area, moving as little as needed: a window dragged to the
+// top with the preferences open is held below the panel, and CANCEL brings it back to the top, not above
+// it; opened near the bottom, the preferences keep OK and CANCEL on the screen.
+TEST_F(MainWindowWiringTest, ThePreferencesAndTheWindowStayWithinTheWorkArea) {
+    m_workArea = QRect(0, 30, 1920, 1050);
+    openWithPanels();
+    QWidget* panel = m_window->panels().preferences;
+    EXPECT_EQ(m_window->pos(), QPoint(0, 30)) << "below the work area's top panel";
+
+    click(Command::Preferences);
+    ASSERT_TRUE(waitFor([this] { return m_window->preferencesOpen(); }));
+    EXPECT_EQ(m_window->pos(), QPoint(0, 30 + SLIDE_DISTANCE));
+    m_window->move(0, 0);
+    EXPECT_EQ(m_window->pos(), QPoint(0, 30 + SLIDE_DISTANCE)) << "the panel above keeps the window down";
+    EXPECT_EQ(panel->pos(), QPoint(ABOVE_WINDOW.x(), 30));
+    test::click(*panel, "cancel");
+    ASSERT_TRUE(waitFor([this, panel] { return !panel->isVisible(); }));
+    EXPECT_EQ(m_window->pos(), QPoint(0, 30));
+
+    m_window->move(0, 177);
+    click(Command::Preferences);
+    ASSERT_TRUE(waitFor([this] { return m_window->preferencesOpen(); }));
+    EXPECT_EQ(m_window->geometry().bottom(), m_workArea.bottom()) << "the window slid only as far as there is room";
+    EXPECT_EQ(panel->pos(), m_window->pos() + ABOVE_WINDOW);
+    EXPECT_TRUE(m_workArea.contains(panel->geometry()));
+}
+
+// A choice in the key menu closes the open preferences; the editor it opens is placed once that slide has
+// ended, so it stands below the window where the slide left it. Near the bottom the window rises so that
+// the editor fits.
+TEST_F(MainWindowWiringTest, AKeyEditorIsPlacedAfterThePreferencesSlide) {
+    openWithPanels();
+    click(Command::Preferences);
+    ASSERT_TRUE(waitFor([this] { return m_window->preferencesOpen(); }));
+    QWidget* editor = openEditor(7, 1);
+    EXPECT_FALSE(m_window->preferencesOpen());
+    EXPECT_EQ(m_window->pos(), QPoint(0, 0)) << "the slide back has ended";
+    EXPECT_EQ(editor->pos(), m_window->pos() + BELOW_WINDOW);
+    test::click(*editor, "cancel");
+    ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+
+    m_window->move(0, 400);
+    editor = openEditor(7, 1);
+    EXPECT_EQ(editor->geometry().bottom(), m_workArea.bottom());
+    EXPECT_EQ(editor->pos(), m_window->pos() + BELOW_WINDOW);
+    test::click(*editor, "cancel");
+    ASSERT_TRUE(waitFor([this] { return m_window->isEnabled(); }));
+}
+
 // The window menu opens where a borderless window can offer it, and its one item runs the About box.
 TEST_F(MainWindowWiringTest, TheWindowMenuRunsTheAboutBox) {
     const std::function<void(CTarnSettingDlg&)> openings[] = {

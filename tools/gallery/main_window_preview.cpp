@@ -70,7 +70,12 @@ QImage withMainWindow(std::uint32_t language, const std::function<QImage(CTarnSe
     ProgramSettings settings(*store);
     const auto shell = platform::createShellRecorder([] { return 0; }, [](const std::string&) {});
     const auto keyNames = platform::createUsKeyLayout();
-    CTarnSettingDlg window(MainWindowParts{bus, settings, *shell, languageFileTexts(), {}, *keyNames, {}, {}});
+    // The offscreen screen is smaller than the window, which would move it to fit; the page shows it whole
+    // at the top-left corner, as on a full-HD screen.
+    CTarnSettingDlg window(
+        MainWindowParts{bus, settings, *shell, languageFileTexts(), {}, *keyNames, {}, {}, [](const QWidget&) {
+                            return QRect(0, 0, 1920, 1080);
+                        }});
     window.show();
     QCoreApplication::processEvents();
     return draw(window);

@@ -1,8 +1,10 @@
 #include "workbench/controls/modal_run.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <deque>
+#include <vector>
 
 namespace vexa {
 namespace {
@@ -10,6 +12,11 @@ namespace {
 std::deque<ModalAnswer>& answers() {
     static std::deque<ModalAnswer> queue;
     return queue;
+}
+
+std::vector<QPointer<QDialog>>& running() {
+    static std::vector<QPointer<QDialog>> dialogs;
+    return dialogs;
 }
 
 } // namespace
@@ -24,7 +31,10 @@ void clearModalAnswers() {
 
 int runModal(QDialog& dialog) {
     if (answers().empty()) {
-        return dialog.exec();
+        running().emplace_back(&dialog);
+        const int result = dialog.exec();
+        running().pop_back();
+        return result;
     }
     const ModalAnswer answer = std::move(answers().front());
     answers().pop_front();
@@ -35,6 +45,14 @@ int runModal(QDialog& dialog) {
         dialog.done(0);
     }
     return dialog.result();
+}
+
+void endModalRuns() {
+    for (auto dialog = running().rbegin(); dialog != running().rend(); ++dialog) {
+        if (!dialog->isNull()) {
+            (*dialog)->done(0);
+        }
+    }
 }
 
 } // namespace vexa

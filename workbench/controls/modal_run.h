@@ -21,4 +21,8 @@ void clearModalAnswers();
 // with (0 when the answer left it open; it is closed then).
 int runModal(QDialog& dialog);
 
+// Ends every modal run still going, the innermost first, each with 0 (neither OK nor CANCEL), so that a
+// window closing below them (the main window, when Lookout ends it) is not kept waiting by their loops.
+void endModalRuns();
+
 } // namespace vexa

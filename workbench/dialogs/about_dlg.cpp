@@ -47,6 +47,9 @@ void CAboutDlg::createWindow() {
     m_normal = LoadPictureHandle(GetSkinPath(QStringLiteral("about_n.png")));
     const QImage over = LoadPictureHandle(GetSkinPath(QStringLiteral("about_o.png")));
     const QImage down = LoadPictureHandle(GetSkinPath(QStringLiteral("about_d.png")));
+    if (m_normal.isNull()) {
+        m_normal = standInBackground(A::SIZE);
+    }
     const QSize size = m_normal.size();
     setFixedSize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -47,8 +47,8 @@ void CLaunchProgram::StoreInto(ButtonRecord& record) {
 }
 
 void CLaunchProgram::createWindow() {
-    const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("program selection"), QStringLiteral("program selection_normal.jpg"));
+    const DialogPictures pictures = loadDialogPictures(QStringLiteral("program selection"),
+                                                       QStringLiteral("program selection_normal.jpg"), P::SIZE);
     m_normal = pictures.normal;
     const QString other = QStringLiteral("OTHER");
     m_browse = addButton(pictures, P::BROWSE, m_texts(other, QStringLiteral("BROWSE")), QStringLiteral("browse"));

@@ -12,13 +12,50 @@
 
 namespace vexa {
 
-DialogPictures loadDialogPictures(const QString& base, const QString& normalFile) {
+namespace {
+
+// The stand-in background: a mid grey on which both the white and the black texts of the dialogs read.
+constexpr QRgb STAND_IN_BODY = qRgb(112, 112, 112);
+constexpr QRgb STAND_IN_BUTTON = qRgb(200, 200, 200);
+constexpr QRgb STAND_IN_PRESSED = qRgb(150, 150, 150);
+constexpr QRgb STAND_IN_EDGE = qRgb(40, 40, 40);
+constexpr QRgb STAND_IN_HOVER_EDGE = qRgb(255, 175, 0);
+
+QImage plainPicture(QSize size, QRgb colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// A framed face for a button of a dialog whose pictures are missing, so the button shows where it is.
+QImage standInFace(QSize size, QRgb fill, QRgb edge) {
+    QImage face = plainPicture(size, fill);
+    QPainter painter(&face);
+    painter.setPen(QColor(edge));
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    return face;
+}
+
+} // namespace
+
+DialogPictures loadDialogPictures(const QString& base, const QString& normalFile, QSize designedSize) {
     DialogPictures pictures;
-    LoadPictureFile(GetSkinPath(base + QStringLiteral("_mask.bmp")), pictures.mask, pictures.size);
-    LoadPictureFile(GetSkinPath(normalFile), pictures.normal, pictures.size);
+    pictures.mask = LoadPictureHandle(GetSkinPath(base + QStringLiteral("_mask.bmp")));
+    pictures.normal = LoadPictureHandle(GetSkinPath(normalFile));
     pictures.over = LoadPictureHandle(GetSkinPath(base + QStringLiteral("_over.jpg")));
     pictures.down = LoadPictureHandle(GetSkinPath(base + QStringLiteral("_down.jpg")));
+    if (!pictures.normal.isNull()) {
+        pictures.size = pictures.normal.size();
+        return pictures;
+    }
+    pictures.size = pictures.mask.isNull() ? designedSize : pictures.mask.size();
+    pictures.normal = standInBackground(pictures.size);
+    pictures.standIn = true;
     return pictures;
+}
+
+QImage standInBackground(QSize size) {
+    return plainPicture(size, STAND_IN_BODY);
 }
 
 SkinnedDialog::SkinnedDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -36,7 +73,15 @@ CBitmapBtn2* addSkinButton(QWidget& window, const DialogPictures& pictures, cons
                            const QString& name) {
     auto* button = new CBitmapBtn2(&window);
     button->setObjectName(name);
-    button->SetFaces(pictures.normal, pictures.over, pictures.down, pictures.normal, rect);
+    if (pictures.standIn) {
+        const QImage normal = standInFace(rect.size(), STAND_IN_BUTTON, STAND_IN_EDGE);
+        button->SetFaces(normal, standInFace(rect.size(), STAND_IN_BUTTON, STAND_IN_HOVER_EDGE),
+                         standInFace(rect.size(), STAND_IN_PRESSED, STAND_IN_HOVER_EDGE), normal,
+                         QRect(QPoint(0, 0), rect.size()));
+        button->setGeometry(rect);
+    } else {
+        button->SetFaces(pictures.normal, pictures.over, pictures.down, pictures.normal, rect);
+    }
     button->SetText(text);
     button->show();
     return button;

@@ -17,11 +17,17 @@ struct DialogPictures {
     QImage over;
     QImage down;
     QSize size;
+    // The background was missing: plain pictures stand in for it and the buttons draw faces of their own.
+    bool standIn = false;
 };
 
 // Loads "<base>_mask.bmp", `normalFile`, "<base>_over.jpg" and "<base>_down.jpg" from the skin folder.
-// A missing picture stays empty.
-DialogPictures loadDialogPictures(const QString& base, const QString& normalFile);
+// A missing mask leaves the window rectangular. Without its background the dialog keeps `designedSize`
+// (or the mask's size) with plain pictures, so that its texts and buttons still show and it can be
+// answered: a window of no size is never shown, and a modal one would then wait for ever.
+DialogPictures loadDialogPictures(const QString& base, const QString& normalFile, QSize designedSize);
+// The plain background that stands in for a missing one.
+QImage standInBackground(QSize size);
 
 // Places `window` at the screen's top-left corner with the pictures' size and cuts it to the mask.
 void takeSkinShape(QWidget& window, const DialogPictures& pictures);

@@ -74,7 +74,7 @@ void CSwitchProfile::createWindow() {
     m_bShowNotice = m_bShowNotice != 0 ? 1 : 0;
 
     const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("profile switch"), backgroundFile(m_currentLayer));
+        loadDialogPictures(QStringLiteral("profile switch"), backgroundFile(m_currentLayer), P::SIZE);
     m_normal = pictures.normal;
     const QImage faded = fadedPicture(pictures.normal);
     m_profileUp = addArrow(pictures, faded, P::PROFILE_UP, QStringLiteral("profileUp"));

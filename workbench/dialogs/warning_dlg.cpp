@@ -65,7 +65,8 @@ void CWarningDlg::createWindow() {
         lookUpTexts(m_nKind);
     }
     m_nKind = 0;
-    const DialogPictures pictures = loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"));
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("warning"), QStringLiteral("warning_normal.jpg"), W::SIZE);
     m_normal = pictures.normal;
     const QString other = QStringLiteral("OTHER");
     const QString ok = m_okText.isEmpty() ? m_texts(other, QStringLiteral("OK")) : m_okText;

@@ -47,7 +47,8 @@ CMacroSetDlg::TickSource CMacroSetDlg::steadyTicks() {
 }
 
 void CMacroSetDlg::createWindow() {
-    const DialogPictures pictures = loadDialogPictures(QStringLiteral("macro"), QStringLiteral("macro_normal.jpg"));
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("macro"), QStringLiteral("macro_normal.jpg"), M::SIZE);
     m_normal = pictures.normal;
     m_list = new CListBoxEx(this);
     m_list->setObjectName(QStringLiteral("events"));

@@ -41,7 +41,7 @@ CRgnButton* CMouseDlg::picture(FunctionCode function) const {
 
 void CMouseDlg::createWindow() {
     const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("mouse button"), QStringLiteral("mouse button_normal.jpg"));
+        loadDialogPictures(QStringLiteral("mouse button"), QStringLiteral("mouse button_normal.jpg"), M::SIZE);
     m_normal = pictures.normal;
     for (std::size_t i = 0; i < PICTURES.size(); ++i) {
         auto* button = new CRgnButton(this);

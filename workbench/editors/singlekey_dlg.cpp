@@ -26,7 +26,7 @@ QString CSinglekeyDlg::keyFieldText() const {
 
 void CSinglekeyDlg::createWindow() {
     const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("key behavior"), QStringLiteral("key behavior_normal.jpg"));
+        loadDialogPictures(QStringLiteral("key behavior"), QStringLiteral("key behavior_normal.jpg"), S::SIZE);
     m_normal = pictures.normal;
     // The key field looks like a label: every face is the background.
     m_keyField = addButton({pictures.mask, pictures.normal, pictures.normal, pictures.normal, pictures.size},

@@ -9,6 +9,7 @@
 #include "workbench/controls/skin_text.h"
 #include "workbench/editors/hook_library.h"
 #include "workbench/editors/key_names.h"
+#include "workbench/main/screen_fit.h"
 #include "workbench/main/tarn_setting_app.h"
 #include "workbench/main/workbench_panels.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -53,7 +55,14 @@ int main(int argc, char** argv) {
         app.ExitInstance();
         return 1;
     }
-    QApplication application(argc, argv);
+    std::optional<QApplication> application(std::in_place, argc, argv);
+    if (const std::optional<double> factor = vexa::scaleFactorToFit()) {
+        // The desktop's scale would make the windows larger than the screen: Qt takes a scale when its
+        // application object is made, so the object is made again with the largest scale that fits.
+        application.reset();
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor, 'g', 6));
+        application.emplace(argc, argv);
+    }
     vexa::installSkinFontSubstitutes();
     vexa::platform::QtLoop loop;
     vexa::platform::SocketBus bus(loop);

@@ -28,18 +28,9 @@ using PanelFactory = std::function<MainPanels(QWidget* window)>;
 inline constexpr QPoint BELOW_WINDOW{446, 539};
 inline constexpr QPoint ABOVE_WINDOW{576, -228};
 
-// The preferences slide: the window moves down in steps of 5 pixels up to 225, then to 228, while the panel
-// grows above it.
+// The preferences slide: the window moves down in steps of 5 pixels, as far as the panel's place above it
+// needs (or as far as the screen lets it), while the panel grows there.
 inline constexpr int SLIDE_STEP = 5;
-inline constexpr int SLIDE_LAST_STEP = 225;
-inline constexpr int SLIDE_DISTANCE = 228;
-inline constexpr int SLIDE_PANEL_TOP = 5;
-
-// How far a window at `windowTop` must rise so that a panel of `panelHeight` placed below it ends above
-// `screenBottom`; 0 when it fits.
-constexpr int riseToFit(int windowTop, int panelHeight, int screenBottom) {
-    const int excess = windowTop + BELOW_WINDOW.y() + panelHeight - screenBottom;
-    return excess > 0 ? excess : 0;
-}
+inline constexpr int SLIDE_DISTANCE = -ABOVE_WINDOW.y();
 
 } // namespace vexa

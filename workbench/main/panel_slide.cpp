@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vexa {
 
 PanelSlide::PanelSlide() {
@@ -11,40 +14,43 @@ PanelSlide::PanelSlide() {
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
 }
 
-void PanelSlide::open(QWidget* window, QWidget* panel, std::function<void()> done) {
+void PanelSlide::open(QWidget* window, QWidget* panel, QPoint end, std::function<void()> done) {
     finish();
-    m_window = window;
-    m_panel = panel;
-    m_opening = true;
-    m_start = window->pos();
-    m_panelSize = panel->size();
-    m_panelAt = m_start + QPoint(ABOVE_WINDOW.x(), SLIDE_PANEL_TOP);
-    m_distance = 0;
-    m_done = std::move(done);
-    panel->setGeometry(QRect(m_panelAt, m_panelSize));
+    // The panel grows where it stands once open, above the window's end; it starts as the strip the
+    // window's first step uncovers.
+    start(window, panel, end, true, std::move(done));
+    m_panelAt = end + ABOVE_WINDOW;
+    panel->setGeometry(QRect(m_panelAt, QSize(m_panelSize.width(), 0)));
     panel->show();
-    m_timer.start();
 }
 
-void PanelSlide::close(QWidget* window, QWidget* panel, std::function<void()> done) {
+void PanelSlide::close(QWidget* window, QWidget* panel, QPoint end, std::function<void()> done) {
     finish();
+    start(window, panel, end, false, std::move(done));
+    m_panelAt = panel->pos();
+}
+
+void PanelSlide::start(QWidget* window, QWidget* panel, QPoint end, bool opening, std::function<void()> done) {
     m_window = window;
     m_panel = panel;
-    m_opening = false;
+    m_opening = opening;
     m_start = window->pos();
+    m_end = end;
     m_panelSize = panel->size();
-    m_panelAt = panel->pos();
     m_distance = 0;
     m_done = std::move(done);
     m_timer.start();
 }
 
 void PanelSlide::step() {
-    m_distance = m_distance < SLIDE_LAST_STEP ? m_distance + SLIDE_STEP : SLIDE_DISTANCE;
-    const int direction = m_opening ? 1 : -1;
-    m_window->move(m_start + QPoint(0, direction * m_distance));
-    if (m_distance < SLIDE_DISTANCE) {
-        const int height = m_opening ? m_distance + 2 * SLIDE_PANEL_TOP : m_panelSize.height() - m_distance;
+    const int total = std::abs(m_end.y() - m_start.y());
+    m_distance = std::min(m_distance + SLIDE_STEP, total);
+    const int direction = m_end.y() >= m_start.y() ? 1 : -1;
+    m_window->move(m_end.x(), m_start.y() + direction * m_distance);
+    if (m_distance < total) {
+        // The panel's edge next to the window travels with it.
+        const int left = total - m_distance;
+        const int height = m_opening ? m_panelSize.height() - left : left * m_panelSize.height() / total;
         m_panel->setGeometry(QRect(m_panelAt, QSize(m_panelSize.width(), std::max(0, height))));
         return;
     }

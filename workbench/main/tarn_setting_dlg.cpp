@@ -156,6 +156,9 @@ void CTarnSettingDlg::BuildLayout() {
     m_commands.create(this, m_parts.texts);
     m_keyboard.BuildKeyboard(this, 0, true, image().Language);
     setGeometry(QRect(QPoint(0, 0), size));
+    // A fixed size is what tells a window manager that the window can be neither resized nor maximised: a
+    // skin stretched over a larger window would leave its controls where the picture no longer is.
+    setFixedSize(size);
     PlacePanels();
     m_layoutBuilt = true;
 }
@@ -214,6 +217,13 @@ void CTarnSettingDlg::paintEvent(QPaintEvent*) {
         m_painted = true;
         platform::debugLog("main window painted");
     }
+}
+
+void CTarnSettingDlg::done(int result) {
+    // A modal window's loop runs inside this window's handler that opened it: until it ends, the program
+    // could not end either, and would keep the single-instance lock with no window left to answer.
+    endModalRuns();
+    QDialog::done(result);
 }
 
 void CTarnSettingDlg::windowMessage(QWidget* sender, const WindowMessage& message) {
@@ -415,7 +425,7 @@ void CTarnSettingDlg::applicationStateChanged(Qt::ApplicationState state) {
             ShowProfileCaption();
         }
         if (m_preferencesOpen) {
-            panels().preferences->move(pos() + ABOVE_WINDOW);
+            PlacePanels();
         }
     } else {
         closeKeyMenu();

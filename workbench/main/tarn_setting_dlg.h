@@ -26,14 +26,20 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace vexa {
 
+// The part of the screen the main window and its panels keep within; the work area of the window's screen
+// when not given.
+using WorkAreaOf = std::function<QRect(const QWidget& window)>;
+
 // The platform of the main window: its bus, the settings it edits, the shell that opens the manual and the
 // About box's links, its texts and panels, the layout key names come from, how the quick-switch dialog
-// captures keys and where the About box links to. Its modal windows run through runModal.
+// captures keys, where the About box links to and the screen area it keeps within. Its modal windows run
+// through runModal.
 struct MainWindowParts {
     platform::Bus& bus;
     ProgramSettings& settings;
@@ -43,6 +49,7 @@ struct MainWindowParts {
     const platform::KeyLayout& keyNames;
     KeyHookFactory hooks;
     AboutLinks links;
+    WorkAreaOf workArea = {};
 };
 
 class CTarnSettingDlg : public QDialog, public WindowMessageTarget, public platform::MessageTarget {
@@ -73,6 +80,9 @@ public:
     bool preferencesOpen() const { return m_preferencesOpen; }
     bool profilePanelOpen() const { return m_profilePanelOpen; }
     platform::WindowHandle busWindow() const { return m_busWindow; }
+
+    // Ends the window, and with it every modal window still open over it or its panels.
+    void done(int result) override;
 
     void windowMessage(QWidget* sender, const WindowMessage& message) override;
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
@@ -119,6 +129,10 @@ private:
     void openProfilePanel();
     void closeProfilePanel();
     void raiseShownPanels();
+    // What the window and its shown panels cover, relative to the window's top-left corner.
+    QRect shownExtent(bool withPreferences) const;
+    QWidget* shownEditor() const;
+    QRect workArea() const;
     void openKeyEditor(QWidget* editor);
     void closeKeyEditor();
     int warn(int kind);

@@ -11,6 +11,7 @@
 #include "workbench/editors/macro_set_dlg.h"
 #include "workbench/editors/mouse_dlg.h"
 #include "workbench/editors/singlekey_dlg.h"
+#include "workbench/main/screen_fit.h"
 #include "workbench/main/tarn_setting_dlg.h"
 #include "workbench/panel_messages.h"
 #include "workbench/panels/profile_set_dlg.h"
@@ -21,23 +22,46 @@
 
 namespace vexa {
 
-namespace {
-
-// The bottom of the work area of the window's screen.
-int screenBottom(const QWidget* window) {
-    const QScreen* screen = window->screen();
-    return screen != nullptr ? screen->availableGeometry().bottom() + 1 : window->y() + 2 * window->height();
+QRect CTarnSettingDlg::workArea() const {
+    if (m_parts.workArea) {
+        return m_parts.workArea(*this);
+    }
+    const QScreen* shownOn = screen();
+    return shownOn != nullptr ? shownOn->availableGeometry() : QRect();
 }
 
-} // namespace
+QWidget* CTarnSettingDlg::shownEditor() const {
+    for (QWidget* editor : {m_panels.singleKey, m_panels.macro, m_panels.mouse}) {
+        if (editor != nullptr && editor->isVisible()) {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
+QRect CTarnSettingDlg::shownExtent(bool withPreferences) const {
+    QRect extent(QPoint(0, 0), size());
+    if (withPreferences && m_panels.preferences != nullptr) {
+        extent = extent.united(QRect(ABOVE_WINDOW, m_panels.preferences->size()));
+    }
+    QWidget* below = m_profilePanelOpen ? m_panels.profile : shownEditor();
+    if (below != nullptr) {
+        extent = extent.united(QRect(BELOW_WINDOW, below->size()));
+    }
+    return extent;
+}
 
 void CTarnSettingDlg::PlacePanels() {
+    // The window and what stands around it stay within the work area, however the window got where it is
+    // (dragged, or moved by a slide or by the window manager).
+    const QPoint fitted = keepOnScreen(pos(), shownExtent(m_preferencesOpen), workArea());
+    if (fitted != pos()) {
+        move(fitted);
+    }
     if (m_profilePanelOpen) {
-        const int rise = riseToFit(y(), panels().profile->height(), screenBottom(this));
-        if (rise > 0) {
-            move(x(), y() - rise);
-        }
         panels().profile->move(pos() + BELOW_WINDOW);
+    } else if (QWidget* editor = shownEditor()) {
+        editor->move(pos() + BELOW_WINDOW);
     }
     if (m_preferencesOpen) {
         panels().preferences->move(pos() + ABOVE_WINDOW);
@@ -65,11 +89,11 @@ void CTarnSettingDlg::OpenPreferencesPanel() {
     applyWindowRegion(this, CreateRegionFromMask(m_pictures.openOutline()));
     // The open outline leaves out the button under the pointer, which hears no leave from that.
     m_commands.button(Command::Preferences)->SetHeldHover(false);
-    m_slide.open(this, panels().preferences, [this] {
+    // The window moves down to make room for the panel above it, as far as the work area lets the two.
+    const QPoint end = keepOnScreen(pos() + QPoint(0, SLIDE_DISTANCE), shownExtent(true), workArea());
+    m_slide.open(this, panels().preferences, end, [this] {
         panels().preferences->activateWindow();
         m_preferencesOpen = true;
-        // The slide leaves the panel where it grew, 5 pixels lower than an open panel stands whenever the
-        // window moves or comes back to the front; it takes that place at once instead of jumping later.
         PlacePanels();
     });
 }
@@ -79,7 +103,9 @@ void CTarnSettingDlg::ClosePreferencesPanel() {
         return;
     }
     m_preferencesOpen = false;
-    m_slide.close(this, panels().preferences, [this] {
+    // The window goes back up where the panel was, not past the top of the work area.
+    const QPoint end = keepOnScreen(pos() - QPoint(0, SLIDE_DISTANCE), shownExtent(false), workArea());
+    m_slide.close(this, panels().preferences, end, [this] {
         applyWindowRegion(this, CreateRegionFromMask(m_pictures.closedOutline()));
         panels().preferences->hide();
         activateWindow();
@@ -115,15 +141,13 @@ void CTarnSettingDlg::closeProfilePanel() {
 }
 
 void CTarnSettingDlg::openKeyEditor(QWidget* editor) {
+    // A preferences slide still going would move the window after the editor was placed below it.
+    m_slide.finish();
     setEnabled(false);
     // An editor takes its shape when it is first shown, so it is shown before it is placed.
     editor->setEnabled(true);
     editor->show();
-    const int rise = riseToFit(y(), editor->height(), screenBottom(this));
-    if (rise > 0) {
-        move(x(), y() - rise);
-    }
-    editor->move(pos() + BELOW_WINDOW);
+    PlacePanels();
     editor->activateWindow();
 }
 

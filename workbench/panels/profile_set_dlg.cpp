@@ -48,8 +48,8 @@ CProfileSetDlg::CProfileSetDlg(QWidget* owner, SettingsBlock& shared, TextSource
 }
 
 void CProfileSetDlg::createWindow() {
-    const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("profile selection"), QStringLiteral("profile selection_normal.jpg"));
+    const DialogPictures pictures = loadDialogPictures(QStringLiteral("profile selection"),
+                                                       QStringLiteral("profile selection_normal.jpg"), L::SIZE);
     m_normal = pictures.normal;
     const QString section = QStringLiteral("PROFILESET");
     m_export =

@@ -52,7 +52,8 @@ CRefrenceDlg::~CRefrenceDlg() {
 }
 
 void CRefrenceDlg::createWindow() {
-    const DialogPictures pictures = loadDialogPictures(QStringLiteral("advance"), QStringLiteral("advance_normal.jpg"));
+    const DialogPictures pictures =
+        loadDialogPictures(QStringLiteral("advance"), QStringLiteral("advance_normal.jpg"), L::SIZE);
     m_normal = pictures.normal;
     const QString other = QStringLiteral("OTHER");
     m_hotKey = addSkinButton(*this, pictures, L::HOT_KEY, withBlank(m_texts(other, QStringLiteral("SETTING"))),

@@ -42,7 +42,7 @@ CSwitchDlg::~CSwitchDlg() {
 
 void CSwitchDlg::createWindow() {
     const DialogPictures pictures =
-        loadDialogPictures(QStringLiteral("quick switch"), QStringLiteral("quick switch_normal.jpg"));
+        loadDialogPictures(QStringLiteral("quick switch"), QStringLiteral("quick switch_normal.jpg"), L::SIZE);
     m_normal = pictures.normal;
     m_default = addButton(pictures, L::DEFAULT_SELECTOR, {}, QStringLiteral("default"));
     m_custom = addButton(pictures, L::CUSTOM_SELECTOR, {}, QStringLiteral("custom"));
