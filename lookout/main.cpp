@@ -13,6 +13,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
+#include "platform/runtime/install_layout.h"
 #include "platform/runtime/runtime_dir.h"
 #include "platform/shell/shell.h"
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     vexa::ShellProgramStarter starter(*shell.shell);
     vexa::ProgramSettings settings(vexa::platform::userRegistry());
     vexa::StoredSettings storedSettings(settings);
-    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+    const vexa::platform::InstallLayout layout = vexa::platform::installLayout();
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::CUSBDriver driver(bus, *devices);
     vexa::DriverKeyDownload keys(settings.image(), driver);
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
-    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
+    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, layout,
                                    mainWindow);
     vexa::FunctionExecution functions(
         settings, bus, loop, *shell.shell, *desktop,
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
                                          session,
                                          starter,
                                          storedSettings};
-    vexa::CTarnMonApp app(bus, loop, services, programFolder);
+    vexa::CTarnMonApp app(bus, loop, services, layout);
     running = &app;
     vexa::onStopSignal(loop, [&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {

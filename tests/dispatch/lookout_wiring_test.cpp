@@ -42,7 +42,7 @@ protected:
                                 recorder, noSwitch, *settings, 6});
         const LookoutServices services{recorder,    recorder, recorder, recorder, recorder, dispatcher->macros(),
                                        *dispatcher, recorder, recorder, recorder, recorder};
-        window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{"/opt/vexa", false});
+        window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{test::OPT_LAYOUT, false});
         ASSERT_TRUE(window->Create());
         recorder.take();
     }
@@ -87,8 +87,8 @@ TEST_F(LookoutWiringTest, WhatArrivesDuringAPlayOfAToggleMacroIsHandledBeforeThe
     loop.runFor(200);
     EXPECT_THAT(injected,
                 ElementsAre("10 key 0x41 0x1E 0", "60 key 0x41 0x1E 2", "110 key 0x41 0x1E 0", "160 key 0x41 0x1E 2",
-                            "210 OnHotKey 36873 1769476", "210 StartProgram /opt/vexa/Workbench", "210 key 0x41 0x1E 0",
-                            "260 key 0x41 0x1E 2"));
+                            "210 OnHotKey 36873 1769476", "210 StartProgram /opt/vexa/bin/Workbench",
+                            "210 key 0x41 0x1E 0", "260 key 0x41 0x1E 2"));
 }
 
 TEST_F(LookoutWiringTest, TheTrayWordsReachTheTrayIconAndTheAutomaticSwitchTimerOfTheWindow) {
