@@ -1,5 +1,7 @@
 #include "common/settings/program_settings.h"
+#include "driver/driver_client.h"
 #include "lookout/desktop_session_notifications.h"
+#include "lookout/driver_start.h"
 #include "lookout/function_execution.h"
 #include "lookout/key_download.h"
 #include "lookout/program_starter_shell.h"
@@ -15,6 +17,7 @@
 #include "platform/registry/registry.h"
 #include "platform/runtime/install_layout.h"
 #include "platform/runtime/runtime_dir.h"
+#include "platform/runtime/user_manager.h"
 #include "platform/shell/shell.h"
 
 #include <QApplication>
@@ -45,6 +48,20 @@ std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
                      reason->c_str());
     }
     return desktop;
+}
+
+// In a session without a user manager nothing else starts the driver. VEXA_NO_DRIVER_START keeps a
+// Lookout under test to the drivers its test starts.
+void startDriverForSession(const vexa::platform::InstallLayout& layout) {
+    if (std::getenv("VEXA_NO_DRIVER_START") != nullptr) {
+        return;
+    }
+    const std::unique_ptr<vexa::platform::Shell> shell = vexa::platform::createDesktopShell();
+    const vexa::DriverSituation situation{vexa::driver::sendCommand("status").has_value(),
+                                          vexa::platform::userManagerRuns()};
+    if (vexa::StartDriverIfNoneServes(*shell, layout, situation)) {
+        std::fputs("Lookout: no driver serves the keyboard and no user unit runs one; started vexa-driver\n", stderr);
+    }
 }
 
 std::string commandLineOf(int argc, char** argv) {
@@ -104,6 +121,7 @@ int main(int argc, char** argv) {
                                          session,
                                          starter,
                                          storedSettings};
+    startDriverForSession(layout);
     vexa::CTarnMonApp app(bus, loop, services, layout);
     running = &app;
     vexa::onStopSignal(loop, [&app] {
