@@ -50,8 +50,8 @@ std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
     return desktop;
 }
 
-// In a session without a user manager nothing else starts the driver. VEXA_NO_DRIVER_START keeps a
-// Lookout under test to the drivers its test starts.
+// A session whose driver did not start with it gets one. VEXA_NO_DRIVER_START keeps a Lookout under test
+// to the drivers its test starts.
 void startDriverForSession(const vexa::platform::InstallLayout& layout) {
     if (std::getenv("VEXA_NO_DRIVER_START") != nullptr) {
         return;
@@ -60,7 +60,8 @@ void startDriverForSession(const vexa::platform::InstallLayout& layout) {
     const vexa::DriverSituation situation{vexa::driver::sendCommand("status").has_value(),
                                           vexa::platform::userManagerRuns()};
     if (vexa::StartDriverIfNoneServes(*shell, layout, situation)) {
-        std::fputs("Lookout: no driver serves the keyboard and no user unit runs one; started vexa-driver\n", stderr);
+        std::fprintf(stderr, "Lookout: no driver serves the keyboard; starting %s\n",
+                     situation.userManager ? "the user unit vexa-driver.service" : "vexa-driver");
     }
 }
 

@@ -4,32 +4,36 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vexa {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Lookout starts the driver of its own installation only when no driver serves and no user unit will.
-TEST(DriverStart, OnlyASessionWithoutDriverAndWithoutUserManagerGetsOneFromLookout) {
+// A served device is left alone; else the user manager starts the unit, or Lookout its own driver.
+TEST(DriverStart, AMissingDriverIsStartedByTheUserManagerOrElseFromTheInstallation) {
     const platform::InstallLayout layout{"/opt/vexa/bin", "/opt/vexa/lib", "/opt/vexa/share"};
     const struct {
         bool served;
         bool userManager;
-        bool starts;
+        std::vector<std::string> started;
     } cases[] = {
-        {false, false, true},
-        {false, true, false},
-        {true, false, false},
-        {true, true, false},
+        {false, false, {"/opt/vexa/bin/vexa-driver", "serve"}},
+        {false, true, {"systemctl", "--user", "start", "vexa-driver.service"}},
+        {true, false, {}},
+        {true, true, {}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.served ? "served" : "not served") +
                      (testCase.userManager ? ", user manager" : ", no user manager"));
         test::FakeShell shell;
-        EXPECT_EQ(StartDriverIfNoneServes(shell, layout, {testCase.served, testCase.userManager}), testCase.starts);
-        if (testCase.starts) {
-            EXPECT_THAT(shell.started, ElementsAre(ElementsAre("/opt/vexa/bin/vexa-driver", "serve")));
+        const bool asked = StartDriverIfNoneServes(shell, layout, {testCase.served, testCase.userManager});
+        EXPECT_EQ(asked, !testCase.started.empty());
+        if (asked) {
+            EXPECT_THAT(shell.started, ElementsAre(testCase.started));
         } else {
             EXPECT_THAT(shell.started, IsEmpty());
         }
