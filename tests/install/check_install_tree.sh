@@ -35,7 +35,7 @@ share="$top/share"
 for file in \
     "$programs/Lookout" "$programs/Workbench" "$programs/vexa-driver" "$programs/vexa-reg" \
     "$programs/vexa-msg" "$programs/vexa-lang" "$libraries/OSD" "$libraries/HookBox.so" \
-    "$data/Strings.xml" "$data/Skins/main_mask1.bmp" "$data/Icons/Lookout-48.png" \
+    "$data/Strings.xml" "$data/Skins/main_mask1.bmp" "$data/Icons/Lookout-48.png" "$data/Manuals/Manual.pdf" \
     "$top/lib/udev/rules.d/70-vexa-keyboard.rules" \
     "$share/applications/vexa-workbench.desktop" "$root$sysconfdir/xdg/autostart/vexa-lookout.desktop" \
     "$share/metainfo/com.ravezidurir.vexa.Workbench.metainfo.xml" \
@@ -52,6 +52,13 @@ for icon in "$build/$datadir/Icons"/Lookout-*.png; do
     size=${size%.png}
     [ -f "$share/icons/hicolor/${size}x${size}/apps/vexa-keyboard.png" ] || fail "no ${size}px icon in hicolor"
 done
+
+# The manual is a PDF of several pages.
+if [ -f "$data/Manuals/Manual.pdf" ]; then
+    head -c 5 "$data/Manuals/Manual.pdf" | grep -q '^%PDF-' || fail "Manual.pdf is not a PDF"
+    pages=$(grep -a -c '/Type */Page\b' "$data/Manuals/Manual.pdf" || true)
+    [ "$pages" -ge 4 ] || fail "Manual.pdf has $pages pages; the manual has more"
+fi
 
 # The entries run installed programs and pass their validators.
 for entry in "$share/applications/vexa-workbench.desktop" "$root$sysconfdir/xdg/autostart/vexa-lookout.desktop"; do

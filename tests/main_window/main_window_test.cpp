@@ -15,6 +15,7 @@
 #include "workbench/panel_messages.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTest>
 
@@ -402,11 +403,14 @@ TEST_F(MainWindowTest, AKeyEditorTakesTheKeyOverUntilItReportsBack) {
     EXPECT_EQ(window.currentSlot(), -1);
 }
 
-TEST_F(MainWindowTest, TheManualOpensBesideTheProgram) {
+// The build writes the manual into the data folder, where the button finds it.
+TEST_F(MainWindowTest, TheManualOpensFromTheDataFolder) {
     open();
     click(Command::Manual);
     ASSERT_EQ(m_shellLines.size(), 1u);
-    EXPECT_EQ(m_shellLines[0], "0 open " + (skinFolder() + QStringLiteral("Manuals/Manual.pdf")).toStdString());
+    const QString manual = skinFolder() + QStringLiteral("Manuals/Manual.pdf");
+    EXPECT_EQ(m_shellLines[0], "0 open " + manual.toStdString());
+    EXPECT_TRUE(QFileInfo::exists(manual)) << manual.toStdString();
 }
 
 TEST_F(MainWindowTest, ADamagedImageShowsAUsableWindow) {

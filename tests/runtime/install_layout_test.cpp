@@ -49,7 +49,7 @@ TEST_F(InstallLayoutTest, TheBuildTreeHoldsEveryFileWhereTheLayoutLooks) {
     for (const std::filesystem::path& file :
          {layout.programs / "Lookout", layout.programs / "Workbench", layout.libraries / "OSD",
           layout.libraries / "HookBox.so", layout.data / "Strings.xml", layout.data / "Skins" / "main_mask1.bmp",
-          layout.data / "Icons" / "Lookout-48.png"}) {
+          layout.data / "Icons" / "Lookout-48.png", layout.data / "Manuals" / "Manual.pdf"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
     }
 }
