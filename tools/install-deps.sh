@@ -12,7 +12,7 @@ libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev libdbus-1
 xvfb xauth xdg-utils fonts-liberation2 fonts-dejavu-core
 libfuzzer-14-dev libclang-rt-14-dev
 python3
-desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian openbox
+desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian openbox trayer
 "
 
 missing=""
