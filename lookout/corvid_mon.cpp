@@ -72,7 +72,7 @@ LResult CCorvidMon::handleMessage(std::uint32_t message, WParam wParam, LParam l
 }
 
 int CCorvidMon::OnCreate() {
-    m_languageFile = m_settings.programFolder / LANGUAGE_FILE;
+    m_languageFile = m_settings.layout.data / LANGUAGE_FILE;
     m_services.device.Create(m_handle);
     if (m_services.device.Open(DEVICE_PATH)) {
         debugLog("Open usbdriver suc");
@@ -142,7 +142,7 @@ void CCorvidMon::OnTimer(WParam id) {
 }
 
 void CCorvidMon::StartWorkbench() {
-    m_services.starter.StartProgram(m_settings.programFolder / WORKBENCH_PROGRAM);
+    m_services.starter.StartProgram(m_settings.layout.programs / WORKBENCH_PROGRAM);
 }
 
 } // namespace vexa

@@ -7,14 +7,15 @@
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
 #include "platform/loop/loop.h"
+#include "platform/runtime/install_layout.h"
 
 #include <filesystem>
 
 namespace vexa {
 
 struct LookoutSettings {
-    std::filesystem::path programFolder; // Lookout's own folder: Workbench and the language file are there
-    bool startConfiguration = false;     // start Workbench once the driver is open
+    platform::InstallLayout layout;  // where Workbench and the language file are
+    bool startConfiguration = false; // start Workbench once the driver is open
 };
 
 class CCorvidMon : public platform::MessageTarget {

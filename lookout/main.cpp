@@ -1,5 +1,7 @@
 #include "common/settings/program_settings.h"
+#include "driver/driver_client.h"
 #include "lookout/desktop_session_notifications.h"
+#include "lookout/driver_start.h"
 #include "lookout/function_execution.h"
 #include "lookout/key_download.h"
 #include "lookout/program_starter_shell.h"
@@ -13,7 +15,9 @@
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
+#include "platform/runtime/install_layout.h"
 #include "platform/runtime/runtime_dir.h"
+#include "platform/runtime/user_manager.h"
 #include "platform/shell/shell.h"
 
 #include <QApplication>
@@ -46,6 +50,21 @@ std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
     return desktop;
 }
 
+// A session whose driver did not start with it gets one. VEXA_NO_DRIVER_START keeps a Lookout under test
+// to the drivers its test starts.
+void startDriverForSession(const vexa::platform::InstallLayout& layout) {
+    if (std::getenv("VEXA_NO_DRIVER_START") != nullptr) {
+        return;
+    }
+    const std::unique_ptr<vexa::platform::Shell> shell = vexa::platform::createDesktopShell();
+    const vexa::DriverSituation situation{vexa::driver::sendCommand("status").has_value(),
+                                          vexa::platform::userManagerRuns()};
+    if (vexa::StartDriverIfNoneServes(*shell, layout, situation)) {
+        std::fprintf(stderr, "Lookout: no driver serves the keyboard; starting %s\n",
+                     situation.userManager ? "the user unit vexa-driver.service" : "vexa-driver");
+    }
+}
+
 std::string commandLineOf(int argc, char** argv) {
     std::string line;
     for (int index = 1; index < argc; ++index) {
@@ -75,7 +94,7 @@ int main(int argc, char** argv) {
     vexa::ShellProgramStarter starter(*shell.shell);
     vexa::ProgramSettings settings(vexa::platform::userRegistry());
     vexa::StoredSettings storedSettings(settings);
-    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+    const vexa::platform::InstallLayout layout = vexa::platform::installLayout();
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::CUSBDriver driver(bus, *devices);
     vexa::DriverKeyDownload keys(settings.image(), driver);
@@ -88,7 +107,7 @@ int main(int argc, char** argv) {
         vexa::CCorvidMon* window = running != nullptr ? running->mainWindow() : nullptr;
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
-    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, programFolder,
+    vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, layout,
                                    mainWindow, stop);
     vexa::FunctionExecution functions(
         settings, bus, loop, *shell.shell, *desktop,
@@ -105,7 +124,8 @@ int main(int argc, char** argv) {
                                          session,
                                          starter,
                                          storedSettings};
-    vexa::CTarnMonApp app(bus, loop, services, programFolder);
+    startDriverForSession(layout);
+    vexa::CTarnMonApp app(bus, loop, services, layout);
     running = &app;
     vexa::onStopSignal(loop, stop, [&app] {
         if (vexa::CCorvidMon* window = app.mainWindow()) {

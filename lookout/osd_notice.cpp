@@ -8,8 +8,8 @@ namespace vexa {
 
 using namespace platform;
 
-OsdNotice::OsdNotice(Bus& bus, Loop& loop, ProgramStarter& starter, std::filesystem::path programFolder)
-    : m_bus(bus), m_loop(loop), m_starter(starter), m_programFolder(std::move(programFolder)) {}
+OsdNotice::OsdNotice(Bus& bus, Loop& loop, ProgramStarter& starter, InstallLayout layout)
+    : m_bus(bus), m_loop(loop), m_starter(starter), m_layout(std::move(layout)) {}
 
 void OsdNotice::ShowOsdText(const std::u16string& text) {
     const WindowHandle display = findOrStartDisplay();
@@ -24,8 +24,8 @@ void OsdNotice::ShowOsdText(const std::u16string& text) {
 WindowHandle OsdNotice::findOrStartDisplay() {
     WindowHandle display = m_bus.findWindow(std::nullopt, OSD_WINDOW_TITLE);
     for (int attempt = 0; display == 0 && attempt < OSD_START_ATTEMPTS; ++attempt) {
-        m_starter.StartProgram(m_programFolder / OSD_PROGRAM);
-        platform::debugLogf("%s", (m_programFolder / "Lookout").c_str());
+        m_starter.StartProgram(m_layout.libraries / OSD_PROGRAM);
+        platform::debugLogf("%s", (m_layout.programs / "Lookout").c_str());
         m_loop.sleep(OSD_START_WAIT_MS);
         display = m_bus.findWindow(std::nullopt, OSD_WINDOW_TITLE);
     }

@@ -1,14 +1,14 @@
 #pragma once
 
-// The switch notice on screen, through the display program "OSD" beside Lookout (window "OSDMain"). The
-// program is started on demand: up to five attempts, 500 ms apart, each of which blocks the main window's
-// thread through the loop.
+// The switch notice on screen, through the display program "OSD" in the library folder of the installation (window
+// "OSDMain"). The program is started on demand: up to five attempts, 500 ms apart, each of which blocks the main
+// window's thread through the loop.
 
 #include "common/messages/notice_block.h"
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
+#include "platform/runtime/install_layout.h"
 
-#include <filesystem>
 #include <string>
 
 namespace vexa {
@@ -25,7 +25,7 @@ public:
 
 class OsdNotice : public NoticeDisplay {
 public:
-    OsdNotice(platform::Bus& bus, platform::Loop& loop, ProgramStarter& starter, std::filesystem::path programFolder);
+    OsdNotice(platform::Bus& bus, platform::Loop& loop, ProgramStarter& starter, platform::InstallLayout layout);
 
     // Gives up silently when the display program's window does not appear.
     void ShowOsdText(const std::u16string& text) override;
@@ -36,7 +36,7 @@ private:
     platform::Bus& m_bus;
     platform::Loop& m_loop;
     ProgramStarter& m_starter;
-    std::filesystem::path m_programFolder;
+    platform::InstallLayout m_layout;
 };
 
 } // namespace vexa

@@ -6,12 +6,12 @@ namespace vexa {
 
 SwitchingParts::SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus,
                                platform::Loop& loop, platform::Desktop& desktop, ProgramStarter& starter,
-                               KeyDownload& keys, CUSBDriver& driver, const std::filesystem::path& programFolder,
+                               KeyDownload& keys, CUSBDriver& driver, const platform::InstallLayout& layout,
                                const MainWindowLookup& mainWindow, StopRequest& stop)
-    : m_tray(platform::createQtTray(programFolder.string())), m_notice(bus, loop, starter, programFolder),
-      m_switch(settings.image(), keys, saver, m_notice, bus, (programFolder / LANGUAGE_FILE).string()),
+    : m_tray(platform::createQtTray(layout.data.string())), m_notice(bus, loop, starter, layout),
+      m_switch(settings.image(), keys, saver, m_notice, bus, (layout.data / LANGUAGE_FILE).string()),
       m_switching(settings.image(), desktop, m_switch, keys, driver, loop, mainWindow), m_hotKey(desktop, mainWindow),
-      m_events(desktop, bus), m_trayIcon(*m_tray, bus, (programFolder / LANGUAGE_FILE).string(), mainWindow, stop),
-      m_companions(bus, (programFolder / LANGUAGE_FILE).string()) {}
+      m_events(desktop, bus), m_trayIcon(*m_tray, bus, (layout.data / LANGUAGE_FILE).string(), mainWindow, stop),
+      m_companions(bus, (layout.data / LANGUAGE_FILE).string()) {}
 
 } // namespace vexa

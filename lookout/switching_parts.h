@@ -11,8 +11,8 @@
 #include "lookout/profile_switching.h"
 #include "lookout/switch_hot_key.h"
 #include "lookout/tray_icon.h"
+#include "platform/runtime/install_layout.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace vexa {
@@ -22,7 +22,7 @@ public:
     // The switch changes the profile and layer of `settings` and saves it through `saver`.
     SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus, platform::Loop& loop,
                    platform::Desktop& desktop, ProgramStarter& starter, KeyDownload& keys, CUSBDriver& driver,
-                   const std::filesystem::path& programFolder, const MainWindowLookup& mainWindow, StopRequest& stop);
+                   const platform::InstallLayout& layout, const MainWindowLookup& mainWindow, StopRequest& stop);
 
     ProfileSwitcher& switcher() { return m_switch; }
     TrayIcon& tray() { return m_trayIcon; }

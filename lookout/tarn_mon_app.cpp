@@ -7,8 +7,8 @@ namespace vexa {
 
 using namespace platform;
 
-CTarnMonApp::CTarnMonApp(Bus& bus, Loop& loop, const LookoutServices& services, std::filesystem::path programFolder)
-    : m_bus(bus), m_loop(loop), m_services(services), m_programFolder(std::move(programFolder)) {}
+CTarnMonApp::CTarnMonApp(Bus& bus, Loop& loop, const LookoutServices& services, platform::InstallLayout layout)
+    : m_bus(bus), m_loop(loop), m_services(services), m_layout(std::move(layout)) {}
 
 bool CTarnMonApp::IsStartConfiguration(std::string_view commandLine) {
     return commandLine.starts_with('1');
@@ -27,7 +27,7 @@ int CTarnMonApp::Run(std::string_view commandLine) {
         return 0;
     }
     m_mainWindow =
-        std::make_unique<CCorvidMon>(m_bus, m_loop, m_services, LookoutSettings{m_programFolder, startConfiguration});
+        std::make_unique<CCorvidMon>(m_bus, m_loop, m_services, LookoutSettings{m_layout, startConfiguration});
     if (!m_mainWindow->Create()) {
         m_mainWindow.reset();
         return 1;

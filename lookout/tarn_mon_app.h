@@ -5,6 +5,7 @@
 // Workbench.
 
 #include "lookout/corvid_mon.h"
+#include "platform/runtime/install_layout.h"
 
 #include <memory>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace vexa {
 class CTarnMonApp {
 public:
     CTarnMonApp(platform::Bus& bus, platform::Loop& loop, const LookoutServices& services,
-                std::filesystem::path programFolder);
+                platform::InstallLayout layout);
 
     // The start-configuration argument: the command line starts with "1"; nothing else is examined.
     static bool IsStartConfiguration(std::string_view commandLine);
@@ -29,7 +30,7 @@ private:
     platform::Bus& m_bus;
     platform::Loop& m_loop;
     LookoutServices m_services;
-    std::filesystem::path m_programFolder;
+    platform::InstallLayout m_layout;
     std::unique_ptr<CCorvidMon> m_mainWindow;
 };
 

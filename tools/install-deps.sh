@@ -12,6 +12,7 @@ libx11-dev libxi-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-d
 xvfb xauth xdg-utils fonts-liberation2 fonts-dejavu-core dbus-daemon xfce4-panel openbox
 libfuzzer-14-dev libclang-rt-14-dev
 python3
+desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian openbox trayer
 "
 
 missing=""

@@ -196,6 +196,8 @@ int main(int argc, char** argv) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("VEXA_DEBUG", "1", 1);
+    // The main window measured in process draws from the build's data folder.
+    setenv("VEXA_PREFIX", VEXA_BUILD_ROOT, 1);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,7 @@
 #include "common/text/lang_text.h"
 
 #include "common/text/lang_file_cache.h"
-
-#include <filesystem>
-#include <system_error>
+#include "platform/runtime/install_layout.h"
 
 namespace vexa {
 
@@ -13,12 +11,7 @@ std::u16string GetLangText(std::string languageFile, std::u16string section, std
 }
 
 std::string languageFilePath() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return {};
-    }
-    return (executable.parent_path() / "Strings.xml").string();
+    return (platform::installLayout().data / "Strings.xml").string();
 }
 
 } // namespace vexa

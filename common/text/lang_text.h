@@ -1,6 +1,6 @@
 #pragma once
 
-// Every user-visible text comes from the language file "Strings.xml" beside the running executable:
+// Every user-visible text comes from the language file "Strings.xml" in the data folder of the installation:
 // <root><SECTION><KEY>text</KEY>...</SECTION>...</root>.
 
 #include <string>
@@ -13,7 +13,7 @@ namespace vexa {
 // from several threads.
 std::u16string GetLangText(std::string languageFile, std::u16string section, std::u16string key);
 
-// The language-file path of the running program: its executable's folder joined with "Strings.xml".
+// The language-file path of the running program: the data folder of its installation joined with "Strings.xml".
 std::string languageFilePath();
 
 } // namespace vexa

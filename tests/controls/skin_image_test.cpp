@@ -1,9 +1,10 @@
+#include "platform/runtime/install_layout.h"
 #include "tests/controls/test_pictures.h"
 #include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_path.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -96,9 +97,10 @@ TEST(CopyBitmapArea, CutsTheRectangleOneToOne) {
     }
 }
 
-TEST(GetSkinPath, LiesInTheSkinsFolderBesideTheProgram) {
-    EXPECT_EQ(GetSkinPath(QStringLiteral("macro_mask.bmp")),
-              QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/macro_mask.bmp"));
+TEST(GetSkinPath, LiesInTheSkinsFolderOfTheInstallation) {
+    const QString path = GetSkinPath(QStringLiteral("macro_mask.bmp"));
+    EXPECT_EQ(path, QString::fromStdString((platform::installLayout().data / "Skins" / "macro_mask.bmp").string()));
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 } // namespace

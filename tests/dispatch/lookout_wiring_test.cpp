@@ -48,7 +48,7 @@ protected:
                                 recorder, noSwitch, *settings, 6, stop});
         const LookoutServices services{recorder,    recorder, recorder, recorder, recorder, dispatcher->macros(),
                                        *dispatcher, recorder, recorder, recorder, recorder};
-        window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{"/opt/vexa", false});
+        window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{test::OPT_LAYOUT, false});
         ASSERT_TRUE(window->Create());
         recorder.take();
     }
@@ -109,8 +109,8 @@ TEST_F(LookoutWiringTest, WhatArrivesDuringAPlayOfAToggleMacroIsHandledBeforeThe
     loop.runFor(200);
     EXPECT_THAT(injected,
                 ElementsAre("10 key 0x41 0x1E 0", "60 key 0x41 0x1E 2", "110 key 0x41 0x1E 0", "160 key 0x41 0x1E 2",
-                            "210 OnHotKey 36873 1769476", "210 StartProgram /opt/vexa/Workbench", "210 key 0x41 0x1E 0",
-                            "260 key 0x41 0x1E 2"));
+                            "210 OnHotKey 36873 1769476", "210 StartProgram /opt/vexa/bin/Workbench",
+                            "210 key 0x41 0x1E 0", "260 key 0x41 0x1E 2"));
 }
 
 // 20,000 taps in 200 s, while each single key blocks the window for 100 ms: what the window has not

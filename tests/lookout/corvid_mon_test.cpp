@@ -30,7 +30,7 @@ protected:
 
     CCorvidMon& create(bool startConfiguration) {
         window = std::make_unique<CCorvidMon>(bus, loop, recorder.services(),
-                                              LookoutSettings{"/opt/vexa", startConfiguration});
+                                              LookoutSettings{test::OPT_LAYOUT, startConfiguration});
         EXPECT_TRUE(window->Create());
         return *window;
     }
@@ -59,7 +59,7 @@ TEST_F(CorvidMonTest, StartUpOpensTheDriverThenReloadsThenListensAndStartsTheTim
         bool startConfiguration;
         std::vector<std::string> afterOpen;
     } cases[] = {
-        {true, true, {"AddTrayIcon", "StartProgram /opt/vexa/Workbench"}},
+        {true, true, {"AddTrayIcon", "StartProgram /opt/vexa/bin/Workbench"}},
         {true, false, {"AddTrayIcon"}},
         {false, true, {}},
         {false, false, {}},
@@ -74,7 +74,7 @@ TEST_F(CorvidMonTest, StartUpOpensTheDriverThenReloadsThenListensAndStartsTheTim
         expected.push_back("RegisterSessionNotification");
         EXPECT_THAT(recorder.take(), ElementsAreArray(expected));
         EXPECT_EQ(bus.findWindow("CCorvidMon", "VexaLookout"), created.handle());
-        EXPECT_EQ(created.languageFile(), "/opt/vexa/Strings.xml");
+        EXPECT_EQ(created.languageFile(), "/opt/vexa/share/Strings.xml");
         window.reset();
     }
 }
@@ -90,7 +90,7 @@ TEST_F(CorvidMonTest, AutomaticSwitchIsCheckedEveryTwoSecondsFromCreation) {
 
 TEST_F(CorvidMonTest, EveryMessageOfTheTableReachesItsHandler) {
     create(false);
-    const std::string workbench = "StartProgram /opt/vexa/Workbench";
+    const std::string workbench = "StartProgram /opt/vexa/bin/Workbench";
     const struct {
         const char* name;
         std::uint32_t message;

@@ -3,6 +3,7 @@
 #include "lookout/key_backlog.h"
 #include "lookout/services.h"
 #include "platform/loop/loop.h"
+#include "platform/runtime/install_layout.h"
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace vexa::test {
+
+// An installation the shell tests pretend to run from; nothing is read there.
+inline const platform::InstallLayout OPT_LAYOUT{"/opt/vexa/bin", "/opt/vexa/lib", "/opt/vexa/share"};
 
 // Every service of Lookout's shell at once; each call is written down as one line, so a test can
 // compare the order of calls with the order the shell must keep.

@@ -34,7 +34,7 @@ class SingleInstanceTest : public test::TempEnvironment {
 protected:
     // Runs a first instance; while it runs, `during` is called on its loop, then the exit entry ends it.
     void runFirstInstance(const std::function<void()>& during) {
-        CTarnMonApp first(bus, loop, firstServices.services(), "/opt/vexa");
+        CTarnMonApp first(bus, loop, firstServices.services(), test::OPT_LAYOUT);
         loop.post([&] {
             during();
             bus.postMessage(bus.findWindow(std::nullopt, LOOKOUT_WINDOW_TITLE), WM_COMMAND, ID_TRAY_EXIT, 0);
@@ -43,7 +43,7 @@ protected:
     }
 
     int runSecondInstance(const char* commandLine) {
-        CTarnMonApp second(bus, loop, secondServices.services(), "/opt/vexa");
+        CTarnMonApp second(bus, loop, secondServices.services(), test::OPT_LAYOUT);
         const int code = second.Run(commandLine);
         EXPECT_EQ(second.mainWindow(), nullptr);
         return code;
@@ -60,7 +60,7 @@ TEST_F(SingleInstanceTest, SecondStartWithOneMakesTheFirstStartWorkbench) {
         firstServices.take();
         EXPECT_EQ(runSecondInstance("1"), 0);
         loop.runUntilIdle();
-        EXPECT_THAT(firstServices.take(), testing::ElementsAre("StartProgram /opt/vexa/Workbench"));
+        EXPECT_THAT(firstServices.take(), testing::ElementsAre("StartProgram /opt/vexa/bin/Workbench"));
     });
     EXPECT_THAT(secondServices.calls, IsEmpty());
 }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -505,11 +506,14 @@ TEST_F(MainWindowTest, AKeyEditorTakesTheKeyOverUntilItReportsBack) {
     EXPECT_EQ(window.currentSlot(), -1);
 }
 
-TEST_F(MainWindowTest, TheManualOpensBesideTheProgram) {
+// The build writes the manual into the data folder, where the button finds it.
+TEST_F(MainWindowTest, TheManualOpensFromTheDataFolder) {
     open();
     click(Command::Manual);
     ASSERT_EQ(m_shellLines.size(), 1u);
-    EXPECT_EQ(m_shellLines[0], "0 open " + (skinFolder() + QStringLiteral("Manuals/Manual.pdf")).toStdString());
+    const QString manual = skinFolder() + QStringLiteral("Manuals/Manual.pdf");
+    EXPECT_EQ(m_shellLines[0], "0 open " + manual.toStdString());
+    EXPECT_TRUE(QFileInfo::exists(manual)) << manual.toStdString();
 }
 
 TEST_F(MainWindowTest, ADamagedImageShowsAUsableWindow) {

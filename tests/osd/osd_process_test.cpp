@@ -20,7 +20,7 @@ namespace {
 using namespace platform;
 
 QString osdProgram() {
-    return QString::fromStdString((test::binaryDir() / "OSD").string());
+    return QString::fromStdString((test::libraryDir() / "OSD").string());
 }
 
 // Starts the display program as Lookout would, but keeps it as a child so the test can read what it says.
@@ -112,7 +112,7 @@ TEST_F(OsdProcessTest, ASecondStartLeavesTheRunningDisplayAlone) {
 // Lookout's side against the real program: started on demand, then handed the notice.
 TEST_F(OsdProcessTest, ShowOsdTextStartsTheDisplayAndHandsItTheNotice) {
     ChildStarter starter;
-    OsdNotice notice(*bus, *loop, starter, test::binaryDir());
+    OsdNotice notice(*bus, *loop, starter, platform::installLayout());
     notice.ShowOsdText(u"Profile 02  Layer3");
     ASSERT_GE(starter.starts, 1);
     ASSERT_LE(starter.starts, OSD_START_ATTEMPTS);

@@ -25,7 +25,7 @@ namespace {
 namespace L = layout;
 
 QString builtSkins() {
-    return QString::fromStdString((test::binaryDir() / "Skins").string());
+    return QString::fromStdString((test::dataDir() / "Skins").string());
 }
 
 QImage picture(const QString& folder, const QString& name) {

@@ -1,5 +1,7 @@
 #include "tests/support/temp_environment.h"
 
+#include "platform/runtime/install_layout.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,6 +37,14 @@ void TempEnvironment::TearDown() {
 
 std::filesystem::path binaryDir() {
     return environmentPath("VEXA_BIN_DIR", VEXA_BIN_DIR_DEFAULT);
+}
+
+std::filesystem::path libraryDir() {
+    return platform::layoutUnder(platform::rootOfProgramFolder(binaryDir())).libraries;
+}
+
+std::filesystem::path dataDir() {
+    return platform::layoutUnder(platform::rootOfProgramFolder(binaryDir())).data;
 }
 
 std::filesystem::path sourceDir() {

@@ -27,6 +27,11 @@ private:
 // Folder of the built programs (Lookout, vexa-driver, ...), as CTest passes it.
 std::filesystem::path binaryDir();
 
+// The build's library folder (OSD, HookBox.so) and data folder (Strings.xml, Skins/), found through the
+// installation layout from binaryDir().
+std::filesystem::path libraryDir();
+std::filesystem::path dataDir();
+
 // Folder of the source tree, for test data.
 std::filesystem::path sourceDir();
 

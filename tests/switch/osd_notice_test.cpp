@@ -42,7 +42,7 @@ protected:
     LocalBus bus{loop};
     test::CallLog log;
     test::LoggingStarter starter{log};
-    OsdNotice notice{bus, loop, starter, "/opt/vexa"};
+    OsdNotice notice{bus, loop, starter, {"/opt/vexa/bin", "/opt/vexa/lib", "/opt/vexa/share"}};
     DisplayWindow display;
 };
 
@@ -60,7 +60,7 @@ TEST_F(OsdNoticeTest, ARunningDisplayGetsTheExactBlockWithoutAStart) {
 
 TEST_F(OsdNoticeTest, StartsTheDisplayUpToFiveTimesHalfASecondApartThenGivesUp) {
     notice.ShowOsdText(u"Profile 01  Layer1");
-    EXPECT_EQ(log, test::CallLog(5, "StartProgram /opt/vexa/OSD"));
+    EXPECT_EQ(log, test::CallLog(5, "StartProgram /opt/vexa/lib/OSD"));
     EXPECT_EQ(loop.now(), 2500u);
     EXPECT_THAT(display.received, IsEmpty());
 }

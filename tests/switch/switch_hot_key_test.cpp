@@ -62,8 +62,9 @@ protected:
     void SetUp() override {
         TempEnvironment::SetUp();
         recorder.openSucceeds = true;
-        languageFile = test::writeLanguageFile(root() / "bin").string();
-        window = std::make_unique<CCorvidMon>(bus, loop, services(), LookoutSettings{root() / "bin", false});
+        languageFile = test::writeLanguageFile(platform::layoutUnder(root()).data).string();
+        window =
+            std::make_unique<CCorvidMon>(bus, loop, services(), LookoutSettings{platform::layoutUnder(root()), false});
         ASSERT_TRUE(window->Create());
         recorder.take();
     }

@@ -25,7 +25,7 @@ class TrayIconTest : public test::TempEnvironment {
 protected:
     void SetUp() override {
         TempEnvironment::SetUp();
-        languageFile = test::writeLanguageFile(root() / "bin").string();
+        languageFile = test::writeLanguageFile(layoutUnder(root()).data).string();
         mainHandle = bus.createWindow(mainWindow, "Main", "Main");
     }
 
@@ -185,15 +185,15 @@ LookoutServices withIconAndCompanions(test::RecordingServices& recorder, TrayIco
 
 // Lookout's main window with the tray icon and `companions`; every other part only writes down its calls.
 struct LookoutWithTrayIcon {
-    LookoutWithTrayIcon(Tray& tray, Bus& bus, Loop& loop, const std::string& languageFile,
-                        const std::filesystem::path& folder, CompanionWindows& companions)
+    LookoutWithTrayIcon(Tray& tray, Bus& bus, Loop& loop, const std::string& languageFile, const InstallLayout& layout,
+                        CompanionWindows& companions)
         : stop(loop), icon(
                           tray, bus, languageFile,
                           [this] {
                               return MainWindowRef{&window, window.handle()};
                           },
                           stop),
-          window(bus, loop, withIconAndCompanions(recorder, icon, companions), LookoutSettings{folder, false}) {
+          window(bus, loop, withIconAndCompanions(recorder, icon, companions), LookoutSettings{layout, false}) {
         recorder.openSucceeds = true;
     }
 
@@ -207,7 +207,7 @@ struct LookoutWithTrayIcon {
 TEST_F(TrayIconTest, TheExitEntryRemovesTheIconAndClosesTheCompanionsAboutOneSecondLater) {
     BusCompanionWindows busCompanions(bus, languageFile);
     TimedCompanions companions(loop, busCompanions);
-    LookoutWithTrayIcon lookout(tray, bus, loop, languageFile, root() / "bin", companions);
+    LookoutWithTrayIcon lookout(tray, bus, loop, languageFile, layoutUnder(root()), companions);
     ASSERT_TRUE(lookout.window.Create());
     ASSERT_TRUE(tray.iconShown());
 
@@ -228,7 +228,7 @@ TEST_F(TrayIconTest, TheExitEntryRemovesTheIconAndClosesTheCompanionsAboutOneSec
 // with the icon.
 TEST_F(TrayIconTest, AnExitFromElsewhereWhileTheMenuIsOpenEndsLookoutAndClosesTheMenu) {
     BusCompanionWindows companions(bus, languageFile);
-    LookoutWithTrayIcon lookout(tray, bus, loop, languageFile, root() / "bin", companions);
+    LookoutWithTrayIcon lookout(tray, bus, loop, languageFile, layoutUnder(root()), companions);
     ASSERT_TRUE(lookout.window.Create());
     ASSERT_TRUE(tray.click(TRAY_MOUSE_RIGHT_DOWN));
     loop.runUntilIdle();

@@ -89,7 +89,7 @@ protected:
 
 TEST_F(AutoSwitchOnDesktopTest, ABoundProgramInFrontSwitchesWithinOneTimerPeriod) {
     bind(u"SLEEP");
-    test::PeerProcess display(QString::fromStdString((test::binaryDir() / "OSD").string()), {});
+    test::PeerProcess display(QString::fromStdString((test::libraryDir() / "OSD").string()), {});
     ASSERT_NE(waitForWindow("OSDMain"), 0u) << display.standardError().toStdString();
     test::PeerProcess lookout(QString::fromStdString((test::binaryDir() / "Lookout").string()), {});
     const WindowHandle lookoutWindow = waitForWindow("VexaLookout");

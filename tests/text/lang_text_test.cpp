@@ -2,6 +2,7 @@
 #include "common/text/lang_catalogue.h"
 #include "common/text/lang_file_cache.h"
 #include "common/text/lang_text.h"
+#include "platform/runtime/install_layout.h"
 #include "tests/support/temp_environment.h"
 #include "tests/text/text_test_util.h"
 
@@ -164,7 +165,7 @@ TEST_F(LangText, TwoThreadsLookUpWhileTheFileIsReplaced) {
 }
 
 TEST_F(LangText, TheEnglishFileHoldsEveryTextTheProgramsAskFor) {
-    const std::string english = (test::programDir() / "Strings.xml").string();
+    const std::string english = languageFilePath();
     for (const LangTextKey& key : languageTextKeys()) {
         EXPECT_FALSE(GetLangText(english, std::u16string(key.section), std::u16string(key.key)).empty())
             << test::utf8(key.section) << "/" << test::utf8(key.key);
@@ -172,11 +173,9 @@ TEST_F(LangText, TheEnglishFileHoldsEveryTextTheProgramsAskFor) {
     EXPECT_EQ(GetLangText(english, u"MAIN", u"NAME"), u"Vexa Workbench");
 }
 
-TEST(LanguageFilePath, IsStringsXmlBesideTheExecutable) {
-    char buffer[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", buffer, sizeof buffer - 1), 0);
-    const std::filesystem::path executable(buffer);
-    EXPECT_EQ(languageFilePath(), (executable.parent_path() / "Strings.xml").string());
+TEST(LanguageFilePath, IsStringsXmlInTheDataFolderOfTheInstallation) {
+    EXPECT_EQ(languageFilePath(), (platform::installLayout().data / "Strings.xml").string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(languageFilePath())) << languageFilePath();
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace vexa::test {
 
-// The folder of the running test program, where the build also puts the programs and Strings.xml.
+// The folder of the running test program, where the build also puts the programs.
 inline std::filesystem::path programDir() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(VexaLang, CheckAcceptsTheEnglishFile) {
-    const ToolRun run = vexaLang("check '" + (test::programDir() / "Strings.xml").string() + "'");
+    const ToolRun run = vexaLang("check '" + (test::dataDir() / "Strings.xml").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("139 of 139 texts present"), std::string::npos) << run.output;
 }

@@ -42,8 +42,8 @@ protected:
     // Clicks the colour-keyed picture `name` of the skin set, placed at `topLeft` on the screen, in the
     // middle of its widest part.
     bool clickPicture(const QString& name, QPoint topLeft) {
-        const auto shape = ReadColourKeyRegion(QString::fromStdString((test::binaryDir() / "Skins").string()) +
-                                               QLatin1Char('/') + name);
+        const auto shape =
+            ReadColourKeyRegion(QString::fromStdString((test::dataDir() / "Skins").string()) + QLatin1Char('/') + name);
         if (!shape || shape->region.isEmpty()) {
             return false;
         }

@@ -58,6 +58,10 @@ int menuPosition(MenuGroup group) {
         groups.begin());
 }
 
+DesktopSession WorkbenchDesktopTest::session() const {
+    return {binaryDir() / "vexa-driver", {"--keyboard", "simulated"}, binaryDir() / "Lookout", true};
+}
+
 void WorkbenchDesktopTest::SetUp() {
     TempEnvironment::SetUp();
     if (!XvfbServer::installed()) {
@@ -66,7 +70,12 @@ void WorkbenchDesktopTest::SetUp() {
     ASSERT_EQ(m_xvfb.start("1280x1024x24"), "");
     setenv("DISPLAY", m_xvfb.displayName().c_str(), 1);
     setenv("VEXA_DEBUG", "1", 1);
-    setenv("VEXA_INPUT", ("record:" + injected().string()).c_str(), 1);
+    const DesktopSession programs = session();
+    if (programs.recordInput) {
+        setenv("VEXA_INPUT", ("record:" + injected().string()).c_str(), 1);
+    } else {
+        unsetenv("VEXA_INPUT");
+    }
     unsetenv("VEXA_SHELL");
     m_pointer.emplace(m_xvfb.displayName());
     ASSERT_TRUE(m_pointer->connected());
@@ -75,14 +84,14 @@ void WorkbenchDesktopTest::SetUp() {
     // A key held between its press and release stays one press, as it does on the keyboard in hand.
     XAutoRepeatOff(m_typist);
     XSync(m_typist, False);
+    ASSERT_NO_FATAL_FAILURE(displayReady());
     m_bus = std::make_unique<SocketBus>(m_loop);
-    m_driver = std::make_unique<driver::DriverProcess>(binaryDir() / "vexa-driver", true);
+    m_driver = std::make_unique<driver::DriverProcess>(programs.driver, programs.driverArguments, "/dev/null");
     ASSERT_TRUE(m_driver->serving());
 
     // Lookout, and the Workbench it starts, show their windows on the display; the test itself needs none.
     unsetenv("QT_QPA_PLATFORM");
-    m_lookout =
-        std::make_unique<PeerProcess>(QString::fromStdString((binaryDir() / "Lookout").string()), QStringList{}, true);
+    m_lookout = std::make_unique<PeerProcess>(QString::fromStdString(programs.lookout.string()), QStringList{}, true);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ASSERT_TRUE(sawLine(QStringLiteral("session notifications registered")));
     m_lookoutWindow = m_bus->findWindow(std::nullopt, "VexaLookout");

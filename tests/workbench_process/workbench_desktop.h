@@ -18,6 +18,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,10 +38,23 @@ struct InjectedLine {
     long atMs = 0;
 };
 
+// The programs of the session and how Lookout injects input.
+struct DesktopSession {
+    std::filesystem::path driver;
+    std::vector<std::string> driverArguments; // after "serve"
+    std::filesystem::path lookout;
+    bool recordInput = true; // else Lookout injects through XTest
+};
+
 class WorkbenchDesktopTest : public TempEnvironment {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The build's programs, the simulated keyboard alone, and the injected input recorded.
+    virtual DesktopSession session() const;
+    // Called once the display is up, before the session's programs start.
+    virtual void displayReady() {}
 
     // Opens Workbench through Lookout's tray command and waits for its main window at the top-left corner.
     void openWorkbench();

@@ -36,7 +36,10 @@ void X11Pointer::clickAt(QPoint point) {
 std::vector<QRect> X11Pointer::shownWindows() {
     std::vector<QRect> shown;
     for (const ShownWindow& window : topLevelWindows(m_display)) {
-        shown.push_back(window.rect);
+        // A window manager keeps helper windows of its own off the screen; no user sees them.
+        if (window.rect.right() >= 0 && window.rect.bottom() >= 0) {
+            shown.push_back(window.rect);
+        }
     }
     return shown;
 }

@@ -1,11 +1,11 @@
 #include "workbench/controls/skin_path.h"
 
-#include <QCoreApplication>
+#include "platform/runtime/install_layout.h"
 
 namespace vexa {
 
 QString skinFolder() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return QString::fromStdString(platform::installLayout().data.string()) + QLatin1Char('/');
 }
 
 QString GetSkinPath(const QString& fileName) {

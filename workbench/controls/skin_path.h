@@ -4,10 +4,10 @@
 
 namespace vexa {
 
-// The folder of the running executable, with a trailing separator.
+// The data folder of the installation (platform/runtime/install_layout.h), with a trailing separator.
 QString skinFolder();
 
-// "<executable folder>Skins/<fileName>": every skin picture lies in the Skins folder beside Workbench.
+// "<data folder>Skins/<fileName>": every skin picture lies in the Skins folder of the data folder.
 QString GetSkinPath(const QString& fileName);
 
 // Where the pictures of the keyboard variant `language` lie inside the Skins folder, with a trailing

@@ -1,6 +1,7 @@
 #include "workbench/editors/hook_library.h"
 
 #include "platform/log/debug_log.h"
+#include "platform/runtime/install_layout.h"
 
 #include <dlfcn.h>
 
@@ -63,9 +64,7 @@ void HookLibrary::SetHookStatus(std::int32_t status) {
 }
 
 std::filesystem::path hookLibraryPath() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return executable.parent_path() / hookbox::LIBRARY_FILE_NAME;
+    return platform::installLayout().libraries / hookbox::LIBRARY_FILE_NAME;
 }
 
 std::unique_ptr<KeyHook> bindHookBox() {

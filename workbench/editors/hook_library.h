@@ -36,10 +36,10 @@ private:
     std::string m_unavailable;
 };
 
-// "HookBox.so" in the folder of the running executable.
+// "HookBox.so" in the library folder of the installation.
 std::filesystem::path hookLibraryPath();
 
-// The dialogs' binding: the library beside the executable. Why capture is off goes to the debug log.
+// The dialogs' binding: the library of the installation. Why capture is off goes to the debug log.
 std::unique_ptr<KeyHook> bindHookBox();
 
 } // namespace vexa
