@@ -75,13 +75,15 @@ protected:
         TempEnvironment::TearDown();
     }
 
-    // Lookout with its texts and icons, and the stand-in Workbench.
+    // Lookout with its texts and icons in a tree laid out as an installation, and the stand-in Workbench.
     void prepareFolder() {
         m_folder = root() / "bin";
+        const std::filesystem::path data = root() / "share" / "vexa-keyboard";
         std::filesystem::create_directories(m_folder);
+        std::filesystem::create_directories(data);
         std::filesystem::copy_file(test::binaryDir() / "Lookout", m_folder / "Lookout");
-        std::filesystem::copy_file(test::binaryDir() / "Strings.xml", m_folder / "Strings.xml");
-        std::filesystem::copy(test::binaryDir() / "Icons", m_folder / "Icons");
+        std::filesystem::copy_file(test::dataDir() / "Strings.xml", data / "Strings.xml");
+        std::filesystem::copy(test::dataDir() / "Icons", data / "Icons");
         const std::filesystem::path workbench = m_folder / "Workbench";
         std::ofstream(workbench) << "#!/bin/sh\necho started >> \"$(dirname \"$0\")/workbench-starts\"\n";
         std::filesystem::permissions(workbench, std::filesystem::perms::owner_all);

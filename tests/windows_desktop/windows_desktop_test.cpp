@@ -4,6 +4,7 @@
 #include "platform/bus/bus_socket.h"
 #include "platform/desktop/x11_error_trap.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/runtime/install_layout.h"
 #include "tests/bus/peer_process.h"
 #include "tests/input/x11_desktop.h"
 #include "tests/input/xvfb_server.h"
@@ -203,20 +204,21 @@ protected:
         }
     }
 
-    // A copy of Workbench's folder in which the skin picture `missing` is not.
+    // A copy of Workbench's installation tree in which the skin picture `missing` is not.
     std::filesystem::path programWithout(const std::string& missing) {
         namespace fs = std::filesystem;
-        const fs::path from = fs::path(WORKBENCH_PATH).parent_path();
-        const fs::path to = root() / "program";
-        fs::create_directories(to);
-        for (const char* part : {"Workbench", "HookBox.so", "Strings.xml"}) {
-            fs::copy(from / part, to / part);
+        const platform::InstallLayout to = platform::layoutUnder(root() / "program");
+        for (const fs::path& folder : {to.programs, to.libraries, to.data}) {
+            fs::create_directories(folder);
         }
+        fs::copy(fs::path(WORKBENCH_PATH), to.programs / "Workbench");
+        fs::copy(test::libraryDir() / "HookBox.so", to.libraries / "HookBox.so");
+        fs::copy(test::dataDir() / "Strings.xml", to.data / "Strings.xml");
         for (const char* folder : {"Skins", "Icons"}) {
-            fs::copy(from / folder, to / folder, fs::copy_options::recursive);
+            fs::copy(test::dataDir() / folder, to.data / folder, fs::copy_options::recursive);
         }
-        EXPECT_TRUE(fs::remove(to / "Skins" / missing));
-        return to / "Workbench";
+        EXPECT_TRUE(fs::remove(to.data / "Skins" / missing));
+        return to.programs / "Workbench";
     }
 
     bool shown(const QRect& rect) {
