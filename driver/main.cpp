@@ -42,7 +42,15 @@ std::unique_ptr<platform::Registry> userStore() {
                                     platform::Access::ReadOnly);
 }
 
+// The driver reads the user's keyboard choice and language from the user's store.
+bool settingsFolderUsable() {
+    return platform::requireFolder(platform::userRegistryFolder(), "vexa-driver");
+}
+
 int serve(std::optional<std::string_view> keyboardArgument) {
+    if (!settingsFolderUsable()) {
+        return 1;
+    }
     driver::DriverCore core(say);
     driver::DriverServer server(core);
     std::string error;
@@ -68,6 +76,9 @@ int serve(std::optional<std::string_view> keyboardArgument) {
 }
 
 int list() {
+    if (!settingsFolderUsable()) {
+        return 1;
+    }
     const std::vector<platform::KeyboardInfo> keyboards = platform::listKeyboards({});
     const std::optional<driver::KeyboardChoice> choice = driver::chooseFor(std::nullopt, *userStore(), say);
     std::cout << driver::keyboardLines(keyboards, choice ? driver::chooseKeyboard(*choice, keyboards) : nullptr);

@@ -79,8 +79,10 @@ std::string commandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The bus, the single-instance lock and the driver's device all live in the runtime folder.
-    if (!vexa::platform::requireFolder(vexa::platform::deviceFolder(), "Lookout")) {
+    // The bus, the single-instance lock and the driver's device all live in the runtime folder, the
+    // settings in the configuration folder.
+    if (!vexa::platform::requireFolder(vexa::platform::deviceFolder(), "Lookout") ||
+        !vexa::platform::requireFolder(vexa::platform::userRegistryFolder(), "Lookout")) {
         return 1;
     }
     useOffscreenWithoutDisplay();

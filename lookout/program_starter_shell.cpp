@@ -3,7 +3,7 @@
 namespace vexa {
 
 void ShellProgramStarter::StartProgram(const std::filesystem::path& program) {
-    m_shell.start({program.string()});
+    m_shell.startCompanion({program.string()});
 }
 
 } // namespace vexa

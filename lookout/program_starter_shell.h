@@ -5,7 +5,8 @@
 
 namespace vexa {
 
-// Starts programs through the platform shell: detached, or written down when VEXA_SHELL records.
+// Starts the suite's own programs (Workbench, the OSD) through the platform shell: detached, sharing
+// Lookout's output, or written down when VEXA_SHELL records.
 class ShellProgramStarter : public ProgramStarter {
 public:
     explicit ShellProgramStarter(platform::Shell& shell) : m_shell(shell) {}

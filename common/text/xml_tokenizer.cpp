@@ -141,11 +141,21 @@ XmlNode readProcessingInstruction(std::u16string_view text, std::size_t start) {
     return node;
 }
 
+constexpr std::u16string_view CDATA_OPENER = u"<![CDATA[";
+
+// Only the whole opener opens a section; anything else after "<![" is no tag, and a text that ends
+// inside the opener leaves the tag unterminated.
 XmlNode readCData(std::u16string_view text, std::size_t start) {
-    XmlNode node = delimited(text, XmlNodeKind::CData, start, start + 4, u"]]>", "CDATA Section");
+    const std::u16string_view opener = text.substr(start, CDATA_OPENER.size());
+    if (opener != CDATA_OPENER) {
+        return CDATA_OPENER.starts_with(opener) ? unterminated(text, start, "tag", start)
+                                                : refused(text, start, "tag", start);
+    }
+    const std::size_t contentStart = start + CDATA_OPENER.size();
+    XmlNode node = delimited(text, XmlNodeKind::CData, start, contentStart, u"]]>", "CDATA Section");
     if (node.kind == XmlNodeKind::CData) {
+        node.nameStart = static_cast<std::uint32_t>(contentStart);
         node.nameEnd = node.end - 3;
-        node.nameStart = static_cast<std::uint32_t>(std::min<std::size_t>(start + 9, node.nameEnd));
     }
     return node;
 }
@@ -245,7 +255,7 @@ XmlNode readBang(std::u16string_view text, std::size_t start) {
             return text[start + 3] == u'-' ? delimited(text, XmlNodeKind::Comment, start, start + 4, u"-->", "Comment")
                                            : refused(text, start, "comment tag", start);
         }
-        return text[start + 3] == u'C' ? readCData(text, start) : refused(text, start, "tag", start);
+        return readCData(text, start);
     }
     if (c == u'D') {
         return readDoctype(text, start);

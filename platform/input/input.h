@@ -44,7 +44,7 @@ public:
     virtual bool mouseEvent(std::uint32_t flags, std::int32_t data, std::uintptr_t extraInfo) = 0;
 };
 
-// XTest on the named X display (the DISPLAY variable when empty); nullptr without a display or XTest.
+// XTest on the named X display; nullptr without a name, a reachable display or XTest.
 std::unique_ptr<Input> createXTestInput(const std::string& displayName);
 
 // A virtual keyboard and mouse created through the uinput device; nullptr when it cannot be opened.

@@ -75,7 +75,11 @@ private:
 } // namespace
 
 std::unique_ptr<Input> createXTestInput(const std::string& displayName) {
-    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    // An empty name is no display: Xlib would fall back to DISPLAY, which the caller has already read.
+    if (displayName.empty()) {
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) {
         return nullptr;
     }

@@ -9,6 +9,8 @@
 // operation outside a Transaction runs in a transaction of its own; inside one, all of them see one
 // snapshot of the store and a write transaction lands as a whole or not at all.
 
+#include "platform/runtime/private_folder.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -231,6 +233,11 @@ private:
 // user, $VEXA_MACHINE_REGISTRY or /etc/vexa/registry.sqlite3 for the machine.
 std::filesystem::path userRegistryPath();
 std::filesystem::path machineRegistryPath();
+
+// The folder of the user's store, made private to this user (with the folders above it that are
+// missing), or why it cannot be used: it, or the folder it lies in, belongs to another user. Programs
+// that use the user's store check it at their start and end when it cannot be had.
+PrivateFolder userRegistryFolder();
 
 // The process-wide stores, opened at first use: the user's read-write, the machine's read-only.
 Registry& userRegistry();

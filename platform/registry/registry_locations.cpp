@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_privacy.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -32,6 +33,12 @@ std::filesystem::path userRegistryPath() {
         config = homeFolder() / ".config";
     }
     return config / "vexa" / "registry.sqlite3";
+}
+
+PrivateFolder userRegistryFolder() {
+    const std::filesystem::path folder = userRegistryPath().parent_path();
+    std::string problem = ensureStoreFolder(folder);
+    return problem.empty() ? PrivateFolder{folder, {}} : PrivateFolder{std::nullopt, std::move(problem)};
 }
 
 std::filesystem::path machineRegistryPath() {

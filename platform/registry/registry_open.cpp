@@ -3,6 +3,7 @@
 
 #include "platform/registry/registry_backend.h"
 #include "platform/registry/registry_database.h"
+#include "platform/registry/registry_privacy.h"
 #include "platform/registry/registry_recovery.h"
 #include "platform/registry/registry_schema.h"
 
@@ -71,7 +72,14 @@ RegistryBackend::~RegistryBackend() = default;
 
 std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::path& file, Root root, Access access) {
     const bool writable = access == Access::ReadWrite;
-    if (writable) {
+    // The machine's store is read by every user; a user's is that user's alone.
+    const bool secret = writable && root == Root::CurrentUser;
+    if (secret) {
+        if (const std::string problem = ensureStoreFolder(file.parent_path()); !problem.empty()) {
+            std::fprintf(stderr, "vexa: the registry store %s cannot be opened: %s\n", file.c_str(), problem.c_str());
+            return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::make_unique<Database>()));
+        }
+    } else if (writable) {
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
     }
@@ -92,11 +100,17 @@ std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::pa
     }
     const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     std::unique_ptr<Database> database;
-    Opening opening = connect(database, file.string(), flags, root, access);
+    const auto connectStore = [&] {
+        if (secret) {
+            protectStoreFiles(file);
+        }
+        return connect(database, file.string(), flags, root, access);
+    };
+    Opening opening = connectStore();
     if (opening.outcome == OpenOutcome::Damaged && writable) {
         database.reset();
         keepAside(file, seen, "was not a usable database");
-        opening = connect(database, file.string(), flags, root, access);
+        opening = connectStore();
     }
     if (opening.outcome != OpenOutcome::Ok) {
         if (writable || seen.kind != StoreFile::Kind::Missing) {

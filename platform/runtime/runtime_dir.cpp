@@ -1,53 +1,11 @@
 #include "platform/runtime/runtime_dir.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace vexa::platform {
-
-namespace {
-
-std::string describeNonFolder(mode_t mode) {
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    if (S_ISREG(mode)) {
-        return "a file";
-    }
-    return "not a folder";
-}
-
-// Accepts an existing folder only when it is a real folder of ours; tightens its mode when others may
-// enter it, because every socket inside trusts the folder to keep strangers out. The problem, in words,
-// when it cannot be used.
-std::string ensurePrivateFolder(const std::filesystem::path& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return "the runtime folder " + folder.string() + " cannot be created: " + std::strerror(errno);
-    }
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) {
-        return "the runtime folder " + folder.string() + " cannot be examined: " + std::strerror(errno);
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        return "the runtime folder " + folder.string() + " is " + describeNonFolder(info.st_mode) +
-               ", not a folder of this user";
-    }
-    if (info.st_uid != geteuid()) {
-        return "the runtime folder " + folder.string() + " belongs to another user";
-    }
-    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) {
-        return "the runtime folder " + folder.string() + " is open to other users and cannot be made private";
-    }
-    return {};
-}
-
-} // namespace
 
 PrivateFolder runtimeFolder(std::string_view subfolder) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -70,7 +28,8 @@ PrivateFolder runtimeFolder(std::string_view subfolder) {
         chain.push_back(chain.back() / subfolder);
     }
     for (const std::filesystem::path& folder : chain) {
-        if (std::string problem = ensurePrivateFolder(folder); !problem.empty()) {
+        if (std::string problem = ensurePrivateFolder(folder, "the runtime folder", FolderLink::Refused);
+            !problem.empty()) {
             return {std::nullopt, std::move(problem)};
         }
     }
@@ -79,14 +38,6 @@ PrivateFolder runtimeFolder(std::string_view subfolder) {
 
 std::optional<std::filesystem::path> runtimeDirectory() {
     return runtimeFolder().path;
-}
-
-bool requireFolder(const PrivateFolder& folder, std::string_view program) {
-    if (folder.path) {
-        return true;
-    }
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), folder.problem.c_str());
-    return false;
 }
 
 } // namespace vexa::platform

@@ -4,6 +4,8 @@
 // driver's sockets all live in it. It is "$XDG_RUNTIME_DIR/vexa", or "vexa-<uid>/vexa" in the temporary
 // folder when XDG_RUNTIME_DIR is not set, so that it is always the user's own.
 
+#include "platform/runtime/private_folder.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,24 +13,13 @@
 
 namespace vexa::platform {
 
-// A private folder, or why there is none, in one line.
-struct PrivateFolder {
-    std::optional<std::filesystem::path> path;
-    std::string problem;
-};
-
 // The runtime folder, or its sub-folder `subfolder`, each created with mode 0700 when missing. Only a
 // folder of this user is used: a symbolic link, a file or a folder of someone else is refused, and a
-// folder open to others is made private first. XDG_RUNTIME_DIR itself is the session's and is never
-// created here.
+// folder open to others is made private first. XDG_RUNTIME_DIR itself is the session's: it is never
+// created here, and one of another user is refused.
 PrivateFolder runtimeFolder(std::string_view subfolder = {});
 
 // The runtime folder, or nothing when it cannot be had.
 std::optional<std::filesystem::path> runtimeDirectory();
-
-// For a program's start: when `folder` cannot be had, says so on standard error in one line that begins
-// with `program` and returns false, and the program ends. Running on without it would leave a program
-// that nobody can reach and that a second instance would not see.
-bool requireFolder(const PrivateFolder& folder, std::string_view program);
 
 } // namespace vexa::platform

@@ -24,10 +24,17 @@ public:
 
     // Starts a program with its arguments, each one argument as given.
     virtual bool start(const std::vector<std::string>& commandLine) = 0;
+
+    // Starts another program of this suite as `start` does, except that it shares this program's
+    // standard output and error, where its messages belong. Where nothing is started for real it is
+    // `start`.
+    virtual bool startCompanion(const std::vector<std::string>& commandLine) { return start(commandLine); }
 };
 
 // Starts programs detached, each in a session of its own, so that they outlive this program and
-// never receive its terminal's signals. Documents go to the opener program, as one argument.
+// never receive its terminal's signals, with /dev/null for their standard files (a companion keeps our
+// output and error) and no other descriptor of ours. Documents go to the opener program, as one
+// argument.
 std::unique_ptr<Shell> createDesktopShell(std::string opener = "xdg-open");
 
 // Starts nothing; writes "<ms> open <path>" or "<ms> start <command line>" per request.

@@ -36,9 +36,16 @@ bool isAddress(const std::string& path) {
     return true;
 }
 
-// The child gets a session of its own, default signal handling, no blocked signals and no terminal
-// input. A thread of ours collects its exit status, so that no finished program is left as a zombie.
-bool spawnDetached(const std::vector<std::string>& commandLine, bool searchPath) {
+enum class Output {
+    Discarded, // any program: one that inherited our output would keep the pipe of whoever started us
+               // open after we end, and write into our log
+    Shared,    // a program of this suite, whose messages belong to our log
+};
+
+// The child gets a session of its own, default signal handling, no blocked signals, standard input
+// from /dev/null, its output as `output` says and no other descriptor of ours. A thread of ours
+// collects its exit status, so that no finished program is left as a zombie.
+bool spawnDetached(const std::vector<std::string>& commandLine, bool searchPath, Output output = Output::Discarded) {
     std::vector<char*> argv;
     for (const std::string& argument : commandLine) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -56,6 +63,11 @@ bool spawnDetached(const std::vector<std::string>& commandLine, bool searchPath)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (output == Output::Discarded) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     pid_t pid = -1;
     const int result = searchPath ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ)
@@ -93,13 +105,21 @@ public:
     }
 
     bool start(const std::vector<std::string>& commandLine) override {
-        if (commandLine.empty() || commandLine.front().empty()) {
-            return false;
-        }
-        return spawnDetached(commandLine, commandLine.front().find('/') == std::string::npos);
+        return startWith(commandLine, Output::Discarded);
+    }
+
+    bool startCompanion(const std::vector<std::string>& commandLine) override {
+        return startWith(commandLine, Output::Shared);
     }
 
 private:
+    static bool startWith(const std::vector<std::string>& commandLine, Output output) {
+        if (commandLine.empty() || commandLine.front().empty()) {
+            return false;
+        }
+        return spawnDetached(commandLine, commandLine.front().find('/') == std::string::npos, output);
+    }
+
     std::string m_opener;
 };
 

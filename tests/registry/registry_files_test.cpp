@@ -361,6 +361,86 @@ TEST_F(RegistryFileTest, JournalOfAFileThatIsNoDatabaseGoesAsideWithIt) {
     EXPECT_TRUE(kept[0].starts_with("registry.sqlite3.damaged-") && kept[0].ends_with("-wal")) << kept[0];
 }
 
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A user's store holds recorded macros, and a macro may hold a typed password.
+TEST_F(RegistryFileTest, TheUsersStoreIsTheUsersAloneAndIsMadeSoWhenItIsOpened) {
+    const std::filesystem::path folder = userFile().parent_path();
+    const std::vector<std::filesystem::path> files{userFile(), userFile().string() + "-wal",
+                                                   userFile().string() + "-shm"};
+    const auto expectPrivate = [&] {
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+        for (const auto& file : files) {
+            EXPECT_EQ(modeOf(file), 0600u) << file;
+        }
+    };
+    const mode_t umaskBefore = ::umask(022);
+    // The writer keeps its journal files in place.
+    auto writer = openUser();
+    ASSERT_TRUE(writer->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    {
+        SCOPED_TRACE("made");
+        expectPrivate();
+    }
+    ::chmod(folder.c_str(), 0755);
+    for (const auto& file : files) {
+        ::chmod(file.c_str(), 0644);
+    }
+    {
+        SCOPED_TRACE("opened again after a build that made them readable");
+        auto reader = openUser();
+        EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{1});
+        expectPrivate();
+    }
+    {
+        SCOPED_TRACE("folders above the store's that are missing");
+        const std::filesystem::path configHome = root() / "home" / ".config";
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        EXPECT_TRUE(Registry::open(userRegistryPath(), Root::CurrentUser, Access::ReadWrite)->isOpen());
+        for (const auto& made : {root() / "home", configHome, configHome / "vexa"}) {
+            EXPECT_EQ(modeOf(made), 0700u) << made;
+        }
+        EXPECT_EQ(modeOf(userRegistryPath()), 0600u);
+    }
+    ::umask(umaskBefore);
+}
+
+// Root running with another user's configuration folder (a session's environment kept by sudo) would
+// leave a store of root's there that the user's own programs cannot open.
+TEST_F(RegistryFileTest, AStoreInAFolderOfAnotherUserIsNeitherMadeNorOpened) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    constexpr uid_t OTHER_USER = 4242;
+    const std::filesystem::path folder = userFile().parent_path();
+    const struct {
+        const char* name;
+        std::filesystem::path foreign;
+        std::string problem;
+    } cases[] = {
+        {"the configuration home", configHome(),
+         "the configuration folder " + folder.string() + " lies in " + configHome().string() +
+             ", which belongs to another user"},
+        {"the store's folder", folder, "the configuration folder " + folder.string() + " belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(c.foreign);
+        ASSERT_EQ(::chown(c.foreign.c_str(), OTHER_USER, OTHER_USER), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(openUser()->isOpen());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "vexa: the registry store " + userFile().string() + " cannot be opened: " + c.problem + "\n");
+        EXPECT_EQ(userRegistryFolder().problem, c.problem);
+        EXPECT_FALSE(std::filesystem::exists(userFile()));
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(::chown(configHome().c_str(), geteuid(), getegid()), 0);
+    }
+}
+
 TEST_F(RegistryFileTest, MachineStoreIsReadOnlyAndMayBeAbsent) {
     ::testing::internal::CaptureStderr();
     auto absent = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadOnly);

@@ -25,7 +25,7 @@ TEST_F(RuntimeFolderTest, IsOnlyEverAFolderOfThisUser) {
     struct Case {
         const char* description;
         std::function<bool()> arrange; // false when it cannot be arranged here
-        const char* problem;           // a part of the one line that says what is wrong
+        std::string problem;           // a part of the one line that says what is wrong
     };
     const std::filesystem::path vexa = runtimeDir() / "vexa";
     const Case cases[] = {
@@ -56,6 +56,9 @@ TEST_F(RuntimeFolderTest, IsOnlyEverAFolderOfThisUser) {
              return chown(vexa.c_str(), geteuid() + 1, getegid()) == 0;
          },
          "/vexa belongs to another user"},
+        {"the session's folder of another user",
+         [&] { return chown(runtimeDir().c_str(), geteuid() + 1, getegid()) == 0; },
+         "/vexa lies in " + runtimeDir().string() + ", which belongs to another user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -71,6 +74,7 @@ TEST_F(RuntimeFolderTest, IsOnlyEverAFolderOfThisUser) {
         EXPECT_FALSE(deviceSocketPath("\\\\.\\StandardVexa"));
         EXPECT_FALSE(std::filesystem::exists(root() / "missing"));
         setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
+        ASSERT_EQ(chown(runtimeDir().c_str(), geteuid(), getegid()), 0);
         std::filesystem::remove_all(vexa);
     }
 }

@@ -1,15 +1,20 @@
 #include "platform/shell/shell.h"
 #include "tests/support/temp_environment.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -75,6 +80,63 @@ TEST_F(ShellSpawnTest, ExecutableStartsDetachedInASessionOfItsOwn) {
     EXPECT_EQ((*lines)[1], pid) << "the program leads its own session";
     EXPECT_NE(std::to_string(getsid(0)), pid);
     EXPECT_FALSE(fs::exists(root() / "opener.out"));
+}
+
+// The process of ours running `/bin/sleep SECONDS`, found by its command line.
+std::optional<pid_t> sleeperOf(const std::string& seconds) {
+    const std::string wanted = std::string("/bin/sleep") + '\0' + seconds + '\0';
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        const std::string line{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (line == wanted) {
+            return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        }
+    }
+    return std::nullopt;
+}
+
+// The files a process has open, by descriptor.
+std::map<std::string, std::string> openFiles(const std::string& process) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator("/proc/" + process + "/fd")) {
+        files[entry.path().filename().string()] = fs::read_symlink(entry.path()).string();
+    }
+    return files;
+}
+
+// A started program held the pipe of whoever started Lookout open after Lookout ended, and could
+// write into Lookout's log: it gets /dev/null for its standard files and nothing else of ours. A
+// program of the suite shares our output and error, where its messages belong, and nothing else.
+TEST_F(ShellSpawnTest, AStartedProgramHasOnlyItsStandardFiles) {
+    using Files = std::map<std::string, std::string>;
+    const Files ours = openFiles("self");
+    const struct {
+        const char* name;
+        bool (platform::Shell::*start)(const std::vector<std::string>&);
+        Files expected;
+    } cases[] = {
+        {"any program", &Shell::start, {{"0", "/dev/null"}, {"1", "/dev/null"}, {"2", "/dev/null"}}},
+        {"a program of the suite",
+         &Shell::startCompanion,
+         {{"0", "/dev/null"}, {"1", ours.at("1")}, {"2", ours.at("2")}}},
+    };
+    // A descriptor left open across exec by mistake must not reach the program either.
+    const int inheritable = ::open("/dev/zero", O_RDONLY);
+    ASSERT_GE(inheritable, 3);
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each round's program is told from the earlier one, which may not have ended yet.
+        const std::string seconds = std::to_string(60 + getpid() % 1000) + "." + std::to_string(++round);
+        ASSERT_TRUE((m_shell.get()->*c.start)({"/bin/sleep", seconds}));
+        // posix_spawn returns once the program runs, with its files as the program will have them.
+        const std::optional<pid_t> pid = sleeperOf(seconds);
+        ASSERT_TRUE(pid.has_value());
+        const Files files = openFiles(std::to_string(*pid));
+        ::kill(*pid, SIGKILL);
+        EXPECT_EQ(files, c.expected);
+    }
+    ::close(inheritable);
 }
 
 TEST_F(ShellSpawnTest, DocumentsFoldersAndAddressesGoToTheOpenerAsOneArgument) {

@@ -70,7 +70,8 @@ TEST_F(LangText, EveryFailureGivesEmptyText) {
     EXPECT_EQ(GetLangText("", u"MAIN", u"NAME"), u"");
     EXPECT_EQ(text(u"MAIN", u"NAME"), u""); // no file yet
     for (const char* content : {"", "<R><MAIN><NAME>x</NAME></MAIN>", "<R><MAIN><NAME>x</NAME></MAIN></R><R/>",
-                                "<R><MAIN><NAME>x</NAME></MAIN></R><1>", "\xFF\xFE"}) {
+                                "<R><MAIN><NAME>x</NAME></MAIN></R><1>", "\xFF\xFE",
+                                "<R><MAIN><NAME><![CXXXX\xF0\x9F\x98\x80Z]]></NAME></MAIN></R>"}) {
         write(content);
         EXPECT_EQ(text(u"MAIN", u"NAME"), u"") << content;
     }

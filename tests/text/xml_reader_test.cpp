@@ -34,6 +34,12 @@ TEST(XmlReader, RefusesDocumentsThatAreNotWellFormedWithTheFirstError) {
         {"<R><![X[></R>", "Incorrect tag at offset 3"},
         {"<R><!-- x</R>", "Comment at offset 3 unterminated"},
         {"<R><![CDATA[x</R>", "CDATA Section at offset 3 unterminated"},
+        // Only the whole opener opens a section: a broken one must not skip characters (here into a
+        // surrogate pair) nor give the text after it.
+        {"<R><MAIN><NAME><![CXXXX\xF0\x9F\x98\x80Z]]></NAME></MAIN></R>", "Incorrect tag at offset 15"},
+        {"<R><![CDATAX]]></R>", "Incorrect tag at offset 3"},
+        {"<R><![cdata[x]]></R>", "Incorrect tag at offset 3"},
+        {"<R><![CDA", "tag at offset 3 unterminated"},
         {"<R><?pi x</R>", "Processing instruction at offset 3 unterminated"},
         {"<R a=\"x></R>", "Element tag at offset 0 unterminated"},
         {"<R></R", "Element end tag at offset 3 unterminated"},

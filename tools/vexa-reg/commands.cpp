@@ -72,6 +72,9 @@ int runQuery(const Arguments& arguments) {
         return 1;
     }
     auto registry = openStore(name->root, Intent::Read);
+    if (!registry) {
+        return 1;
+    }
     auto snapshot = registry->beginRead();
     const auto key = registry->openKey(name->path);
     if (!key) {
@@ -109,6 +112,9 @@ int runAdd(const Arguments& arguments) {
         return fail("Invalid data for " + typeName(*type) + ": " + options->data.value_or(""));
     }
     auto registry = openStore(name->root, Intent::Write);
+    if (!registry) {
+        return 1;
+    }
     if (options->valueName && !options->force) {
         // Asked before the write begins, so that the store is not locked while the user thinks.
         const auto key = registry->openKey(name->path);
@@ -133,6 +139,9 @@ int runDelete(const Arguments& arguments) {
         return 1;
     }
     auto registry = openStore(name->root, Intent::Write);
+    if (!registry) {
+        return 1;
+    }
     auto key = registry->openKey(name->path);
     if (!key || (options->valueName && !key->value(*options->valueName))) {
         return fail(NOT_FOUND);

@@ -76,6 +76,12 @@ std::optional<KeyName> keyArgument(const Options& options, std::size_t operands)
 
 std::unique_ptr<platform::Registry> openStore(platform::Root root, Intent intent) {
     const bool user = root == platform::Root::CurrentUser;
+    if (user) {
+        if (const platform::PrivateFolder folder = platform::userRegistryFolder(); !folder.path) {
+            fail(folder.problem);
+            return nullptr;
+        }
+    }
     const auto access = user || intent == Intent::Write ? platform::Access::ReadWrite : platform::Access::ReadOnly;
     return platform::Registry::open(user ? platform::userRegistryPath() : platform::machineRegistryPath(), root,
                                     access);

@@ -31,7 +31,8 @@ std::optional<KeyName> keyArgument(const Options& options, std::size_t operands 
 
 enum class Intent { Read, Write };
 // The user's store is always opened read-write; the machine's only when the command writes it, which
-// the file's permissions allow to its owner (an installer run as root).
+// the file's permissions allow to its owner (an installer run as root). Nullptr, with the error printed,
+// when the user's configuration folder is not this user's.
 std::unique_ptr<platform::Registry> openStore(platform::Root root, Intent intent);
 
 // Asks on standard input; only an answer starting with y or Y says yes.

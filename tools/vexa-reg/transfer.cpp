@@ -153,6 +153,9 @@ int runExport(const Arguments& arguments) {
     }
     const std::filesystem::path file = options->positional[1];
     auto registry = openStore(name->root, Intent::Read);
+    if (!registry) {
+        return 1;
+    }
     std::vector<RegFileSection> sections;
     std::optional<std::string> problem;
     {
@@ -199,6 +202,9 @@ int runImport(const Arguments& arguments) {
     std::map<platform::Root, platform::Registry::Transaction> transactions;
     for (auto& [root, store] : stores) {
         store = openStore(root, Intent::Write);
+        if (!store) {
+            return 1;
+        }
         const auto entry = transactions.emplace(root, store->beginWrite()).first;
         if (!entry->second.active()) {
             return fail("The store of " + fullName({root, ""}) + " cannot be written; nothing was imported.");
