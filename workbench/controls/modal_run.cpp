@@ -49,8 +49,8 @@ int runModal(QDialog& dialog) {
 
 void endModalRuns() {
     for (auto dialog = running().rbegin(); dialog != running().rend(); ++dialog) {
-        if (!dialog->isNull()) {
-            (*dialog)->done(0);
+        if (QDialog* shown = dialog->data(); shown != nullptr) {
+            shown->done(0);
         }
     }
 }
