@@ -25,7 +25,8 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Bui
         return noBackend(port, "built without X11");
     }
     if (session.kind == SessionKind::Wayland && session.xDisplay.empty()) {
-        return noBackend(port, describeSession(session) + " has no adapter yet");
+        return noBackend(port,
+                         "no adapter for " + compositorName(session.compositor) + " on Wayland yet, and no XWayland");
     }
     return x11Backend(port, session);
 }
@@ -44,8 +45,7 @@ std::string portName(WindowPort port) {
     return {};
 }
 
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
-                            bool x11Built) {
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built) {
     if (setting == "none") {
         return noBackend(port, "VEXA_DESKTOP is none");
     }

@@ -26,8 +26,7 @@ struct PortChoice {
 
 // X11 serves X11 sessions and, through XWayland, the X programs of Wayland sessions; without a display it is
 // still chosen, so that it says which display is missing.
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
-                            bool x11Built);
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built);
 
 std::string portName(WindowPort port);
 

@@ -51,8 +51,7 @@ Compositor compositorOfName(std::string_view name) {
 Compositor compositorOfNames(std::string_view names) {
     while (!names.empty()) {
         const std::size_t colon = names.find(':');
-        if (const Compositor compositor = compositorOfName(names.substr(0, colon));
-            compositor != Compositor::Unknown) {
+        if (const Compositor compositor = compositorOfName(names.substr(0, colon)); compositor != Compositor::Unknown) {
             return compositor;
         }
         names = colon == std::string_view::npos ? std::string_view{} : names.substr(colon + 1);
@@ -103,7 +102,12 @@ DesktopSession probeSession(const SessionEnvironment& environment) {
     if (kind == SessionKind::None) {
         return {};
     }
-    return {kind, compositorOf(environment, kind), environment.display};
+    return {kind, compositorOf(environment, kind), environment.display,
+            kind == SessionKind::Wayland ? environment.waylandDisplay : std::string()};
+}
+
+bool hasDisplay(const DesktopSession& session) {
+    return !session.xDisplay.empty() || !session.waylandDisplay.empty();
 }
 
 DesktopSession probeSession() {
@@ -134,7 +138,8 @@ std::string describeSession(const DesktopSession& session) {
         return "X11 session (" + compositorName(session.compositor) + ") on display " + session.xDisplay;
     case SessionKind::Wayland:
         return "Wayland session (" + compositorName(session.compositor) + ")" +
-               (session.xDisplay.empty() ? " without XWayland" : " with XWayland on " + session.xDisplay);
+               (session.waylandDisplay.empty() ? ", no compositor socket" : " on " + session.waylandDisplay) +
+               (session.xDisplay.empty() ? ", without XWayland" : ", XWayland on " + session.xDisplay);
     case SessionKind::None:
         break;
     }

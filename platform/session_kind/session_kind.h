@@ -19,19 +19,21 @@ struct DesktopSession {
     Compositor compositor = Compositor::Unknown;
     // XWayland's display in a Wayland session, or the X display of an X11 session; empty without one.
     std::string xDisplay;
+    // The compositor's socket; empty in a Wayland session that announces itself only by XDG_SESSION_TYPE.
+    std::string waylandDisplay;
 
     bool operator==(const DesktopSession&) const = default;
 };
 
 // The variables the probe reads, as the process's environment holds them (empty when unset).
 struct SessionEnvironment {
-    std::string display;           // DISPLAY
-    std::string waylandDisplay;    // WAYLAND_DISPLAY
-    std::string sessionType;       // XDG_SESSION_TYPE
-    std::string currentDesktop;    // XDG_CURRENT_DESKTOP, names separated by ':'
-    std::string sessionDesktop;    // XDG_SESSION_DESKTOP
-    std::string swaySocket;        // SWAYSOCK
-    std::string hyprlandInstance;  // HYPRLAND_INSTANCE_SIGNATURE
+    std::string display{};          // DISPLAY
+    std::string waylandDisplay{};   // WAYLAND_DISPLAY
+    std::string sessionType{};      // XDG_SESSION_TYPE
+    std::string currentDesktop{};   // XDG_CURRENT_DESKTOP, names separated by ':'
+    std::string sessionDesktop{};   // XDG_SESSION_DESKTOP
+    std::string swaySocket{};       // SWAYSOCK
+    std::string hyprlandInstance{}; // HYPRLAND_INSTANCE_SIGNATURE
 };
 
 SessionEnvironment sessionEnvironmentFromProcess();
@@ -40,6 +42,9 @@ SessionEnvironment sessionEnvironmentFromProcess();
 // is set too; X11 when only DISPLAY is set. A compositor's own socket names it before the desktop names do,
 // since a compositor nested in another desktop inherits that desktop's names but sets its own socket.
 DesktopSession probeSession(const SessionEnvironment& environment);
+
+// Whether a display server, Wayland or X, can be reached at all.
+bool hasDisplay(const DesktopSession& session);
 
 // The session of this process.
 DesktopSession probeSession();
