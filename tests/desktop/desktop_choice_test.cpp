@@ -74,8 +74,7 @@ TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {
     const DesktopChoice choice = createDesktop(WAYLAND_ONLY, "");
     EXPECT_THAT(choice.statements,
                 ::testing::ElementsAre(HasSubstr("foreground window: none"), HasSubstr("hot keys: none"),
-                                       HasSubstr("window commands: none"), HasSubstr("session: "),
-                                       "processes: /proc"));
+                                       HasSubstr("window commands: none"), HasSubstr("session: "), "processes: /proc"));
     Desktop& desktop = *choice.desktop;
     EXPECT_FALSE(desktop.foregroundWindow());
     EXPECT_EQ(desktop.unavailableReason(), "no adapter for sway on Wayland yet, and no XWayland");
