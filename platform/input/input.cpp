@@ -109,7 +109,10 @@ InputChoice createInput(const InputEnvironment& environment, RecordClock clock, 
     if (auto choice = automaticChoice(environment, adapters); choice.input) {
         return choice;
     }
-    const std::string xtest = environment.session == SessionKind::Wayland ? "no XWayland" : "no X display with XTest";
+    std::string xtest = "no X display with XTest";
+    if (environment.session == SessionKind::Wayland) {
+        xtest = environment.displayName.empty() ? "no XWayland" : "no XTest on XWayland's " + environment.displayName;
+    }
     return loggedOnly("none available (" + xtest + "; " + uinputProblem(environment.uinputPath) + ")", clock, log);
 }
 

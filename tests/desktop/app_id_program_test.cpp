@@ -14,8 +14,8 @@ TEST(AppIdProgram, AnAppIdBecomesTheExecutableOfARunningProgramWhoseEntryHasIt) 
         {"wine-notepad", "notepad.exe", "wine"},
         {"broken", "", ""},
     };
-    const std::vector<ProcessEntry> processes{{10, "gnome-text-editor"}, {11, "code"},  {12, "firefox-esr"},
-                                              {13, "foot"}, {14, "notepad.exe"}};
+    const std::vector<ProcessEntry> processes{
+        {10, "gnome-text-editor"}, {11, "code"}, {12, "firefox-esr"}, {13, "foot"}, {14, "notepad.exe"}};
     const struct {
         const char* name;
         const char* appId;
@@ -27,8 +27,7 @@ TEST(AppIdProgram, AnAppIdBecomesTheExecutableOfARunningProgramWhoseEntryHasIt) 
         {"an entry whose program does not run", "org.kde.kate", "org.kde.kate"},
         {"no entry: the app id itself", "foot", "foot"},
         {"an unknown app id", "org.example.Unknown", "org.example.Unknown"},
-        {"a program under a compatibility layer is named after its .exe, not the layer", "notepad.exe",
-         "notepad.exe"},
+        {"a program under a compatibility layer is named after its .exe, not the layer", "notepad.exe", "notepad.exe"},
         {"an entry without a program is passed over", "broken", "broken"},
         {"a file name is compared exactly", "Org.Gnome.TextEditor", "Org.Gnome.TextEditor"},
         {"no app id names nothing", "", ""},

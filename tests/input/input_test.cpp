@@ -120,6 +120,8 @@ TEST_F(InputChoiceTest, SessionKindSettingAndUinputAccessChooseTheAdapter) {
     const std::string modprobe = "there is no " + missing + ": load its module (sudo modprobe uinput)";
     const std::string uinput = "input: virtual keyboard and mouse through " + missing;
     const std::string logged = "; key functions are logged, not injected";
+    // A display that is named but cannot be opened, as XWayland's that has gone.
+    const std::string UNREACHABLE = ":9";
     const struct {
         const char* name;
         SessionKind session;
@@ -144,6 +146,8 @@ TEST_F(InputChoiceTest, SessionKindSettingAndUinputAccessChooseTheAdapter) {
         {"Wayland forced to uinput without it", SessionKind::Wayland, ":0", "uinput", false,
          "input: VEXA_INPUT asks for uinput, but " + modprobe + logged},
         {"Wayland without XWayland", SessionKind::Wayland, "", "", true, uinput},
+        {"Wayland whose XWayland cannot be reached, without uinput", SessionKind::Wayland, UNREACHABLE, "", false,
+         "input: none available (no XTest on XWayland's :9; " + modprobe + ")" + logged},
         {"Wayland without XWayland or uinput", SessionKind::Wayland, "", "", false,
          "input: none available (no XWayland; " + modprobe + ")" + logged},
         {"Wayland without XWayland forced to XTest", SessionKind::Wayland, "", "xtest", true,
@@ -153,7 +157,7 @@ TEST_F(InputChoiceTest, SessionKindSettingAndUinputAccessChooseTheAdapter) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> made;
         const InputAdapters adapters{[&](const std::string& display) -> std::unique_ptr<Input> {
-                                         if (display.empty()) {
+                                         if (display.empty() || display == UNREACHABLE) {
                                              return nullptr;
                                          }
                                          made.push_back("xtest");
