@@ -4,19 +4,19 @@
 // through the bus.
 
 #include "platform/bus/bus.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/hot_keys.h"
 
 namespace vexa {
 
 class DesktopEvents {
 public:
-    DesktopEvents(platform::Desktop& desktop, platform::Bus& bus);
+    DesktopEvents(platform::HotKeys& hotKeys, platform::Bus& bus);
     ~DesktopEvents();
     DesktopEvents(const DesktopEvents&) = delete;
     DesktopEvents& operator=(const DesktopEvents&) = delete;
 
 private:
-    platform::Desktop& m_desktop;
+    platform::HotKeys& m_hotKeys;
     platform::Bus& m_bus;
 };
 

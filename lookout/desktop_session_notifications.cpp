@@ -6,20 +6,20 @@ namespace vexa {
 
 using namespace platform;
 
-DesktopSessionNotifications::DesktopSessionNotifications(Bus& bus, Desktop& desktop) : m_bus(bus), m_desktop(desktop) {}
+DesktopSessionNotifications::DesktopSessionNotifications(Bus& bus, Session& session) : m_bus(bus), m_session(session) {}
 
 DesktopSessionNotifications::~DesktopSessionNotifications() {
-    m_desktop.setSessionHandler({});
+    m_session.setSessionHandler({});
 }
 
 void DesktopSessionNotifications::RegisterSessionNotification(WindowHandle window) {
-    m_desktop.setSessionHandler(
+    m_session.setSessionHandler(
         [this, window](int event) { m_bus.postMessage(window, WM_WTSSESSION_CHANGE, static_cast<WParam>(event), 0); });
     debugLog("session notifications registered");
 }
 
 void DesktopSessionNotifications::UnregisterSessionNotification() {
-    m_desktop.setSessionHandler({});
+    m_session.setSessionHandler({});
     debugLog("session notifications unregistered");
 }
 

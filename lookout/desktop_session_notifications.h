@@ -6,13 +6,13 @@
 
 #include "lookout/services.h"
 #include "platform/bus/bus.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/session.h"
 
 namespace vexa {
 
 class DesktopSessionNotifications : public SessionNotifications {
 public:
-    DesktopSessionNotifications(platform::Bus& bus, platform::Desktop& desktop);
+    DesktopSessionNotifications(platform::Bus& bus, platform::Session& session);
     ~DesktopSessionNotifications() override;
     DesktopSessionNotifications(const DesktopSessionNotifications&) = delete;
     DesktopSessionNotifications& operator=(const DesktopSessionNotifications&) = delete;
@@ -22,7 +22,7 @@ public:
 
 private:
     platform::Bus& m_bus;
-    platform::Desktop& m_desktop;
+    platform::Session& m_session;
 };
 
 } // namespace vexa

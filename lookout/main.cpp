@@ -32,17 +32,20 @@ namespace {
 
 // Without a display Lookout still serves the bus and the driver; what needs a desktop is said once.
 void useOffscreenWithoutDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    const vexa::platform::DesktopSession session = vexa::platform::probeSession();
+    std::fprintf(stderr, "Lookout: %s\n", vexa::platform::describeSession(session).c_str());
+    if (!vexa::platform::hasDisplay(session)) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::fputs("Lookout: no display; XTest injection is unavailable\n", stderr);
     }
 }
 
 // One desktop serves session changes, the foreground program and the hot key.
 std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
-    std::unique_ptr<vexa::platform::Desktop> desktop = vexa::platform::createSystemDesktop();
+    vexa::platform::DesktopChoice choice = vexa::platform::createSystemDesktopChoice();
+    for (const std::string& statement : choice.statements) {
+        std::fprintf(stderr, "Lookout: %s\n", statement.c_str());
+    }
+    std::unique_ptr<vexa::platform::Desktop> desktop = std::move(choice.desktop);
     if (const std::optional<std::string> reason = desktop->unavailableReason()) {
         std::fprintf(stderr, "Lookout: automatic profile switching and the quick-switch hot key are unavailable: %s\n",
                      reason->c_str());

@@ -37,11 +37,11 @@ HotKeyCombination switchHotKeyCombination(const SettingsBlock& settings) {
     return combination;
 }
 
-DesktopSwitchHotKey::DesktopSwitchHotKey(Desktop& desktop, MainWindowLookup mainWindow)
-    : m_desktop(desktop), m_mainWindow(std::move(mainWindow)) {}
+DesktopSwitchHotKey::DesktopSwitchHotKey(HotKeys& hotKeys, MainWindowLookup mainWindow)
+    : m_hotKeys(hotKeys), m_mainWindow(std::move(mainWindow)) {}
 
 void DesktopSwitchHotKey::UnregisterSwitchHotKey() {
-    m_desktop.UnregisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH));
+    m_hotKeys.UnregisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH));
 }
 
 void DesktopSwitchHotKey::RegisterSwitchHotKey(const SettingsBlock& settings) {
@@ -49,7 +49,7 @@ void DesktopSwitchHotKey::RegisterSwitchHotKey(const SettingsBlock& settings) {
     debugLog("hot key registered: custom " + std::to_string(settings.bCustomSwitch) + ", code " +
              std::to_string(settings.SwitchCode[0]) + " " + std::to_string(settings.SwitchCode[1]) + " " +
              std::to_string(settings.SwitchCode[2]));
-    m_desktop.RegisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH), combination.modifiers,
+    m_hotKeys.RegisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH), combination.modifiers,
                              combination.virtualKey);
 }
 

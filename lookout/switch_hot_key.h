@@ -6,7 +6,7 @@
 #include "common/settings/settings_block.h"
 #include "lookout/main_window_ref.h"
 #include "lookout/services.h"
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/hot_keys.h"
 
 namespace vexa {
 
@@ -22,14 +22,14 @@ HotKeyCombination switchHotKeyCombination(const SettingsBlock& settings);
 
 class DesktopSwitchHotKey : public SwitchHotKey {
 public:
-    DesktopSwitchHotKey(platform::Desktop& desktop, MainWindowLookup mainWindow);
+    DesktopSwitchHotKey(platform::HotKeys& hotKeys, MainWindowLookup mainWindow);
 
     void UnregisterSwitchHotKey() override;
     // A combination another program owns, or key code 0, is not registered, and that is not reported.
     void RegisterSwitchHotKey(const SettingsBlock& settings) override;
 
 private:
-    platform::Desktop& m_desktop;
+    platform::HotKeys& m_hotKeys;
     MainWindowLookup m_mainWindow;
 };
 

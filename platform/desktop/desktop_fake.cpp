@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_fake.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vexa::platform {
 
@@ -19,10 +20,18 @@ std::optional<std::string> FakeDesktop::executableName(ProcessId processId) {
 }
 
 bool FakeDesktop::RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modifiers, unsigned virtualKey) {
-    if (m_claimedElsewhere.contains({modifiers, virtualKey})) {
-        return false;
+    const bool registered =
+        !m_claimedElsewhere.contains({modifiers, virtualKey}) && m_hotKeys.add({receiver, id, modifiers, virtualKey});
+    m_pendingAnswers.push_back({receiver, id, registered});
+    return registered;
+}
+
+void FakeDesktop::answerHotKeys() {
+    for (const HotKeyAnswer& answer : std::exchange(m_pendingAnswers, {})) {
+        if (m_answerHandler) {
+            m_answerHandler(answer);
+        }
     }
-    return m_hotKeys.add({receiver, id, modifiers, virtualKey});
 }
 
 bool FakeDesktop::UnregisterHotKey(HotKeyReceiver receiver, int id) {

@@ -2,7 +2,8 @@
 
 // A desktop that tests set up and drive by hand: the foreground window, the process list and the session
 // are whatever the test says, hot keys are recorded and pressed on request, and everything is delivered at
-// once on the caller's thread.
+// once on the caller's thread, except the answers to hot-key claims, which wait for `answerHotKeys` as a
+// real desktop's wait for its event loop.
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/hot_key_table.h"
@@ -23,6 +24,7 @@ public:
     bool RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modifiers, unsigned virtualKey) override;
     bool UnregisterHotKey(HotKeyReceiver receiver, int id) override;
     void setHotKeyHandler(HotKeyHandler handler) override { m_hotKeyHandler = std::move(handler); }
+    void setHotKeyAnswerHandler(HotKeyAnswerHandler handler) override { m_answerHandler = std::move(handler); }
     void setSessionHandler(SessionHandler handler) override { m_sessionHandler = std::move(handler); }
     std::optional<std::string> unavailableReason() override { return m_unavailableReason; }
     // The window commands have no window to act on here; the key functions' tests have doubles of their own.
@@ -42,6 +44,9 @@ public:
     // The user presses the combination; returns whether a registration took it.
     bool pressHotKey(unsigned modifiers, unsigned virtualKey);
 
+    // Hands the answers to the claims so far to the answer handler.
+    void answerHotKeys();
+
     // The session changes; returns whether anyone was listening.
     bool sendSessionEvent(int event);
 
@@ -55,6 +60,8 @@ private:
     std::set<std::pair<unsigned, unsigned>> m_claimedElsewhere;
     HotKeyTable m_hotKeys;
     HotKeyHandler m_hotKeyHandler;
+    HotKeyAnswerHandler m_answerHandler;
+    std::vector<HotKeyAnswer> m_pendingAnswers;
     SessionHandler m_sessionHandler;
     int m_snapshotCount = 0;
 };

@@ -3,7 +3,7 @@
 // The bookkeeping of RegisterHotKey that every desktop shares: which receiver holds which id for which key
 // combination, and the rules that make a registration fail before any window system is asked.
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/hot_keys.h"
 
 #include <optional>
 #include <vector>

@@ -6,7 +6,7 @@
 // A session that stops or starts being the one on the seat's screen (Active) is reported as a console
 // disconnect or connect. Without logind nothing is reported.
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/session.h"
 
 #include <QDBusConnection>
 #include <QObject>

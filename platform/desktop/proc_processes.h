@@ -4,7 +4,7 @@
 // executable; a Windows program run through a compatibility layer is named after the ".exe" on its command
 // line instead, because the executable there is the layer's loader, the same for every such program.
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/processes.h"
 
 #include <optional>
 #include <string>

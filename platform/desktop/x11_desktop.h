@@ -10,8 +10,10 @@
 // Key presses arrive on the connection's socket, which a QSocketNotifier watches: they are delivered from
 // the Qt event loop of the thread that created the desktop, without a thread or polling of their own.
 
-#include "platform/desktop/desktop.h"
+#include "platform/desktop/foreground.h"
 #include "platform/desktop/hot_key_table.h"
+#include "platform/desktop/hot_keys.h"
+#include "platform/desktop/window_commands.h"
 
 #include <memory>
 #include <optional>

@@ -11,20 +11,45 @@ InputChoice loggedOnly(const std::string& reason, RecordClock clock, LineSink lo
             "input: " + reason + "; key functions are logged, not injected"};
 }
 
-InputChoice xtestChoice(const InputEnvironment& environment) {
-    auto input = createXTestInput(environment.displayName);
+InputChoice xtestChoice(const InputEnvironment& environment, const InputAdapters& adapters) {
+    auto input = adapters.xtest(environment.displayName);
     if (!input) {
         return {};
+    }
+    if (environment.session == SessionKind::Wayland) {
+        return {std::move(input),
+                "input: XTest through XWayland on " + environment.displayName + ", which reaches X programs only"};
     }
     return {std::move(input), "input: XTest on X display " + environment.displayName};
 }
 
-InputChoice uinputChoice(const InputEnvironment& environment) {
-    auto input = createUinputInput(environment.uinputPath);
+InputChoice uinputChoice(const InputEnvironment& environment, const InputAdapters& adapters) {
+    auto input = adapters.uinput(environment.uinputPath);
     if (!input) {
         return {};
     }
     return {std::move(input), "input: virtual keyboard and mouse through " + environment.uinputPath};
+}
+
+// XTest first where the session is X11, uinput first in a Wayland session.
+InputChoice automaticChoice(const InputEnvironment& environment, const InputAdapters& adapters) {
+    const bool wayland = environment.session == SessionKind::Wayland;
+    const bool display = !environment.displayName.empty();
+    if (!wayland && display) {
+        if (auto choice = xtestChoice(environment, adapters); choice.input) {
+            return choice;
+        }
+    }
+    if (auto choice = uinputChoice(environment, adapters); choice.input) {
+        return choice;
+    }
+    if (wayland && display) {
+        if (auto choice = xtestChoice(environment, adapters); choice.input) {
+            choice.statement += "; for Wayland programs too, " + uinputProblem(environment.uinputPath);
+            return choice;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -50,26 +75,26 @@ InputEnvironment inputEnvironmentFromProcess() {
     if (const char* setting = std::getenv("VEXA_INPUT")) {
         environment.setting = setting;
     }
-    if (const char* display = std::getenv("DISPLAY")) {
-        environment.displayName = display;
-    }
+    const DesktopSession session = probeSession();
+    environment.displayName = session.xDisplay;
+    environment.session = session.kind;
     return environment;
 }
 
-InputChoice createInput(const InputEnvironment& environment, RecordClock clock, LineSink log) {
+InputChoice createInput(const InputEnvironment& environment, RecordClock clock, LineSink log,
+                        const InputAdapters& adapters) {
     const InputRequest request = parseInputSetting(environment.setting);
     switch (request.backend) {
     case InputBackend::XTest:
-        if (auto choice = xtestChoice(environment); choice.input) {
+        if (auto choice = xtestChoice(environment, adapters); choice.input) {
             return choice;
         }
         return loggedOnly("VEXA_INPUT asks for xtest, but no X display with XTest is reachable", clock, log);
     case InputBackend::Uinput:
-        if (auto choice = uinputChoice(environment); choice.input) {
+        if (auto choice = uinputChoice(environment, adapters); choice.input) {
             return choice;
         }
-        return loggedOnly("VEXA_INPUT asks for uinput, but " + environment.uinputPath + " cannot be opened", clock,
-                          log);
+        return loggedOnly("VEXA_INPUT asks for uinput, but " + uinputProblem(environment.uinputPath), clock, log);
     case InputBackend::Record:
         if (LineSink file = appendingFile(request.recordPath)) {
             return {createInputRecorder(std::move(clock), std::move(file)),
@@ -81,16 +106,14 @@ InputChoice createInput(const InputEnvironment& environment, RecordClock clock, 
     case InputBackend::Automatic:
         break;
     }
-    if (!environment.displayName.empty()) {
-        if (auto choice = xtestChoice(environment); choice.input) {
-            return choice;
-        }
-    }
-    if (auto choice = uinputChoice(environment); choice.input) {
+    if (auto choice = automaticChoice(environment, adapters); choice.input) {
         return choice;
     }
-    return loggedOnly("none available (no X display with XTest, " + environment.uinputPath + " not writable)", clock,
-                      log);
+    std::string xtest = "no X display with XTest";
+    if (environment.session == SessionKind::Wayland) {
+        xtest = environment.displayName.empty() ? "no XWayland" : "no XTest on XWayland's " + environment.displayName;
+    }
+    return loggedOnly("none available (" + xtest + "; " + uinputProblem(environment.uinputPath) + ")", clock, log);
 }
 
 } // namespace vexa::platform

@@ -4,8 +4,10 @@
 // a key function reaches whatever window has the focus. Flags and data keep the system's numbers.
 
 #include "platform/record/record_sink.h"
+#include "platform/session_kind/session_kind.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +52,9 @@ std::unique_ptr<Input> createXTestInput(const std::string& displayName);
 // A virtual keyboard and mouse created through the uinput device; nullptr when it cannot be opened.
 std::unique_ptr<Input> createUinputInput(const std::string& devicePath);
 
+// Why the uinput device at the path cannot be used and what gives access to it, in a few words.
+std::string uinputProblem(const std::string& devicePath);
+
 // Writes one line per event to the sink instead of injecting: "<ms> key <vk> <scan> <flags>" or
 // "<ms> mouse <flags> <data>".
 std::unique_ptr<Input> createInputRecorder(RecordClock clock, LineSink sink);
@@ -64,17 +69,27 @@ InputRequest parseInputSetting(const std::string& setting);
 
 struct InputEnvironment {
     std::string setting;     // VEXA_INPUT
-    std::string displayName; // DISPLAY
+    std::string displayName; // DISPLAY, XWayland's in a Wayland session
     std::string uinputPath = "/dev/uinput";
+    SessionKind session = SessionKind::X11;
 };
 InputEnvironment inputEnvironmentFromProcess();
 
-// The chosen adapter, always usable, and the one line that tells the user which it is. When nothing
-// can inject, the events go to the log sink as recorder lines.
+// How the adapters are made; tests hand in stand-ins for the devices of a machine they do not have.
+struct InputAdapters {
+    std::function<std::unique_ptr<Input>(const std::string& displayName)> xtest = createXTestInput;
+    std::function<std::unique_ptr<Input>(const std::string& devicePath)> uinput = createUinputInput;
+};
+
+// The chosen adapter, always usable, and the one line that tells the user which it is. Unless VEXA_INPUT
+// forces one, a Wayland session injects through uinput, which reaches its native programs and X programs
+// alike, and XTest (through XWayland, X programs only) only without uinput; an X11 session prefers XTest.
+// When nothing can inject, the events go to the log sink as recorder lines.
 struct InputChoice {
     std::unique_ptr<Input> input;
     std::string statement;
 };
-InputChoice createInput(const InputEnvironment& environment, RecordClock clock, LineSink log);
+InputChoice createInput(const InputEnvironment& environment, RecordClock clock, LineSink log,
+                        const InputAdapters& adapters = {});
 
 } // namespace vexa::platform

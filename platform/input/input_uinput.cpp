@@ -85,4 +85,16 @@ std::unique_ptr<Input> createUinputInput(const std::string& devicePath) {
     return std::make_unique<UinputInput>(fd);
 }
 
+std::string uinputProblem(const std::string& devicePath) {
+    if (access(devicePath.c_str(), F_OK) != 0) {
+        return "there is no " + devicePath + ": load its module (sudo modprobe uinput)";
+    }
+    if (access(devicePath.c_str(), W_OK) != 0) {
+        return "no access to " + devicePath +
+               ": install the udev rule (sudo cp resources/udev/70-vexa-keyboard.rules /etc/udev/rules.d/ && sudo "
+               "udevadm trigger)";
+    }
+    return "cannot make a virtual keyboard and mouse through " + devicePath;
+}
+
 } // namespace vexa::platform

@@ -172,6 +172,24 @@ TEST_F(XvfbDesktop, ForegroundProgramIsNamedByTheSystemDesktop) {
     unsetenv("DISPLAY");
 }
 
+TEST_F(XvfbDesktop, TheX11BackendAnswersEachClaimFromTheEventLoop) {
+    setenv("DISPLAY", m_displayName.c_str(), 1);
+    const DesktopSession session{SessionKind::X11, Compositor::Unknown, m_displayName, ""};
+    const DesktopChoice first = createDesktop(session, "");
+    const DesktopChoice second = createDesktop(session, "");
+    EXPECT_EQ(first.statements.front(), "foreground window: X11 on display " + m_displayName);
+    std::vector<HotKeyAnswer> answers;
+    for (const DesktopChoice* choice : {&first, &second}) {
+        choice->desktop->setHotKeyAnswerHandler([&answers](const HotKeyAnswer& answer) { answers.push_back(answer); });
+    }
+    EXPECT_TRUE(first.desktop->RegisterHotKey(1, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q));
+    EXPECT_FALSE(second.desktop->RegisterHotKey(2, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q));
+    EXPECT_TRUE(answers.empty()) << "answered inside the call";
+    ASSERT_TRUE(waitUntil([&] { return answers.size() >= 2; }));
+    EXPECT_EQ(answers, (std::vector<HotKeyAnswer>{{1, HOTKEY_SWITCH, true}, {2, HOTKEY_SWITCH, false}}));
+    unsetenv("DISPLAY");
+}
+
 TEST_F(XvfbDesktop, HotKeyFiresWhateverTheLockKeysAre) {
     X11Desktop desktop(m_displayName);
     std::vector<HotKeyEvent> pressed;

@@ -115,6 +115,69 @@ TEST_F(InputChoiceTest, WithoutABackendEventsAreLoggedAndTheReasonIsStated) {
     }
 }
 
+TEST_F(InputChoiceTest, SessionKindSettingAndUinputAccessChooseTheAdapter) {
+    const std::string missing = (root() / "no-uinput").string();
+    const std::string modprobe = "there is no " + missing + ": load its module (sudo modprobe uinput)";
+    const std::string uinput = "input: virtual keyboard and mouse through " + missing;
+    const std::string logged = "; key functions are logged, not injected";
+    // A display that is named but cannot be opened, as XWayland's that has gone.
+    const std::string UNREACHABLE = ":9";
+    const struct {
+        const char* name;
+        SessionKind session;
+        std::string display;
+        std::string setting;
+        bool uinputAccess;
+        std::string statement;
+    } cases[] = {
+        {"X11 prefers XTest", SessionKind::X11, ":0", "", true, "input: XTest on X display :0"},
+        {"X11 without uinput", SessionKind::X11, ":0", "", false, "input: XTest on X display :0"},
+        {"X11 forced to uinput", SessionKind::X11, ":0", "uinput", true, uinput},
+        {"X11 forced to uinput without it", SessionKind::X11, ":0", "uinput", false,
+         "input: VEXA_INPUT asks for uinput, but " + modprobe + logged},
+        {"no display: uinput", SessionKind::None, "", "", true, uinput},
+        {"no display, no uinput", SessionKind::None, "", "", false,
+         "input: none available (no X display with XTest; " + modprobe + ")" + logged},
+        {"Wayland with XWayland still takes uinput", SessionKind::Wayland, ":0", "", true, uinput},
+        {"Wayland without uinput falls back to XWayland and says what to do", SessionKind::Wayland, ":0", "", false,
+         "input: XTest through XWayland on :0, which reaches X programs only; for Wayland programs too, " + modprobe},
+        {"Wayland forced to XTest", SessionKind::Wayland, ":0", "xtest", true,
+         "input: XTest through XWayland on :0, which reaches X programs only"},
+        {"Wayland forced to uinput without it", SessionKind::Wayland, ":0", "uinput", false,
+         "input: VEXA_INPUT asks for uinput, but " + modprobe + logged},
+        {"Wayland without XWayland", SessionKind::Wayland, "", "", true, uinput},
+        {"Wayland whose XWayland cannot be reached, without uinput", SessionKind::Wayland, UNREACHABLE, "", false,
+         "input: none available (no XTest on XWayland's :9; " + modprobe + ")" + logged},
+        {"Wayland without XWayland or uinput", SessionKind::Wayland, "", "", false,
+         "input: none available (no XWayland; " + modprobe + ")" + logged},
+        {"Wayland without XWayland forced to XTest", SessionKind::Wayland, "", "xtest", true,
+         "input: VEXA_INPUT asks for xtest, but no X display with XTest is reachable" + logged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> made;
+        const InputAdapters adapters{[&](const std::string& display) -> std::unique_ptr<Input> {
+                                         if (display.empty() || display == UNREACHABLE) {
+                                             return nullptr;
+                                         }
+                                         made.push_back("xtest");
+                                         return createInputRecorder(m_log.clock(), m_log.sink());
+                                     },
+                                     [&](const std::string&) -> std::unique_ptr<Input> {
+                                         if (!c.uinputAccess) {
+                                             return nullptr;
+                                         }
+                                         made.push_back("uinput");
+                                         return createInputRecorder(m_log.clock(), m_log.sink());
+                                     }};
+        const InputChoice choice =
+            createInput({c.setting, c.display, missing, c.session}, m_log.clock(), m_log.sink(), adapters);
+        EXPECT_EQ(choice.statement, c.statement);
+        ASSERT_NE(choice.input, nullptr);
+        EXPECT_LE(made.size(), 1u) << "an adapter is made only when it is the one kept";
+    }
+}
+
 TEST(MouseActions, FlagsBecomeButtonChangesInFlagOrder) {
     using B = MouseButton;
     const struct {

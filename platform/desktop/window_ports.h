@@ -1,0 +1,30 @@
+#pragma once
+
+// The backends of the ports that need a window system, as the desktop's chooser assembles them.
+
+#include "platform/desktop/foreground.h"
+#include "platform/desktop/hot_keys.h"
+#include "platform/desktop/window_commands.h"
+
+#include <memory>
+#include <string>
+
+namespace vexa::platform {
+
+struct WindowPorts {
+    std::unique_ptr<Foreground> foreground;
+    std::unique_ptr<HotKeys> hotKeys;
+    std::unique_ptr<WindowCommands> windowCommands;
+};
+
+// The three ports on one connection to the X display in DISPLAY (window_ports_x11.cpp); all empty in a
+// build without X11 (window_ports_no_x11.cpp).
+WindowPorts createX11WindowPorts();
+
+// Ports of a desktop that offers nothing: no foreground window (for `reason`), every hot key refused, no
+// window to command (window_ports_absent.cpp).
+std::unique_ptr<Foreground> createAbsentForeground(std::string reason);
+std::unique_ptr<HotKeys> createAbsentHotKeys();
+std::unique_ptr<WindowCommands> createAbsentWindowCommands();
+
+} // namespace vexa::platform
