@@ -8,6 +8,7 @@
 #include "platform/log/debug_log.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace vexa {
@@ -46,7 +47,7 @@ bool CUSBDriver::Create(platform::WindowHandle receiver) {
         return false;
     }
     m_receiver = receiver;
-    m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM);
+    m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM, platform::WordRing::Offered);
     if (!m_semaphore) {
         return false;
     }
@@ -201,6 +202,11 @@ void CUSBDriver::ServiceThread() {
         if (takeClose()) {
             continue;
         }
+        // A driver that carries the word in the page's ring saves the read's round trip.
+        if (const std::optional<std::uint32_t> word = m_semaphore->takeWord()) {
+            takeWord(*word);
+            continue;
+        }
         const std::shared_ptr<platform::Device> current = device();
         if (!current) {
             continue;
@@ -211,12 +217,16 @@ void CUSBDriver::ServiceThread() {
         if (current->control(IOCTL_READ_KEY, input, output, &returned) && returned == output.size()) {
             std::uint32_t word = 0;
             std::memcpy(&word, output.data(), sizeof(word));
-            platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
-            noteKey(word);
-            if (m_receiver != 0 && m_backlog.Admit(word)) {
-                m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
-            }
+            takeWord(word);
         }
+    }
+}
+
+void CUSBDriver::takeWord(std::uint32_t word) {
+    platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
+    noteKey(word);
+    if (m_receiver != 0 && m_backlog.Admit(word)) {
+        m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
     }
 }
 
@@ -232,6 +242,10 @@ bool CUSBDriver::takeClose() {
         m_closeWakes -= ownWake ? 1 : 0;
     }
     if (letGo) {
+        // The words the driver put in the ring before the close came before it: they are taken first.
+        while (const std::optional<std::uint32_t> word = m_semaphore->takeWord()) {
+            takeWord(*word);
+        }
         postLetGo();
     }
     return ownWake;

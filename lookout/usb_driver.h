@@ -2,7 +2,8 @@
 
 // The driver link: the one program-wide connection of Lookout to the keyboard's driver. The driver
 // signals each key event by releasing the semaphore handed to it on open; the service thread waits on it,
-// reads one event word per signal and posts it to Lookout's main window as UM_DEVICE_EVENT, where
+// takes one event word per signal (from the semaphore page's ring of words, or else by a read request)
+// and posts it to Lookout's main window as UM_DEVICE_EVENT, where
 // ProcessMouseEvent takes it. The link is also a hidden window, titled "ZevededavUdazaZureza", to which
 // the device-change watch posts WM_DEVICECHANGE, so that a device change is acted on by the window
 // thread in its turn among the other messages. The watch reports an open device whose driver went away
@@ -107,6 +108,7 @@ private:
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
     void ServiceThread();
     bool takeClose();
+    void takeWord(std::uint32_t word);
     void noteKey(std::uint32_t word);
     void postLetGo();
     std::shared_ptr<platform::Device> device() const;
