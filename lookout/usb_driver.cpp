@@ -6,6 +6,7 @@
 #include "platform/device/device_watcher.h"
 #include "platform/device/semaphore.h"
 #include "platform/log/debug_log.h"
+#include "platform/realtime/realtime_kit.h"
 
 #include <cstring>
 #include <optional>
@@ -47,6 +48,8 @@ bool CUSBDriver::Create(platform::WindowHandle receiver) {
         return false;
     }
     m_receiver = receiver;
+    // The window thread takes every key after the service thread; it asks here, on that thread.
+    m_windowPriority = std::make_unique<platform::RealtimeThread>("window thread");
     m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM, platform::WordRing::Offered);
     if (!m_semaphore) {
         return false;
@@ -197,6 +200,7 @@ platform::LResult CUSBDriver::handleMessage(std::uint32_t message, platform::WPa
 }
 
 void CUSBDriver::ServiceThread() {
+    const platform::RealtimeThread realtime("service thread");
     while (m_stop.load() == 0) {
         m_semaphore->wait();
         if (takeClose()) {

@@ -12,6 +12,9 @@
 // When the device is closed, or its driver goes away, the keys the driver reported down can no longer be
 // released by it: the service thread then posts their releases, and the driver's stop word when a key was
 // pressed since, after the words it read before, so no macro plays on for a key nobody can let go.
+//
+// The service thread and the window thread ask for real-time scheduling (platform/realtime), so that a key
+// waits behind no normal work of a busy machine.
 
 #include "lookout/key_backlog.h"
 #include "lookout/services.h"
@@ -33,6 +36,7 @@ namespace platform {
 class Device;
 class DeviceProvider;
 class DeviceWatcher;
+class RealtimeThread;
 class Semaphore;
 } // namespace platform
 
@@ -134,6 +138,7 @@ private:
     std::bitset<KEY_MASK_SIZE> m_keysDown;
     bool m_keyPressed = false;
     KeyBacklog m_backlog;
+    std::unique_ptr<platform::RealtimeThread> m_windowPriority;
     std::thread m_thread;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;
 };
