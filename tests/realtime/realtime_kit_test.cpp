@@ -87,8 +87,7 @@ TEST_F(RealtimeKitTest, ARefusalLeavesEveryThreadAsItWasAndSaysSoOnce) {
     }
     EXPECT_EQ(m_kit.calls().size(), 3u);
     ASSERT_EQ(lines().size(), 1u);
-    EXPECT_NE(lines()[0].find("no real-time scheduling for the test thread (refused: not allowed)"),
-              std::string::npos)
+    EXPECT_NE(lines()[0].find("no real-time scheduling for the test thread (refused: not allowed)"), std::string::npos)
         << lines()[0];
 }
 
