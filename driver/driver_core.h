@@ -6,6 +6,11 @@
 // Event words are queued, and the opener's semaphore is released once per queued word, but never past the
 // semaphore's maximum: a burst longer than the maximum waits in the queue, and each read releases the next
 // word. So every word the driver accepted is read, in order, however long the burst.
+//
+// When the opener's semaphore page carries a ring of words, a word goes into the ring while nothing waits
+// in the queue, and the opener takes it from there without a read request; a word that finds the ring
+// full waits in the queue, and so does every word after it until the queue is read empty. A read is only
+// answered while the ring is empty, so the words keep their order across both ways.
 
 #include "platform/device/owned_fd.h"
 
@@ -75,7 +80,8 @@ public:
 
     std::vector<std::uint32_t> markedCodes() const;
     const std::deque<std::string>& record() const { return m_record; }
-    std::size_t pendingWords() const { return m_words.size(); }
+    // Words accepted and not taken yet, in the ring and in the queue.
+    std::size_t pendingWords() const;
 
 private:
     enum class KeyState : std::uint8_t { Up, DownReported, DownTyped };
@@ -87,6 +93,10 @@ private:
     bool listening() const;
     bool enqueue(std::uint32_t eventWord);
     void signalPending();
+    void syncRing();
+    // Words accepted and not known to be taken as of the last look at the ring.
+    std::size_t queuedWords() const { return m_words.size() + m_ringUnread; }
+    bool putInRing(std::uint32_t eventWord);
     void dropListener(const char* reason);
     void addRecord(std::string line);
 
@@ -95,7 +105,9 @@ private:
     bool m_started = false;
     std::shared_ptr<platform::Semaphore> m_semaphore;
     std::deque<std::uint32_t> m_words;
-    std::size_t m_signalled = 0; // releases of the semaphore not matched by a read yet
+    std::size_t m_signalled = 0;    // releases of the semaphore not matched by a read yet
+    bool m_ring = false;            // the words go through the page's ring when they can
+    std::uint32_t m_ringUnread = 0; // words put in the ring that the opener had not taken when last seen
     std::array<std::uint8_t, 255> m_mask{};
     std::array<std::uint8_t, 52> m_block{};
     std::array<KeyState, 255> m_keys{};

@@ -3,6 +3,7 @@
 #include "driver/driver_commands.h"
 #include "platform/device/device.h"
 #include "platform/device/device_wire.h"
+#include "platform/realtime/realtime_kit.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -165,6 +166,9 @@ bool DriverServer::start(std::string& error) {
 }
 
 int DriverServer::run() {
+    // A key waits behind no normal work of the machine on its way through the loop, where the desktop
+    // allows it.
+    const platform::RealtimeThread realtime("driver's loop thread");
     const int result = serve();
     deliverLastWords();
     return result;

@@ -6,8 +6,10 @@
 #include "platform/device/device_watcher.h"
 #include "platform/device/semaphore.h"
 #include "platform/log/debug_log.h"
+#include "platform/realtime/realtime_kit.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace vexa {
@@ -46,7 +48,9 @@ bool CUSBDriver::Create(platform::WindowHandle receiver) {
         return false;
     }
     m_receiver = receiver;
-    m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM);
+    // The window thread takes every key after the service thread; it asks here, on that thread.
+    m_windowPriority = std::make_unique<platform::RealtimeThread>("window thread");
+    m_semaphore = platform::Semaphore::create(0, SEMAPHORE_MAXIMUM, platform::WordRing::Offered);
     if (!m_semaphore) {
         return false;
     }
@@ -196,9 +200,15 @@ platform::LResult CUSBDriver::handleMessage(std::uint32_t message, platform::WPa
 }
 
 void CUSBDriver::ServiceThread() {
+    const platform::RealtimeThread realtime("service thread");
     while (m_stop.load() == 0) {
         m_semaphore->wait();
         if (takeClose()) {
+            continue;
+        }
+        // A driver that carries the word in the page's ring saves the read's round trip.
+        if (const std::optional<std::uint32_t> word = m_semaphore->takeWord()) {
+            takeWord(*word);
             continue;
         }
         const std::shared_ptr<platform::Device> current = device();
@@ -211,12 +221,16 @@ void CUSBDriver::ServiceThread() {
         if (current->control(IOCTL_READ_KEY, input, output, &returned) && returned == output.size()) {
             std::uint32_t word = 0;
             std::memcpy(&word, output.data(), sizeof(word));
-            platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
-            noteKey(word);
-            if (m_receiver != 0 && m_backlog.Admit(word)) {
-                m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
-            }
+            takeWord(word);
         }
+    }
+}
+
+void CUSBDriver::takeWord(std::uint32_t word) {
+    platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
+    noteKey(word);
+    if (m_receiver != 0 && m_backlog.Admit(word)) {
+        m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);
     }
 }
 
@@ -232,6 +246,10 @@ bool CUSBDriver::takeClose() {
         m_closeWakes -= ownWake ? 1 : 0;
     }
     if (letGo) {
+        // The words the driver put in the ring before the close came before it: they are taken first.
+        while (const std::optional<std::uint32_t> word = m_semaphore->takeWord()) {
+            takeWord(*word);
+        }
         postLetGo();
     }
     return ownWake;

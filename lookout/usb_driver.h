@@ -2,7 +2,8 @@
 
 // The driver link: the one program-wide connection of Lookout to the keyboard's driver. The driver
 // signals each key event by releasing the semaphore handed to it on open; the service thread waits on it,
-// reads one event word per signal and posts it to Lookout's main window as UM_DEVICE_EVENT, where
+// takes one event word per signal (from the semaphore page's ring of words, or else by a read request)
+// and posts it to Lookout's main window as UM_DEVICE_EVENT, where
 // ProcessMouseEvent takes it. The link is also a hidden window, titled "ZevededavUdazaZureza", to which
 // the device-change watch posts WM_DEVICECHANGE, so that a device change is acted on by the window
 // thread in its turn among the other messages. The watch reports an open device whose driver went away
@@ -11,6 +12,9 @@
 // When the device is closed, or its driver goes away, the keys the driver reported down can no longer be
 // released by it: the service thread then posts their releases, and the driver's stop word when a key was
 // pressed since, after the words it read before, so no macro plays on for a key nobody can let go.
+//
+// The service thread and the window thread ask for real-time scheduling (platform/realtime), so that a key
+// waits behind no normal work of a busy machine.
 
 #include "lookout/key_backlog.h"
 #include "lookout/services.h"
@@ -32,6 +36,7 @@ namespace platform {
 class Device;
 class DeviceProvider;
 class DeviceWatcher;
+class RealtimeThread;
 class Semaphore;
 } // namespace platform
 
@@ -107,6 +112,7 @@ private:
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
     void ServiceThread();
     bool takeClose();
+    void takeWord(std::uint32_t word);
     void noteKey(std::uint32_t word);
     void postLetGo();
     std::shared_ptr<platform::Device> device() const;
@@ -132,6 +138,7 @@ private:
     std::bitset<KEY_MASK_SIZE> m_keysDown;
     bool m_keyPressed = false;
     KeyBacklog m_backlog;
+    std::unique_ptr<platform::RealtimeThread> m_windowPriority;
     std::thread m_thread;
     std::unique_ptr<platform::DeviceWatcher> m_watcher;
 };

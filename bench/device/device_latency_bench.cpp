@@ -1,20 +1,29 @@
 // Latency of a key event from the moment it is handed to the driver process to the moment Lookout's
 // main window handles its UM_DEVICE_EVENT, side by side in the same run with the bus's own latency
 // between two processes (the one-way post and its floor, bench/support) and with the floor every key
-// event pays too: a bare command round trip to the driver. A burst of 10,000 words shows that the
+// event pays too: a bare command round trip to the driver. The key is timed on a quiet machine and on one
+// oversubscribed three times by busy processes (CpuHogs), each beside its goal, once with RealtimeKit
+// refusing (the threads run at normal priority, as on a desktop without it) and once granting real-time
+// scheduling: a stand-in RealtimeKit on a system bus of the run's own answers, so both are timed on any
+// machine (granting needs the right to raise a thread's priority; without it the "realtime" counter
+// shows 0). A burst of 10,000 words shows that the
 // window gets every word, in order. The keys of a real keyboard are timed in keyboard_bench.cpp.
 
+#include "bench/device/cpu_hogs.h"
 #include "bench/device/device_rig.h"
 #include "bench/device/keyboard_bench.h"
 #include "bench/support/bus_latency.h"
 #include "driver/driver_client.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/realtime/realtime_kit.h"
+#include "tests/realtime/realtime_kit_standin.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -33,6 +42,17 @@ using bench::EVENT_TIMEOUT_MS;
 
 constexpr std::uint32_t BURST_TIMEOUT_MS = 60000;
 constexpr int KEY_ITERATIONS = 2000;
+constexpr int HOGS_PER_CORE = 3;
+
+// What a marked key may take, driver to window, in microseconds.
+struct KeyGoal {
+    double p99;
+    double max; // 0: none
+};
+
+enum class Priority { Refused, Granted };
+constexpr KeyGoal QUIET_GOAL{200, 0};
+constexpr KeyGoal LOADED_GOAL{400, 1000};
 
 // Hands commands to the driver from a thread of its own, as the keyboard would, so that the window
 // thread waits in its loop as Lookout's does. Each command's start is stamped just before it is sent.
@@ -64,6 +84,8 @@ public:
 
 private:
     void run() {
+        // It stands in for the keyboard, which no run queue delays: it asks as the driver's threads do.
+        const platform::RealtimeThread realtime("typist");
         for (;;) {
             std::string command;
             {
@@ -97,7 +119,10 @@ struct Rig {
     bench::LookoutSide lookout;
 };
 
-void keyPressToWindow(benchmark::State& state, Context& context) {
+void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeKitStandIn& kit, const KeyGoal& goal,
+                      int hogsPerCore, Priority priority) {
+    kit.refuse = priority == Priority::Refused;
+    kit.grant = priority == Priority::Granted;
     Rig rig(context);
     if (!rig.ready()) {
         state.SkipWithError("the driver did not start");
@@ -106,6 +131,7 @@ void keyPressToWindow(benchmark::State& state, Context& context) {
     Typist typist;
     std::vector<double> latencies;
     std::size_t expected = 0;
+    const bench::CpuHogs hogs(hogsPerCore);
     for (auto _ : state) {
         typist.type("press 21");
         if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
@@ -122,8 +148,16 @@ void keyPressToWindow(benchmark::State& state, Context& context) {
             return;
         }
     }
+    const double slowest = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+    const auto overOneMs = std::count_if(latencies.begin(), latencies.end(), [](double us) { return us > 1000; });
     const bench::Percentiles measured = bench::percentiles(std::move(latencies));
     bench::reportPercentiles(state, measured);
+    state.counters["max_us"] = slowest;
+    state.counters["over_1ms"] = static_cast<double>(overOneMs);
+    state.counters["goal_p99_us"] = goal.p99;
+    state.counters["goal_max_us"] = goal.max;
+    state.counters["hogs"] = hogs.count();
+    state.counters["realtime"] = platform::runsRealtime() ? 1 : 0; // the window thread's
     const bench::Percentiles& post = context.busLatency.postOneWay();
     state.counters["bus_post_median_us"] = post.median;
     state.counters["bus_post_p99_us"] = post.p99;
@@ -182,20 +216,37 @@ int main(int argc, char** argv) {
         return *code;
     }
     bench::PrivateRuntime runtime;
+    // Before anything asks the system bus: its address is read once.
+    test::PrivateSystemBus systemBus;
     QCoreApplication application(argc, argv);
     platform::QtLoop loop;
     platform::SocketBus bus(loop);
     bench::BusLatency busLatency(bus);
-    if (!runtime.valid() || !busLatency.ready()) {
+    if (!runtime.valid() || !busLatency.ready() || !systemBus.running() || !systemBus.startRealtimeKit()) {
         return 1;
     }
     Context context{bus, loop, busLatency};
     busLatency.registerBenchmarks();
-    benchmark::RegisterBenchmark("BM_KeyPressToWindow",
-                                 [&](benchmark::State& state) { keyPressToWindow(state, context); })
-        ->UseManualTime()
-        ->Iterations(KEY_ITERATIONS)
-        ->Unit(benchmark::kMicrosecond);
+    struct KeyRun {
+        const char* name;
+        KeyGoal goal;
+        int hogsPerCore;
+        Priority priority;
+    };
+    for (const KeyRun& run :
+         {KeyRun{"BM_KeyPressToWindow", QUIET_GOAL, 0, Priority::Refused},
+          KeyRun{"BM_KeyPressToWindowLoaded", LOADED_GOAL, HOGS_PER_CORE, Priority::Refused},
+          KeyRun{"BM_KeyPressToWindowRealtime", QUIET_GOAL, 0, Priority::Granted},
+          KeyRun{"BM_KeyPressToWindowRealtimeLoaded", LOADED_GOAL, HOGS_PER_CORE, Priority::Granted}}) {
+        benchmark::RegisterBenchmark(run.name,
+                                     [&, run](benchmark::State& state) {
+                                         keyPressToWindow(state, context, systemBus.kit, run.goal, run.hogsPerCore,
+                                                          run.priority);
+                                     })
+            ->UseManualTime()
+            ->Iterations(KEY_ITERATIONS)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("BM_CommandRoundTripFloor",
                                  [&](benchmark::State& state) { commandRoundTripFloor(state, context); })
         ->UseManualTime()

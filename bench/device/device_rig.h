@@ -25,15 +25,21 @@ constexpr platform::WParam TIMEOUT_TIMER = 1;
 constexpr std::uint32_t EVENT_TIMEOUT_MS = 5000;
 
 // Lookout's main window as far as key events go: it keeps the words it handles and when it handled the
-// last one.
+// last one, and tells the link each word was taken, as Lookout's window does (the link holds back presses
+// beyond its backlog otherwise).
 class MainWindow : public platform::MessageTarget {
 public:
     explicit MainWindow(platform::Loop& loop) : m_loop(loop) {}
+
+    void tellTaken(DeviceLink* link) { m_link = link; }
 
     platform::LResult handleMessage(std::uint32_t message, platform::WParam wParam, platform::LParam) override {
         if (message == UM_DEVICE_EVENT) {
             m_lastHandled = Clock::now();
             m_words.push_back(static_cast<std::uint32_t>(wParam));
+            if (m_link != nullptr) {
+                m_link->KeyEventTaken(static_cast<std::uint32_t>(wParam));
+            }
             if (m_words.size() >= m_awaited) {
                 m_loop.quit(0);
             }
@@ -59,6 +65,7 @@ public:
 
 private:
     platform::Loop& m_loop;
+    DeviceLink* m_link = nullptr;
     std::vector<std::uint32_t> m_words;
     std::size_t m_awaited = 0;
     Clock::time_point m_lastHandled;
@@ -76,12 +83,14 @@ struct LookoutSide {
     explicit LookoutSide(Context& context) : bus(context.bus), window(context.loop) {
         activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
         link = std::make_unique<CUSBDriver>(bus, *devices);
+        window.tellTaken(link.get());
         handle = bus.createWindow(window, "VexaBench", "Lookout");
         link->Create(handle);
         link->Open(VEXA_DEVICE_PATH);
         SendButtonSetting(*settings, *link, 0);
     }
     ~LookoutSide() {
+        window.tellTaken(nullptr);
         link.reset();
         bus.destroyWindow(handle);
     }

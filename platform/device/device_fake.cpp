@@ -3,6 +3,8 @@
 #include "platform/device/control_codes.h"
 #include "platform/device/semaphore.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -53,6 +55,14 @@ bool FakeDeviceProvider::deliver(std::uint32_t word) {
     }
     m_words.push_back(word);
     return true;
+}
+
+bool FakeDeviceProvider::deliverInRing(std::uint32_t word) {
+    std::lock_guard lock(m_mutex);
+    if (m_semaphore && !m_ringWriter) {
+        m_ringWriter = Semaphore::adopt(OwnedFd(dup(m_semaphore->descriptor())));
+    }
+    return m_ringWriter && m_ringWriter->putWord(word) && m_ringWriter->release();
 }
 
 std::vector<FakeRequest> FakeDeviceProvider::requests() const {
@@ -115,6 +125,7 @@ void FakeDeviceProvider::closed() {
     std::lock_guard lock(m_mutex);
     m_isOpen = false;
     m_semaphore.reset();
+    m_ringWriter.reset();
     m_words.clear();
 }
 

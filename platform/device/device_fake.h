@@ -36,6 +36,9 @@ public:
     // Queues an event word for reading and releases the semaphore handed over last; false when no
     // semaphore was handed over or its release was refused.
     bool deliver(std::uint32_t word);
+    // The same through the ring of the semaphore's page, as the driver does when the page carries one;
+    // false when there is no ring or it is full.
+    bool deliverInRing(std::uint32_t word);
 
     std::vector<FakeRequest> requests() const;
     void clearRequests();
@@ -58,6 +61,7 @@ private:
     std::vector<FakeRequest> m_requests;
     std::deque<std::uint32_t> m_words;
     std::shared_ptr<Semaphore> m_semaphore;
+    std::shared_ptr<Semaphore> m_ringWriter; // the driver's side of the semaphore's page
 };
 
 } // namespace vexa::platform

@@ -3,6 +3,7 @@
 #include "platform/device/device_wire.h"
 #include "platform/device/owned_fd.h"
 #include "platform/device/semaphore.h"
+#include "platform/realtime/realtime_kit.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -38,10 +40,28 @@ bool waitReadable(int fd, int timeoutMs) {
     return result == 1 && (entry.revents & POLLIN) != 0;
 }
 
+// A real-time thread looks for the reply this long before it sleeps on it: the driver answers within
+// that time when it is not kept waiting, and the sleep's wake-up costs as much again. A thread at normal
+// priority never spins, so a spin can never keep the driver itself off the processor.
+constexpr auto REPLY_SPIN = std::chrono::microseconds(200);
+
+bool spinUntilReadable(int fd) {
+    if (!runsRealtime()) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + REPLY_SPIN;
+    do {
+        if (waitReadable(fd, 0)) {
+            return true;
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
 // Receives one reply datagram; its output goes to `output`. False for anything but a whole, well-formed
 // reply that fits.
 bool receiveReply(int fd, std::span<std::uint8_t> output, wire::ReplyHeader& header) {
-    if (!waitReadable(fd, REPLY_TIMEOUT_MS)) {
+    if (!spinUntilReadable(fd) && !waitReadable(fd, REPLY_TIMEOUT_MS)) {
         return false;
     }
     std::vector<std::uint8_t> buffer(sizeof(wire::ReplyHeader) + wire::MAX_BUFFER);

@@ -19,10 +19,18 @@ constexpr std::uint32_t PAGE_MAGIC = 0x534D5856; // "VXMS"
 constexpr std::size_t PAGE_SIZE = 4096;
 constexpr std::uint32_t LARGEST_MAXIMUM = INT_MAX;
 
+constexpr std::uint32_t RING_MASK = WORD_RING_CAPACITY - 1;
+static_assert((WORD_RING_CAPACITY & RING_MASK) == 0);
+
+// The indices run freely and wrap at 2^32; only their difference and their low bits are used.
 struct SemaphorePage {
     std::uint32_t magic;
     std::uint32_t maximum;
     std::atomic<std::uint32_t> count;
+    std::uint32_t ringCapacity;      // WORD_RING_CAPACITY when the ring is offered, 0 otherwise
+    std::atomic<std::uint32_t> head; // written by the writer only
+    std::atomic<std::uint32_t> tail; // written by the reader only
+    std::atomic<std::uint32_t> words[WORD_RING_CAPACITY];
 };
 
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
@@ -74,8 +82,11 @@ std::uint32_t allocateHandleValue() {
     return next.fetch_add(4);
 }
 
-Semaphore::Semaphore(OwnedFd descriptor, SemaphorePage* page, std::uint32_t maximum, std::uint32_t handleValue)
-    : m_descriptor(std::move(descriptor)), m_page(page), m_maximum(maximum), m_handleValue(handleValue) {}
+Semaphore::Semaphore(OwnedFd descriptor, SemaphorePage* page, std::uint32_t maximum, std::uint32_t handleValue,
+                     bool carriesWords)
+    : m_descriptor(std::move(descriptor)), m_page(page), m_maximum(maximum), m_handleValue(handleValue),
+      m_carriesWords(carriesWords && maximum > WORD_RING_CAPACITY), m_head(page->head.load(std::memory_order_acquire)),
+      m_tail(page->tail.load(std::memory_order_acquire)) {}
 
 Semaphore::~Semaphore() {
     {
@@ -88,7 +99,7 @@ Semaphore::~Semaphore() {
     munmap(m_page, PAGE_SIZE);
 }
 
-std::shared_ptr<Semaphore> Semaphore::create(std::uint32_t initialCount, std::uint32_t maximumCount) {
+std::shared_ptr<Semaphore> Semaphore::create(std::uint32_t initialCount, std::uint32_t maximumCount, WordRing ring) {
     if (maximumCount == 0 || maximumCount > LARGEST_MAXIMUM || initialCount > maximumCount) {
         return nullptr;
     }
@@ -103,7 +114,10 @@ std::shared_ptr<Semaphore> Semaphore::create(std::uint32_t initialCount, std::ui
     page->magic = PAGE_MAGIC;
     page->maximum = maximumCount;
     page->count.store(initialCount);
-    std::shared_ptr<Semaphore> semaphore(new Semaphore(std::move(fd), page, maximumCount, allocateHandleValue()));
+    const bool offered = ring == WordRing::Offered;
+    page->ringCapacity = offered ? WORD_RING_CAPACITY : 0;
+    std::shared_ptr<Semaphore> semaphore(
+        new Semaphore(std::move(fd), page, maximumCount, allocateHandleValue(), offered));
     std::lock_guard lock(tableMutex());
     handleTable()[semaphore->m_handleValue] = semaphore;
     return semaphore;
@@ -122,7 +136,9 @@ std::shared_ptr<Semaphore> Semaphore::adopt(OwnedFd descriptor) {
         munmap(page, PAGE_SIZE);
         return nullptr;
     }
-    return std::shared_ptr<Semaphore>(new Semaphore(std::move(descriptor), page, maximum, allocateHandleValue()));
+    const bool offered = std::atomic_ref(page->ringCapacity).load() == WORD_RING_CAPACITY;
+    return std::shared_ptr<Semaphore>(
+        new Semaphore(std::move(descriptor), page, maximum, allocateHandleValue(), offered));
 }
 
 std::shared_ptr<Semaphore> Semaphore::fromHandle(std::uint32_t handleValue) {
@@ -160,6 +176,40 @@ bool Semaphore::tryWait() {
 
 std::uint32_t Semaphore::count() const {
     return m_page->count.load();
+}
+
+std::optional<std::uint32_t> Semaphore::wordsUnread() const {
+    // Acquire: the reader took the words below its index before it published the index.
+    const std::uint32_t unread = m_head - m_page->tail.load(std::memory_order_acquire);
+    if (!m_carriesWords || unread > WORD_RING_CAPACITY) {
+        return std::nullopt;
+    }
+    return unread;
+}
+
+bool Semaphore::putWord(std::uint32_t word) {
+    const std::optional<std::uint32_t> unread = wordsUnread();
+    if (!unread || *unread == WORD_RING_CAPACITY) {
+        return false;
+    }
+    m_page->words[m_head & RING_MASK].store(word, std::memory_order_relaxed);
+    ++m_head;
+    m_page->head.store(m_head, std::memory_order_release);
+    return true;
+}
+
+std::optional<std::uint32_t> Semaphore::takeWord() {
+    if (!m_carriesWords) {
+        return std::nullopt;
+    }
+    const std::uint32_t written = m_page->head.load(std::memory_order_acquire) - m_tail;
+    if (written == 0 || written > WORD_RING_CAPACITY) {
+        return std::nullopt;
+    }
+    const std::uint32_t word = m_page->words[m_tail & RING_MASK].load(std::memory_order_relaxed);
+    ++m_tail;
+    m_page->tail.store(m_tail, std::memory_order_release);
+    return word;
 }
 
 } // namespace vexa::platform

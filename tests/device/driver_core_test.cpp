@@ -3,8 +3,10 @@
 #include "platform/device/semaphore.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -183,6 +185,122 @@ TEST_F(DriverCoreTest, RecordsEveryRequestWithItsSizesAndOutcome) {
         "1 0x1234 in=0 out=0 refused",
     };
     EXPECT_EQ(std::vector<std::string>(m_core.record().begin(), m_core.record().end()), expected);
+}
+
+// The same driver, with an opener whose semaphore page carries the ring of words, read as Lookout's
+// service thread does: per count, the ring's oldest word, or else a read request.
+class RingDriverCoreTest : public DriverCoreTest {
+protected:
+    void SetUp() override {
+        m_semaphore = Semaphore::create(0, SEMAPHORE_MAXIMUM, platform::WordRing::Offered);
+        DriverCoreTest::SetUp();
+    }
+
+    std::vector<std::uint32_t> takeAll() {
+        std::vector<std::uint32_t> words;
+        while (m_semaphore->tryWait()) {
+            if (const auto word = m_semaphore->takeWord()) {
+                words.push_back(*word);
+                continue;
+            }
+            const Reply reply = call(IOCTL_READ_KEY, bytes(4), 4);
+            if (reply.ok) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, reply.output.data(), sizeof(word));
+                words.push_back(word);
+                ++reads;
+            }
+        }
+        return words;
+    }
+
+    static std::vector<std::uint32_t> sequence(std::uint32_t first, std::uint32_t count) {
+        std::vector<std::uint32_t> words(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            words[i] = first + i;
+        }
+        return words;
+    }
+
+    int reads = 0;
+};
+
+TEST_F(RingDriverCoreTest, AKeyGoesThroughTheRingWithoutARead) {
+    markKeys({30});
+    m_core.press(30);
+    m_core.release(30);
+    EXPECT_EQ(takeAll(), (std::vector<std::uint32_t>{30, 30 | RELEASE_BIT}));
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(m_core.pendingWords(), 0u);
+}
+
+TEST_F(RingDriverCoreTest, BurstBeyondTheRingAndTheMaximumArrivesWholeAndInOrder) {
+    constexpr std::uint32_t BURST = 10000;
+    for (std::uint32_t i = 0; i < BURST; ++i) {
+        ASSERT_TRUE(m_core.word(0x10000 + i));
+    }
+    EXPECT_EQ(m_core.pendingWords(), BURST);
+    EXPECT_EQ(m_semaphore->count(), SEMAPHORE_MAXIMUM);
+    EXPECT_EQ(takeAll(), sequence(0x10000, BURST));
+    EXPECT_EQ(reads, static_cast<int>(BURST - platform::WORD_RING_CAPACITY));
+    EXPECT_EQ(m_core.pendingWords(), 0u);
+    ASSERT_TRUE(m_core.word(0xBD));
+    EXPECT_EQ(takeAll(), std::vector<std::uint32_t>{0xBD}) << "the ring is used again once the queue is empty";
+}
+
+TEST_F(RingDriverCoreTest, WordsArrivingWhileTheQueueIsReadKeepTheirOrder) {
+    // Taken a few at a time while more arrive, so the ring fills, drains and refills around the queue.
+    std::vector<std::uint32_t> words;
+    std::uint32_t next = 0;
+    for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < 37; ++i) {
+            ASSERT_TRUE(m_core.word(next++));
+        }
+        for (int i = 0; i < 29 && m_semaphore->tryWait(); ++i) {
+            if (const auto word = m_semaphore->takeWord()) {
+                words.push_back(*word);
+            } else if (const Reply reply = call(IOCTL_READ_KEY, bytes(4), 4); reply.ok) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, reply.output.data(), sizeof(word));
+                words.push_back(word);
+            }
+        }
+    }
+    const std::vector<std::uint32_t> rest = takeAll();
+    words.insert(words.end(), rest.begin(), rest.end());
+    EXPECT_EQ(words, sequence(0, next));
+}
+
+TEST_F(RingDriverCoreTest, CountsLeftOverFromAnEarlierOpenStrandNothing) {
+    markKeys({30});
+    ASSERT_TRUE(m_semaphore->release(SEMAPHORE_MAXIMUM - 1));
+    for (int i = 0; i < 100; ++i) {
+        m_core.press(30);
+        m_core.release(30);
+    }
+    EXPECT_EQ(takeAll().size(), 200u);
+    EXPECT_EQ(m_core.pendingWords(), 0u);
+}
+
+TEST_F(RingDriverCoreTest, AScribbledRingIsGivenUpWithOneLineAndWordsGoByReads) {
+    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, m_semaphore->descriptor(), 0);
+    ASSERT_NE(page, MAP_FAILED);
+    ASSERT_TRUE(m_core.word(1));
+    static_cast<std::uint32_t*>(page)[5] = 0x12345678; // the reader's index
+    for (std::uint32_t word = 2; word <= 5; ++word) {
+        ASSERT_TRUE(m_core.word(word));
+    }
+    munmap(page, 4096);
+    while (m_semaphore->tryWait()) {
+        const Reply reply = call(IOCTL_READ_KEY, bytes(4), 4);
+        if (reply.ok) {
+            ++reads;
+        }
+    }
+    EXPECT_EQ(reads, 4) << "the words after the damage are read";
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "the word ring of the semaphore page is damaged: words go by read requests only"),
+              1);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <random>
 #include <thread>
+#include <vector>
 
 namespace vexa::platform {
 namespace {
@@ -95,6 +98,148 @@ TEST(Semaphore, ScribbledCountMakesReleasesFailInsteadOfOverflowing) {
     static_cast<std::uint32_t*>(page)[2] = 0xFFFFFFF0; // the count
     EXPECT_FALSE(adopted->release());
     munmap(page, 4096);
+}
+
+// The page as the peer sees it, to scribble on. Offsets of the count's page: the ring's size at 12, the
+// writer's index at 16, the reader's at 20, the words from 24.
+class MappedPage {
+public:
+    explicit MappedPage(int descriptor)
+        : m_page(mmap(nullptr, PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0)) {}
+    ~MappedPage() { munmap(m_page, PAGE_BYTES); }
+    MappedPage(const MappedPage&) = delete;
+    MappedPage& operator=(const MappedPage&) = delete;
+
+    bool valid() const { return m_page != MAP_FAILED; }
+    std::uint32_t* words() { return static_cast<std::uint32_t*>(m_page); }
+    std::vector<std::uint8_t> pastTheRing() const {
+        const auto* bytes = static_cast<const std::uint8_t*>(m_page);
+        return {bytes + RING_END, bytes + PAGE_BYTES};
+    }
+
+    static constexpr std::size_t PAGE_BYTES = 4096;
+    static constexpr std::size_t HEAD = 4;
+    static constexpr std::size_t TAIL = 5;
+    static constexpr std::size_t RING_END = 24 + 4 * WORD_RING_CAPACITY;
+
+private:
+    void* m_page;
+};
+
+struct RingPair {
+    RingPair()
+        : reader(Semaphore::create(0, 100, WordRing::Offered)),
+          writer(Semaphore::adopt(OwnedFd(dup(reader->descriptor())))) {}
+    std::shared_ptr<Semaphore> reader;
+    std::shared_ptr<Semaphore> writer;
+};
+
+TEST(SemaphoreWordRing, CarriesWordsInOrderUpToItsSizeAndAcrossTheWrap) {
+    RingPair pair;
+    ASSERT_TRUE(pair.writer->carriesWords());
+    for (std::uint32_t round = 0; round < 3; ++round) {
+        for (std::uint32_t i = 0; i < WORD_RING_CAPACITY; ++i) {
+            ASSERT_TRUE(pair.writer->putWord(round * 1000 + i));
+        }
+        EXPECT_FALSE(pair.writer->putWord(0xDEAD)) << "full";
+        EXPECT_EQ(pair.writer->wordsUnread(), WORD_RING_CAPACITY);
+        for (std::uint32_t i = 0; i < WORD_RING_CAPACITY; ++i) {
+            ASSERT_EQ(pair.reader->takeWord(), round * 1000 + i);
+        }
+        EXPECT_EQ(pair.reader->takeWord(), std::nullopt);
+        EXPECT_EQ(pair.writer->wordsUnread(), 0u);
+    }
+}
+
+TEST(SemaphoreWordRing, OnlyAnOfferedRingWithAMaximumAboveItsSizeIsCarried) {
+    auto plain = Semaphore::create(0, 100);
+    auto plainWriter = Semaphore::adopt(OwnedFd(dup(plain->descriptor())));
+    EXPECT_FALSE(plainWriter->carriesWords());
+    EXPECT_FALSE(plainWriter->putWord(1));
+    EXPECT_EQ(plain->takeWord(), std::nullopt);
+
+    auto small = Semaphore::create(0, WORD_RING_CAPACITY, WordRing::Offered);
+    EXPECT_FALSE(Semaphore::adopt(OwnedFd(dup(small->descriptor())))->carriesWords());
+}
+
+TEST(SemaphoreWordRing, ScribbledIndicesNeverReachOutsideTheRing) {
+    struct Row {
+        const char* name;
+        std::uint32_t head;
+        std::uint32_t tail;
+    };
+    const Row rows[] = {
+        {"tail ahead of head", 0, 7},
+        {"head far ahead", 0xFFFFFF00, 0},
+        {"tail far behind", 10, 0x80000000},
+        {"both at the top", 0xFFFFFFFF, 0xFFFFFFFF},
+        {"one past full", WORD_RING_CAPACITY + 1, 0},
+    };
+    for (const Row& row : rows) {
+        RingPair pair;
+        MappedPage page(pair.reader->descriptor());
+        ASSERT_TRUE(page.valid());
+        const std::vector<std::uint8_t> before = page.pastTheRing();
+        page.words()[MappedPage::HEAD] = row.head;
+        page.words()[MappedPage::TAIL] = row.tail;
+        // A writer adopting the scribbled page, and the first writer and reader that keep their own.
+        auto lateWriter = Semaphore::adopt(OwnedFd(dup(pair.reader->descriptor())));
+        for (int i = 0; i < 3 * static_cast<int>(WORD_RING_CAPACITY); ++i) {
+            lateWriter->putWord(0xAAAA0000 + i);
+            pair.writer->putWord(0xBBBB0000 + i);
+            pair.reader->takeWord();
+        }
+        EXPECT_EQ(page.pastTheRing(), before) << row.name;
+    }
+}
+
+TEST(SemaphoreWordRing, RandomScribblesBetweenWritesAndTakesStayInside) {
+    RingPair pair;
+    MappedPage page(pair.reader->descriptor());
+    ASSERT_TRUE(page.valid());
+    const std::vector<std::uint8_t> before = page.pastTheRing();
+    std::mt19937 random(31);
+    for (int step = 0; step < 20000; ++step) {
+        switch (random() % 4) {
+        case 0:
+            page.words()[random() % 2 == 0 ? MappedPage::HEAD : MappedPage::TAIL] = random();
+            break;
+        case 1:
+            pair.writer->putWord(random());
+            break;
+        default:
+            if (const auto unread = pair.writer->wordsUnread()) {
+                EXPECT_LE(*unread, WORD_RING_CAPACITY);
+            }
+            pair.reader->takeWord();
+            break;
+        }
+    }
+    EXPECT_EQ(page.pastTheRing(), before);
+}
+
+TEST(SemaphoreWordRing, WordsCrossThreadsWholeAndInOrder) {
+    RingPair pair;
+    constexpr std::uint32_t WORDS = 100000;
+    std::thread writer([&] {
+        for (std::uint32_t i = 0; i < WORDS;) {
+            if (pair.writer->putWord(i)) {
+                ++i;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    std::uint32_t next = 0;
+    while (next < WORDS) {
+        if (const auto word = pair.reader->takeWord()) {
+            ASSERT_EQ(*word, next);
+            ++next;
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    writer.join();
 }
 
 } // namespace

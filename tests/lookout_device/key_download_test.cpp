@@ -117,6 +117,8 @@ protected:
         TempEnvironment::SetUp();
         m_driver = std::make_unique<CUSBDriver>(m_bus, m_devices);
         ASSERT_TRUE(m_driver->Create(0));
+        // Create asks for real-time scheduling, which the test's missing system bus refuses in one line.
+        m_debug.clear();
     }
     void TearDown() override {
         m_driver.reset();

@@ -190,8 +190,8 @@ TEST_F(UsbDriverProcessTest, SecondLinkCannotOpenTheDeviceTheFirstHolds) {
     SendButtonSetting(*m_settings, *m_link, 0);
     command("press 21");
     ASSERT_TRUE(m_bus.waitForWords(1));
-    const std::vector<std::string> afterOpen = {"2 open refused: in use by 1", "1 IOCTL_SET_KEY_INFO in=255 out=0 ok",
-                                                "1 IOCTL_READ_KEY in=4 out=4 ok"};
+    // The key came through the semaphore page's ring: no read request.
+    const std::vector<std::string> afterOpen = {"2 open refused: in use by 1", "1 IOCTL_SET_KEY_INFO in=255 out=0 ok"};
     EXPECT_EQ(test::requestRecord(), openSequence(1) + afterOpen);
 }
 
