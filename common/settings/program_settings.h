@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vexa {
 
@@ -54,10 +55,16 @@ public:
     int currentProfile() const;
     int currentLayer() const;
 
+    // The desktop player that MediaOption 4 names (media_catalogue.h), loaded and saved with the image.
+    const std::string& mediaPlayer() const { return m_mediaPlayer; }
+    void setMediaPlayer(std::string name) { m_mediaPlayer = std::move(name); }
+
 private:
     platform::Registry& m_store;
     LargeBlock<SettingsBlock> m_image;
     StoredImage m_stored;
+    std::string m_mediaPlayer;
+    std::string m_storedMediaPlayer;
 };
 
 } // namespace vexa

@@ -32,4 +32,10 @@ std::vector<std::filesystem::path> dataFolders(const EnvironmentLookup& environm
 // folders of lower precedence. Nothing when no entry runs it.
 std::optional<std::string> desktopEntryNameOf(const std::string& program, const EnvironmentLookup& environment);
 
+// The installed application entry of the desktop-entry id `id` (a file name without ".desktop"): the
+// file of that name in the folder of highest precedence, else an entry whose id ends in "." and `id`
+// ("org.example.Player" for "player"), compared without regard to ASCII case. Nothing for an id that
+// is not a plain file name, or when no entry counts (Type Application, not Hidden, with a Name).
+std::optional<DesktopEntry> installedEntryOf(std::string_view id, const EnvironmentLookup& environment);
+
 } // namespace vexa::platform
