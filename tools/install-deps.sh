@@ -9,7 +9,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libsqlite3-dev libexpat1-dev libevdev-dev
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
 libx11-dev libxi-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev libdbus-1-dev
-xvfb xauth xdg-utils fonts-liberation2 fonts-dejavu-core
+xvfb xauth xdg-utils fonts-liberation2 fonts-dejavu-core dbus-daemon
 libfuzzer-14-dev libclang-rt-14-dev
 python3
 "

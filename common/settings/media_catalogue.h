@@ -21,9 +21,9 @@ inline constexpr std::uint32_t MEDIA_LINUX = 4;
 inline constexpr int WINDOW_PLAYER_COUNT = 4;
 
 struct WindowPlayerEntry {
-    const char* textKey;         // its name's key in the section OTHER
-    const char* registrationKey; // under the machine's root
-    const char* registrationValue; // empty: the key's default value
+    const char* textKey;            // its name's key in the section OTHER
+    const char* registrationKey;    // under the machine's root
+    const char* registrationValue;  // empty: the key's default value
     const char* programMustContain; // nullptr: the value is a path to expand, not checked
     bool registrationIsCommand;     // the value is an "open" command line, not a path
 };

@@ -71,8 +71,8 @@ MprisPlayers::MprisPlayers(const QDBusConnection& bus, int callTimeoutMs) : m_bu
 }
 
 void MprisPlayers::listPlayers() {
-    const QDBusMessage list = QDBusMessage::createMethodCall(BUS_SERVICE, BUS_PATH, BUS_SERVICE,
-                                                             QStringLiteral("ListNames"));
+    const QDBusMessage list =
+        QDBusMessage::createMethodCall(BUS_SERVICE, BUS_PATH, BUS_SERVICE, QStringLiteral("ListNames"));
     send(list, [this](const QDBusMessage& reply) {
         for (const QString& busName : reply.arguments().value(0).toStringList()) {
             if (isPlayerBusName(busName)) {
@@ -91,8 +91,8 @@ void MprisPlayers::addPlayer(const QString& busName, const QString& owner) {
     }
     m_players.push_back({busName, owner, ++m_sequence, 0, false, QString()});
     if (owner.isEmpty()) {
-        QDBusMessage ask = QDBusMessage::createMethodCall(BUS_SERVICE, BUS_PATH, BUS_SERVICE,
-                                                          QStringLiteral("GetNameOwner"));
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(BUS_SERVICE, BUS_PATH, BUS_SERVICE, QStringLiteral("GetNameOwner"));
         ask << busName;
         send(ask, [this, busName](const QDBusMessage& reply) {
             if (Player* player = find(busName)) {
@@ -105,8 +105,8 @@ void MprisPlayers::addPlayer(const QString& busName, const QString& owner) {
 }
 
 void MprisPlayers::askProperties(const QString& busName, const QString& interface) {
-    QDBusMessage ask = QDBusMessage::createMethodCall(busName, OBJECT_PATH, PROPERTIES_INTERFACE,
-                                                      QStringLiteral("GetAll"));
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(busName, OBJECT_PATH, PROPERTIES_INTERFACE, QStringLiteral("GetAll"));
     ask << interface;
     ask.setAutoStartService(false);
     send(ask, [this, busName](const QDBusMessage& reply) {
@@ -138,8 +138,7 @@ void MprisPlayers::takeProperties(const QString& busName, const QVariantMap& pro
     }
 }
 
-void MprisPlayers::onNameOwnerChanged(const QString& busName, const QString& /*oldOwner*/,
-                                      const QString& newOwner) {
+void MprisPlayers::onNameOwnerChanged(const QString& busName, const QString& /*oldOwner*/, const QString& newOwner) {
     if (!isPlayerBusName(busName)) {
         return;
     }

@@ -70,7 +70,7 @@ private:
 
     QDBusConnection m_bus;
     int m_timeoutMs;
-    std::vector<Player> m_players; // in the order they appeared
+    std::vector<Player> m_players;                       // in the order they appeared
     std::map<std::string, std::string> m_desktopEntries; // by player name, kept after the player ends
     std::uint64_t m_sequence = 0;
 };

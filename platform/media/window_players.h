@@ -35,9 +35,9 @@ struct WindowPlayerServices {
 // Where a player registered the program that starts it (see common/settings/media_catalogue.h).
 struct WindowPlayerRegistration {
     std::string_view key;
-    std::string_view value;       // empty: the key's default value
-    const char* mustContain;      // nullptr: a path whose %NAME% references are expanded
-    bool isCommand;               // an "open" command line whose program is taken
+    std::string_view value;  // empty: the key's default value
+    const char* mustContain; // nullptr: a path whose %NAME% references are expanded
+    bool isCommand;          // an "open" command line whose program is taken
 };
 
 class WindowPlayers {

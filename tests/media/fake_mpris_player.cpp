@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <cstdio>
-
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -56,7 +56,8 @@ public:
 private:
     QVariantMap properties(const QString& interface) const {
         if (interface == ROOT) {
-            return {{QStringLiteral("Identity"), m_identity}, {QStringLiteral("DesktopEntry"), m_name},
+            return {{QStringLiteral("Identity"), m_identity},
+                    {QStringLiteral("DesktopEntry"), m_name},
                     {QStringLiteral("CanRaise"), true}};
         }
         return {{QStringLiteral("PlaybackStatus"), m_status}};

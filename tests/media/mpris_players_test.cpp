@@ -89,8 +89,8 @@ TEST_F(MprisPlayersTest, EachFunctionCallsItsMethodOnTheNamedPlayerOnly) {
     startPlayer("beta.instance4711", "Stopped");
     watch();
     ASSERT_TRUE(until([&] { return m_players->running().size() == 2; }));
-    for (const MediaAction action : {MediaAction::PlayPause, MediaAction::Stop, MediaAction::Previous,
-                                     MediaAction::Next}) {
+    for (const MediaAction action :
+         {MediaAction::PlayPause, MediaAction::Stop, MediaAction::Previous, MediaAction::Next}) {
         EXPECT_TRUE(m_players->command(action, "beta"));
     }
     EXPECT_TRUE(m_players->raise("beta"));
