@@ -228,6 +228,10 @@ DesktopEntry parseDesktopEntry(std::string_view text) {
             entry.type = unescaped(value);
         } else if (key == "Hidden") {
             entry.hidden = entry.hidden || value == "true";
+        } else if (key == "DBusActivatable") {
+            entry.dbusActivatable = entry.dbusActivatable || value == "true";
+        } else if (key == "Categories" && entry.categories.empty()) {
+            entry.categories = unescaped(value);
         }
         return true;
     });
@@ -280,6 +284,26 @@ std::optional<DesktopEntry> installedEntryOf(std::string_view id, const Environm
         }
     }
     return std::nullopt;
+}
+
+std::vector<InstalledEntry> installedApplications(const EnvironmentLookup& environment) {
+    std::vector<InstalledEntry> entries;
+    std::set<std::string> seen;
+    for (const std::filesystem::path& folder : dataFolders(environment)) {
+        const std::filesystem::path applications = folder / "applications";
+        for (const std::string& name : entryNames(applications)) {
+            if (!seen.insert(name).second) {
+                continue;
+            }
+            const auto text = readEntry(applications / name);
+            DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
+            if (counts(entry)) {
+                entries.push_back({name.substr(0, name.size() - 8), std::move(entry)});
+            }
+        }
+    }
+    std::ranges::sort(entries, {}, &InstalledEntry::id);
+    return entries;
 }
 
 std::optional<std::string> desktopEntryNameOf(const std::string& program, const EnvironmentLookup& environment) {

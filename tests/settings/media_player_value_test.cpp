@@ -47,14 +47,10 @@ TEST(MediaPlayerValue, OnlyATextThatCanBeABusNameIsAChoice) {
         std::u16string stored;
         std::string read;
     } cases[] = {
-        {u"spotify", "spotify"},
-        {u"org.example.Player_2-x", "org.example.Player_2-x"},
-        {u"vlc/../x", ""},
-        {u"a..b", ""},
-        {u".vlc", ""},
-        {u"vl\u00e9", ""},
-        {u"vlc player", ""},
-        {std::u16string(201, u'a'), ""},
+        {u"spotify", "spotify"}, {u"org.example.Player_2-x", "org.example.Player_2-x"},
+        {u"vlc/../x", ""},       {u"a..b", ""},
+        {u".vlc", ""},           {u"vl\u00e9", ""},
+        {u"vlc player", ""},     {std::u16string(201, u'a'), ""},
     };
     const auto store = platform::Registry::openInMemory();
     for (const auto& testCase : cases) {
