@@ -25,7 +25,8 @@ TEST_F(PlayerMenuBusTest, ThePlayerMenuListsThePlayersOfTheBusByTheNameTheyShow)
         GTEST_SKIP() << "dbus-daemon is not installed";
     }
     test::SpawnedServer bus;
-    const std::string address = bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+    const std::string address =
+        bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
     ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
     test::SpawnedServer alpha;
     test::SpawnedServer beta;
@@ -36,9 +37,12 @@ TEST_F(PlayerMenuBusTest, ThePlayerMenuListsThePlayersOfTheBusByTheNameTheyShow)
     {
         platform::MprisPlayers players(
             QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("workbench")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return players.running().size() == 2 && !players.running()[1].identity.empty() &&
-                                               !players.running()[0].identity.empty(); },
-                                    5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return players.running().size() == 2 && !players.running()[1].identity.empty() &&
+                       !players.running()[0].identity.empty();
+            },
+            5000));
         auto header = std::make_unique<SettingsBlock>();
         const auto machine = platform::Registry::openInMemory();
         CRefrenceDlg panel(nullptr, *header, *machine, test::keyName);

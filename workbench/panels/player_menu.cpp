@@ -79,7 +79,8 @@ std::vector<PlayerMenuItem> playerMenuItems(const std::array<bool, PLAYER_COUNT>
     std::vector<PlayerMenuItem> items;
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         items.push_back({texts(QStringLiteral("OTHER"), QLatin1String(playerTextKey(player))),
-                         {static_cast<std::uint32_t>(player), {}}, installed[static_cast<std::size_t>(player)]});
+                         {static_cast<std::uint32_t>(player), {}},
+                         installed[static_cast<std::size_t>(player)]});
     }
     items.push_back({QString::fromLatin1(ANY_PLAYER_TEXT), {MEDIA_LINUX, {}}, true});
     const auto add = [&items](const platform::DesktopPlayer& player) {

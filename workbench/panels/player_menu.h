@@ -43,8 +43,7 @@ std::vector<platform::DesktopPlayer> installedDesktopPlayers(const std::vector<p
 // At most `maxItems` items.
 std::vector<PlayerMenuItem> playerMenuItems(const std::array<bool, PLAYER_COUNT>& installed, const PlayerTexts& texts,
                                             const std::vector<platform::DesktopPlayer>& running,
-                                            const std::vector<platform::DesktopPlayer>& installedDesktop,
-                                            int maxItems);
+                                            const std::vector<platform::DesktopPlayer>& installedDesktop, int maxItems);
 
 // What the panel's player box shows for `choice`, after a blank: a window player's name, "Any player",
 // or a desktop player by the name it shows (`known`), else by its bus name; just the blank for an
