@@ -131,7 +131,9 @@ void MprisPlayers::takeProperties(const QString& busName, const QVariantMap& pro
         }
     }
     if (properties.contains(QStringLiteral("PlaybackStatus"))) {
-        player->playing = properties.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1String("Playing");
+        const QString status = properties.value(QStringLiteral("PlaybackStatus")).toString();
+        debugLogf("media player %s: %s", qPrintable(busName), qPrintable(status));
+        player->playing = status == QLatin1String("Playing");
         if (announced) {
             player->changed = ++m_sequence;
         }
