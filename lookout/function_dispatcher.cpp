@@ -67,8 +67,9 @@ void CFunctionDispatcher::ExecuteButton(ButtonRecord record, int slot) {
     const auto code = static_cast<FunctionCode>(record.FunctionCode);
     CBasicFunction basic(m_keys, m_environment.shell, m_environment.registry, m_environment.foreground);
     CMouseFunction mouse(m_keys);
-    CMediaFunction media(
-        {m_keys, m_environment.bus, m_environment.shell, m_environment.registry, m_environment.foreground, m_media});
+    CMediaFunction media({m_keys, m_environment.bus, m_environment.shell, m_environment.registry,
+                          m_environment.foreground, m_media, m_environment.desktopPlayers, m_environment.chosenPlayer,
+                          m_environment.environment});
     switch (code) {
     case FunctionCode::SINGLEKEY:
         m_keys.SendKeyEvent(record.Events[0].Key, 0);

@@ -17,9 +17,11 @@
 #include "platform/desktop/window_commands.h"
 #include "platform/input/input.h"
 #include "platform/loop/loop.h"
+#include "platform/media/media.h"
 #include "platform/shell/shell.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vexa {
 
@@ -38,6 +40,11 @@ struct FunctionEnvironment {
     const SettingsBlock& settings;
     int osVersionClass;
     const StopRequest& stop;
+    // The players of the desktop's session bus, and the one the preferences name ("MediaPlayer").
+    platform::DesktopPlayers& desktopPlayers;
+    const std::string& chosenPlayer;
+    // Where installed desktop entries are looked for.
+    platform::EnvironmentLookup environment = platform::processEnvironmentValue;
 };
 
 class CFunctionDispatcher : public FunctionDispatcher {
@@ -57,7 +64,7 @@ private:
     FunctionEnvironment m_environment;
     KeyActions m_keys;
     CMacroPlayer m_macros;
-    MediaPlayerState m_media;
+    platform::WindowPlayerState m_media;
 };
 
 } // namespace vexa

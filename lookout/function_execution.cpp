@@ -2,6 +2,7 @@
 
 #include "lookout/usb_driver.h"
 #include "platform/log/debug_log.h"
+#include "platform/media/mpris_players.h"
 
 #include <cstdio>
 #include <string>
@@ -28,9 +29,12 @@ FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, 
     InputChoice input = createInput(inputEnvironmentFromProcess(), clock, log);
     tellUser(input.statement);
     m_input = std::move(input.input);
-    m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
-        *m_input, loop, shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,
-        switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION), stop});
+    // Without a session bus there are no desktop players, and the media keys are tapped.
+    m_players = std::make_unique<MprisPlayers>(QDBusConnection::sessionBus());
+    m_dispatcher = std::make_unique<CFunctionDispatcher>(
+        FunctionEnvironment{*m_input, loop, shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows,
+                            m_timers, tray, keys, switcher, settings.image(), classifyOsVersion(THIS_PLATFORM_VERSION),
+                            stop, *m_players, settings.mediaPlayer()});
 }
 
 FunctionExecution::~FunctionExecution() = default;

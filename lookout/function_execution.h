@@ -26,6 +26,7 @@ public:
 
 private:
     std::unique_ptr<platform::Input> m_input;
+    std::unique_ptr<platform::DesktopPlayers> m_players;
     MainWindowTimers m_timers;
     std::unique_ptr<CFunctionDispatcher> m_dispatcher;
 };

@@ -1,14 +1,12 @@
 #pragma once
 
-// Numbers of the platform that the key functions use: the key messages posted to a media player and the
-// extra information every injected event carries.
+// Numbers of the platform that the key functions use: the system command message and the extra
+// information every injected event carries.
 
 #include <cstdint>
 
 namespace vexa {
 
-inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
-inline constexpr std::uint32_t WM_KEYUP = 0x0101;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 
 // The extra information of the message being handled; key events from the driver carry none.

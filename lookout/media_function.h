@@ -1,33 +1,25 @@
 #pragma once
 
-// Control of the media player chosen in the preferences (MediaOption 0 to 3): its main window is found
-// by class and title and commanded by command messages, or by posted keystrokes for the one player that
-// only answers keys. Any other choice injects the system's media keys. OPEN brings the player up or
-// starts the program it registered. The search key belongs here as well.
+// The media keys: PLAYPAUSE, STOP, PREVIOUS, NEXT and OPEN for the player chosen in the preferences
+// (MediaOption, common/settings/media_catalogue.h). A player of options 0 to 3 is commanded through its
+// window when that window is on the bus; otherwise the keys go to the desktop's current player over its
+// session bus, and with no such player the system's media keys are tapped for whatever listens to them.
+// Option 4 commands only the desktop player the preferences name ("MediaPlayer"), or the current one
+// when they name none; any other option taps the media keys. The search key belongs here as well.
 
 #include "common/settings/function_catalogue.h"
 #include "lookout/key_actions.h"
 #include "lookout/reg_path_key.h"
 #include "platform/bus/bus.h"
 #include "platform/desktop/window_commands.h"
+#include "platform/media/media.h"
+#include "platform/media/window_players.h"
 #include "platform/shell/shell.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace vexa {
-
-// MediaOption values.
-inline constexpr std::uint32_t MEDIA_WMP = 0;
-inline constexpr std::uint32_t MEDIA_ITUNES = 1;
-inline constexpr std::uint32_t MEDIA_REALPLAYER = 2;
-inline constexpr std::uint32_t MEDIA_WINAMP = 3;
-
-// What outlives one call: Winamp has one command for play and one for pause, so Lookout alternates.
-struct MediaPlayerState {
-    bool winampPlaying = false;
-};
 
 struct MediaServices {
     KeyActions& keys;
@@ -35,7 +27,11 @@ struct MediaServices {
     platform::Shell& shell;
     const RegistryRoots& registry;
     platform::WindowCommands& foreground;
-    MediaPlayerState& state;
+    platform::WindowPlayerState& state;
+    platform::DesktopPlayers& desktop;
+    // The desktop player of option 4; empty: the current one.
+    const std::string& chosenPlayer;
+    const platform::EnvironmentLookup& environment;
 };
 
 class CMediaFunction {
@@ -49,23 +45,12 @@ public:
     void Search(int osVersionClass);
 
 private:
-    platform::WindowHandle FindPlayer(std::uint32_t mediaOption) const;
-    void SendCommand(platform::WindowHandle player, std::uint32_t mediaOption, FunctionCode code);
-    void PostITunesKeys(platform::WindowHandle player, FunctionCode code);
-    void PostKey(platform::WindowHandle player, std::uint32_t message, std::uint8_t vk, std::uint32_t lParam);
-    void OpenWindowsMediaPlayer();
-    void OpenRegisteredProgram(std::string_view key, std::string_view value, std::string_view mustContain,
-                               bool fromCommand);
+    platform::WindowPlayers WindowPlayers();
+    void TapMediaKey(platform::MediaAction action);
+    // Raises the desktop player `name`, or starts it from its desktop entry when it is not running.
+    void OpenDesktopPlayer(const std::string& name);
 
     MediaServices m_services;
 };
-
-// The program of a registered "open" command: the quoted part when the command starts with a quote (to
-// the end when the quote is not closed), the part before the first quote otherwise, the whole value when
-// it holds no quote.
-std::string programOfCommand(std::string_view command);
-
-// Case-insensitive (ASCII) substring test.
-bool containsIgnoreCase(std::string_view text, std::string_view part);
 
 } // namespace vexa

@@ -61,6 +61,14 @@ public:
 };
 
 // The main window as Lookout's shell has it: the driver's word goes to the dispatcher.
+class NoDesktopPlayers : public DesktopPlayers {
+public:
+    bool command(MediaAction, std::string_view) override { return false; }
+    bool raise(std::string_view) override { return false; }
+    std::optional<std::string> desktopEntry(std::string_view) const override { return std::nullopt; }
+    std::vector<DesktopPlayer> running() const override { return {}; }
+};
+
 class MainWindow : public MessageTarget {
 public:
     explicit MainWindow(CFunctionDispatcher& dispatcher) : m_dispatcher(dispatcher) {}
@@ -98,11 +106,13 @@ void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
     record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
     record.Events[0] = {'A', 0};
     const StopRequest stop(loop);
+    NoDesktopPlayers players;
+    const std::string noChoice;
     MainWindow* windowPointer = nullptr;
     MainWindowTimers timers(loop, [&windowPointer] { return windowPointer; });
     CFunctionDispatcher dispatcher(FunctionEnvironment{input, loop, elsewhere, bus, RegistryRoots{*machine, *user},
                                                        foreground, timers, elsewhere, elsewhere, elsewhere, *settings,
-                                                       6, stop});
+                                                       6, stop, players, noChoice});
     MainWindow window(dispatcher);
     windowPointer = &window;
 

@@ -1,5 +1,6 @@
 #include "common/settings/program_settings.h"
 
+#include "common/settings/media_player_value.h"
 #include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
 
@@ -176,6 +177,7 @@ void ProgramSettings::LoadSettings() {
         readImage(m_store, m_stored, image);
     }
     clampIndexes(*m_image);
+    m_mediaPlayer = m_storedMediaPlayer = readMediaPlayer(m_store);
 }
 
 SaveResult ProgramSettings::SaveSettings() {
@@ -192,6 +194,7 @@ SaveResult ProgramSettings::SaveSettings() {
     for (const StoredKey& layout : settingsLayout().keys()) {
         complete = saveKey(m_store, layout, image, m_stored, scope, written) && complete;
     }
+    const bool playerWritten = m_mediaPlayer == m_storedMediaPlayer || writeMediaPlayer(m_store, m_mediaPlayer);
     // An image that was the whole of the store stays so with what this save wrote.
     const auto whole = scope == SaveScope::ChangedOrUnstored && m_stored.isWhole() ? m_store.history() : std::nullopt;
     if (!transaction.commit()) {
@@ -203,8 +206,11 @@ SaveResult ProgramSettings::SaveSettings() {
         return unsaved("the settings store did not keep the save", m_store.lastProblem());
     }
     settleSave(m_store, m_stored, image, scope, written, complete, whole);
+    if (playerWritten) {
+        m_storedMediaPlayer = m_mediaPlayer;
+    }
     // A value that could not be written is skipped and the rest is still saved, but the user is told.
-    if (complete) {
+    if (complete && playerWritten) {
         return {};
     }
     return unsaved(written.empty() ? "the settings store cannot be written"
@@ -235,7 +241,8 @@ void ProgramSettings::takeAsStored(const void* field) {
 }
 
 bool ProgramSettings::changedSinceLastSave() const {
-    return m_stored.differsFromBaseline({reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock)});
+    return m_mediaPlayer != m_storedMediaPlayer ||
+           m_stored.differsFromBaseline({reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock)});
 }
 
 int ProgramSettings::currentProfile() const {

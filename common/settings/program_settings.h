@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vexa {
 
@@ -64,12 +65,18 @@ public:
     int currentProfile() const;
     int currentLayer() const;
 
+    // The desktop player that MediaOption 4 names (media_catalogue.h), loaded and saved with the image.
+    const std::string& mediaPlayer() const { return m_mediaPlayer; }
+    void setMediaPlayer(std::string name) { m_mediaPlayer = std::move(name); }
+
 private:
     void takeAsStored(const void* field);
 
     platform::Registry& m_store;
     LargeBlock<SettingsBlock> m_image;
     StoredImage m_stored;
+    std::string m_mediaPlayer;
+    std::string m_storedMediaPlayer;
 };
 
 } // namespace vexa

@@ -191,6 +191,25 @@ bool counts(const DesktopEntry& entry) {
     return entry.type == "Application" && !entry.hidden && !entry.name.empty();
 }
 
+bool isPlainId(std::string_view id) {
+    return !id.empty() && !id.starts_with('.') && std::ranges::all_of(id, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+// Whether the entry file `fileName` is the entry `id` (lowered) or one whose id ends in "." and `id`.
+bool entryNamed(const std::string& fileName, const std::string& id, bool exactly) {
+    const std::string stem = lowered(std::string_view(fileName).substr(0, fileName.size() - 8));
+    return stem == id || (!exactly && stem.ends_with("." + id));
+}
+
 } // namespace
 
 DesktopEntry parseDesktopEntry(std::string_view text) {
@@ -209,6 +228,10 @@ DesktopEntry parseDesktopEntry(std::string_view text) {
             entry.type = unescaped(value);
         } else if (key == "Hidden") {
             entry.hidden = entry.hidden || value == "true";
+        } else if (key == "DBusActivatable") {
+            entry.dbusActivatable = entry.dbusActivatable || value == "true";
+        } else if (key == "Categories" && entry.categories.empty()) {
+            entry.categories = unescaped(value);
         }
         return true;
     });
@@ -236,6 +259,51 @@ std::vector<std::filesystem::path> dataFolders(const EnvironmentLookup& environm
         list = separator == std::string_view::npos ? std::string_view() : list.substr(separator + 1);
     }
     return folders;
+}
+
+std::optional<DesktopEntry> installedEntryOf(std::string_view id, const EnvironmentLookup& environment) {
+    if (!isPlainId(id)) {
+        return std::nullopt;
+    }
+    const std::string wanted = lowered(id);
+    const std::vector<std::filesystem::path> folders = dataFolders(environment);
+    for (const bool exactly : {true, false}) {
+        std::set<std::string> seen;
+        for (const std::filesystem::path& folder : folders) {
+            const std::filesystem::path applications = folder / "applications";
+            for (const std::string& name : entryNames(applications)) {
+                if (!seen.insert(name).second || !entryNamed(name, wanted, exactly)) {
+                    continue;
+                }
+                const auto text = readEntry(applications / name);
+                const DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
+                if (counts(entry) && !entry.program.empty()) {
+                    return entry;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<InstalledEntry> installedApplications(const EnvironmentLookup& environment) {
+    std::vector<InstalledEntry> entries;
+    std::set<std::string> seen;
+    for (const std::filesystem::path& folder : dataFolders(environment)) {
+        const std::filesystem::path applications = folder / "applications";
+        for (const std::string& name : entryNames(applications)) {
+            if (!seen.insert(name).second) {
+                continue;
+            }
+            const auto text = readEntry(applications / name);
+            DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
+            if (counts(entry)) {
+                entries.push_back({name.substr(0, name.size() - 8), std::move(entry)});
+            }
+        }
+    }
+    std::ranges::sort(entries, {}, &InstalledEntry::id);
+    return entries;
 }
 
 std::optional<std::string> desktopEntryNameOf(const std::string& program, const EnvironmentLookup& environment) {

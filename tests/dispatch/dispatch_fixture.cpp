@@ -24,11 +24,62 @@ DispatchFixture::~DispatchFixture() {
     bus.destroyWindow(mainWindow);
 }
 
+namespace {
+
+const char* actionName(platform::MediaAction action) {
+    constexpr const char* NAMES[] = {"PlayPause", "Stop", "Previous", "Next"};
+    return NAMES[static_cast<int>(action)];
+}
+
+} // namespace
+
+const std::string* RecordedDesktopPlayers::find(std::string_view name) const {
+    for (const std::string& running : names) {
+        if (name.empty() || running == name) {
+            return &running;
+        }
+    }
+    return nullptr;
+}
+
+bool RecordedDesktopPlayers::command(platform::MediaAction action, std::string_view name) {
+    const std::string* player = find(name);
+    if (player != nullptr) {
+        m_note(std::string("command ") + actionName(action) + " " + *player);
+    }
+    return player != nullptr;
+}
+
+bool RecordedDesktopPlayers::raise(std::string_view name) {
+    const std::string* player = find(name);
+    if (player != nullptr) {
+        m_note("raise " + *player);
+    }
+    return player != nullptr;
+}
+
+std::optional<std::string> RecordedDesktopPlayers::desktopEntry(std::string_view name) const {
+    const auto found = desktopEntries.find(std::string(name));
+    return found == desktopEntries.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::vector<platform::DesktopPlayer> RecordedDesktopPlayers::running() const {
+    std::vector<platform::DesktopPlayer> players;
+    for (const std::string& name : names) {
+        players.push_back({name, name});
+    }
+    return players;
+}
+
 CFunctionDispatcher& DispatchFixture::dispatcher() {
     if (!m_dispatcher) {
         m_dispatcher = std::make_unique<CFunctionDispatcher>(
             FunctionEnvironment{*m_input, loop, *m_shell, bus, RegistryRoots{*machine, *user}, *this, *m_timers, *this,
-                                *this, *this, *settings, osVersionClass, stop});
+                                *this, *this, *settings, osVersionClass, stop, desktopPlayers, chosenPlayer,
+                                [this](std::string_view name) -> std::optional<std::string> {
+                                    const auto found = environment.find(std::string(name));
+                                    return found == environment.end() ? std::nullopt : std::optional(found->second);
+                                }});
     }
     return *m_dispatcher;
 }

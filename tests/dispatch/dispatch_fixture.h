@@ -11,13 +11,17 @@
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_local.h"
 #include "platform/loop/loop_virtual.h"
+#include "platform/media/media.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexa::test {
@@ -31,6 +35,26 @@ struct DriverEvent {
 inline std::uint32_t released(std::uint32_t code) {
     return code | 0x80000000u;
 }
+
+// The session bus's players as the media functions see them: the names of those running, in the order
+// they appeared, the first being current; each call is written down as "<call> <action> <name>".
+class RecordedDesktopPlayers : public platform::DesktopPlayers {
+public:
+    explicit RecordedDesktopPlayers(std::function<void(const std::string&)> note) : m_note(std::move(note)) {}
+
+    bool command(platform::MediaAction action, std::string_view name) override;
+    bool raise(std::string_view name) override;
+    std::optional<std::string> desktopEntry(std::string_view name) const override;
+    std::vector<platform::DesktopPlayer> running() const override;
+
+    std::vector<std::string> names;
+    std::map<std::string, std::string> desktopEntries;
+
+private:
+    const std::string* find(std::string_view name) const;
+
+    std::function<void(const std::string&)> m_note;
+};
 
 class DispatchFixture : public ::testing::Test,
                         public platform::MessageTarget,
@@ -83,6 +107,10 @@ protected:
     std::unique_ptr<platform::Registry> user;
     std::optional<platform::ForegroundInfo> foreground;
     int osVersionClass = 6;
+    RecordedDesktopPlayers desktopPlayers{[this](const std::string& call) { note(call); }};
+    std::string chosenPlayer;
+    // The environment the desktop entries are looked for with.
+    std::map<std::string, std::string> environment;
     std::vector<std::string> lines;
 
 private:

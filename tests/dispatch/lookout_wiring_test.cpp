@@ -45,7 +45,7 @@ protected:
         shell = createShellRecorder(clock, [this](const std::string& line) { injected.push_back(line); });
         dispatcher = std::make_unique<CFunctionDispatcher>(
             FunctionEnvironment{*input, loop, *shell, bus, RegistryRoots{*machine, *user}, foreground, timers, recorder,
-                                recorder, noSwitch, *settings, 6, stop});
+                                recorder, noSwitch, *settings, 6, stop, noPlayers, noChoice});
         const LookoutServices services{recorder,    recorder, recorder, recorder, recorder, dispatcher->macros(),
                                        *dispatcher, recorder, recorder, recorder, recorder};
         window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{test::OPT_LAYOUT, false});
@@ -79,6 +79,8 @@ protected:
     std::unique_ptr<Registry> user = Registry::openInMemory();
     NoForeground foreground;
     NoSwitch noSwitch;
+    RecordedDesktopPlayers noPlayers{[](const std::string&) {}};
+    std::string noChoice;
     std::unique_ptr<CCorvidMon> window;
     MainWindowTimers timers{loop, [this] { return window.get(); }};
     std::unique_ptr<Input> input;

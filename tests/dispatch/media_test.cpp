@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace vexa::test {
 namespace {
@@ -92,17 +97,93 @@ TEST_F(MediaTest, ITunesGetsPostedKeyMessagesAndItsWindowNeedsItsTitleToo) {
                                   "0x100 0x27 0x14D0001", "0x101 0x27 0xC14D0001", "0x101 0x11 0xC01D0001"}));
 }
 
-TEST_F(MediaTest, WithoutARunningPlayerCommandsDoNothingAndOtherChoicesInjectTheMediaKeys) {
+TEST_F(MediaTest, APlayerOfTheFourWithoutItsWindowLeavesTheKeysToTheDesktopsCurrentPlayerElseTheMediaKeys) {
+    const std::vector<std::string> taps = {"0 key 0xB3 0x00 1", "0 key 0xB3 0x00 3", "0 key 0xB2 0x00 1",
+                                           "0 key 0xB2 0x00 3", "0 key 0xB1 0x00 1", "0 key 0xB1 0x00 3",
+                                           "0 key 0xB0 0x00 1", "0 key 0xB0 0x00 3"};
+    const std::vector<std::string> toVlc = {"0 command PlayPause vlc", "0 command Stop vlc", "0 command Previous vlc",
+                                            "0 command Next vlc"};
     for (std::uint32_t option : {0u, 1u, 2u, 3u}) {
         SCOPED_TRACE(option);
         settings->MediaOption = option;
-        EXPECT_THAT(pressEach({PLAYPAUSE_KEY, STOP_KEY, PREVIOUS_KEY, NEXT_KEY}), IsEmpty());
+        desktopPlayers.names.clear();
+        EXPECT_THAT(pressEach({PLAYPAUSE_KEY, STOP_KEY, PREVIOUS_KEY, NEXT_KEY}), ElementsAreArray(taps));
+        desktopPlayers.names = {"vlc", "spotify"};
+        EXPECT_THAT(pressEach({PLAYPAUSE_KEY, STOP_KEY, PREVIOUS_KEY, NEXT_KEY}), ElementsAreArray(toVlc));
     }
     PlayerWindow winamp(bus, "Winamp v1.x", "Winamp");
+    EXPECT_THAT(pressEach({NEXT_KEY}), IsEmpty()) << "the window player comes first";
+    EXPECT_THAT(winamp.received, ElementsAre("0x111 0x9C70 0x0"));
+}
+
+TEST_F(MediaTest, ADesktopPlayerNamedInThePreferencesIsTheOnlyOneCommanded) {
     settings->MediaOption = 4;
+    PlayerWindow winamp(bus, "Winamp v1.x", "Winamp");
+    const struct {
+        std::vector<std::string> running;
+        const char* chosen;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"vlc", "spotify"}, "spotify", {"0 command PlayPause spotify", "0 command Next spotify"}},
+        {{"vlc", "spotify"}, "", {"0 command PlayPause vlc", "0 command Next vlc"}},
+        {{"vlc"}, "spotify", {}},
+        {{}, "", {"0 key 0xB3 0x00 1", "0 key 0xB3 0x00 3", "0 key 0xB0 0x00 1", "0 key 0xB0 0x00 3"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.chosen);
+        desktopPlayers.names = testCase.running;
+        chosenPlayer = testCase.chosen;
+        EXPECT_THAT(pressEach({PLAYPAUSE_KEY, NEXT_KEY}), ElementsAreArray(testCase.expected));
+    }
+    EXPECT_THAT(winamp.received, IsEmpty());
+}
+
+TEST_F(MediaTest, AnyOtherChoiceTapsTheMediaKeysEvenWithPlayersAround) {
+    PlayerWindow winamp(bus, "Winamp v1.x", "Winamp");
+    desktopPlayers.names = {"vlc"};
+    settings->MediaOption = 5;
     EXPECT_THAT(pressEach({PLAYPAUSE_KEY, NEXT_KEY}),
                 ElementsAre("0 key 0xB3 0x00 1", "0 key 0xB3 0x00 3", "0 key 0xB0 0x00 1", "0 key 0xB0 0x00 3"));
     EXPECT_THAT(winamp.received, IsEmpty());
+}
+
+TEST_F(MediaTest, OpenRaisesTheChosenDesktopPlayerOrStartsItFromItsDesktopEntry) {
+    const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "media-open-data";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data / "applications");
+    const auto entry = [&data](const std::string& file, const std::string& exec) {
+        std::ofstream(data / "applications" / file)
+            << "[Desktop Entry]\nType=Application\nName=" << file << "\nExec=" << exec << " %U\n";
+    };
+    entry("org.example.Tuner.desktop", "/opt/tuner/bin/tuner");
+    entry("vlc.desktop", "/usr/bin/vlc");
+    entry("other-player.desktop", "/opt/other/player");
+    environment["XDG_DATA_HOME"] = data.string();
+    environment["XDG_DATA_DIRS"] = (data / "none").string();
+    settings->MediaOption = 4;
+    const struct {
+        const char* chosen;
+        std::vector<std::string> running;
+        std::map<std::string, std::string> remembered;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"vlc", {"vlc"}, {}, {"0 raise vlc"}},
+        {"vlc", {}, {}, {"0 start /usr/bin/vlc"}},
+        {"tuner", {}, {}, {"0 start /opt/tuner/bin/tuner"}},
+        {"vlc", {}, {{"vlc", "other-player"}}, {"0 start /opt/other/player"}},
+        {"vlc", {}, {{"vlc", "../../bin/evil"}}, {"0 start /usr/bin/vlc"}},
+        {"mpv", {}, {}, {}},
+        {"", {"spotify"}, {}, {"0 raise spotify"}},
+        {"", {}, {}, {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.chosen);
+        chosenPlayer = testCase.chosen;
+        desktopPlayers.names = testCase.running;
+        desktopPlayers.desktopEntries = testCase.remembered;
+        EXPECT_THAT(pressEach({OPEN_KEY}), ElementsAreArray(testCase.expected));
+    }
+    std::filesystem::remove_all(data);
 }
 
 TEST_F(MediaTest, OpenBringsARunningWindowsMediaPlayerToTheFrontOrStartsItsExpandedPath) {

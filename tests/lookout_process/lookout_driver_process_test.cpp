@@ -11,10 +11,12 @@
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
+#include "tests/desktop/spawned_server.h"
 #include "tests/device/request_record.h"
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/macro_record.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
@@ -418,6 +420,54 @@ TEST_F(LookoutDriverProcessTest, AProfileKeyPressedDuringAMacroKeepsWhatAnotherP
     EXPECT_EQ(withoutTime(linesOf(injected())[2]).first, "key 0x5A 0x2C 0") << "Lookout uses the other's change";
     exitLookout(window);
     EXPECT_EQ(storedSettings()->Profiles[0].Buttons[0][0].Events[0].Key, 'Z');
+}
+
+// With a new store (MediaOption 0) and no window player, Play/Pause on a key of the simulated keyboard
+// reaches the playing player of Lookout's session bus, not the paused one; once no player is left, the key
+// taps the system's media key.
+TEST_F(LookoutDriverProcessTest, APlayPauseKeyReachesThePlayingPlayerOfTheSessionBusElseTapsTheMediaKey) {
+    if (!test::SpawnedServer::installed("dbus-daemon")) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    test::SpawnedServer sessionBus;
+    const std::string address =
+        sessionBus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+    ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+    const auto calls = [this](const std::string& name) { return root() / (name + ".calls"); };
+    const std::string fake = (test::binaryDir() / "fake_mpris_player").string();
+    test::SpawnedServer alpha;
+    test::SpawnedServer beta;
+    ASSERT_EQ(alpha.start(fake, {address, "alpha", "Alpha", "Paused", calls("alpha").string(), "{fd}"}), "ready");
+    ASSERT_EQ(beta.start(fake, {address, "beta", "Beta", "Playing", calls("beta").string(), "{fd}"}), "ready");
+    saveSettings([](SettingsBlock& settings) {
+        activeRecord(settings, 2).FunctionCode = static_cast<std::uint8_t>(FunctionCode::PLAYPAUSE);
+    });
+    const test::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", address);
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 32\n"; }));
+
+    // Lookout hears of the players and their states on its own time.
+    ASSERT_TRUE(lookoutSaw("media player org.mpris.MediaPlayer2.alpha: Paused"));
+    ASSERT_TRUE(lookoutSaw("media player org.mpris.MediaPlayer2.beta: Playing"));
+    const std::string tap = "tap " + std::to_string(KEY_OF_SLOT_2);
+    command(tap);
+    EXPECT_TRUE(eventually([&] { return linesOf(calls("beta")) == std::vector<std::string>{"PlayPause"}; }));
+    EXPECT_TRUE(linesOf(calls("alpha")).empty());
+    EXPECT_TRUE(linesOf(injected()).empty()) << "no media key besides";
+
+    alpha.stop();
+    beta.stop();
+    const auto tappedMediaKey = [this] {
+        const std::vector<std::string> lines = linesOf(injected());
+        return std::ranges::any_of(
+            lines, [](const std::string& line) { return withoutTime(line).first == "key 0xB3 0x00 1"; });
+    };
+    EXPECT_TRUE(eventually([&] {
+        command(tap);
+        return tappedMediaKey();
+    }));
+    exitLookout(window);
 }
 
 // A counted macro of long pauses (54 minutes a play, ten plays) holds Shift, A and the left button down

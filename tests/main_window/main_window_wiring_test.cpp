@@ -38,7 +38,7 @@ protected:
     }
 
     CTarnSettingDlg& openWithPanels() {
-        return open(workbenchPanels(m_settings->image(), *m_machine, m_hooks.factory(), *m_keyNames));
+        return open(workbenchPanels(*m_settings, *m_machine, m_hooks.factory(), *m_keyNames));
     }
 
     // The next modal window is a warning, answered with `button`; its kind, told by its text, is kept in

@@ -2,6 +2,7 @@
 #include "platform/registry/registry.h"
 #include "workbench/panels/hot_key_text.h"
 #include "workbench/panels/media_players.h"
+#include "workbench/panels/player_menu.h"
 #include "workbench/panels/profile_rows.h"
 #include "workbench/panels/switch_choice.h"
 
@@ -155,6 +156,55 @@ TEST(MediaPlayers, TextsAndWhatTheMachineStoreRegisters) {
     write("SOFTWARE\\Classes\\Winamp.File\\shell\\open\\command", "", text(std::u16string(600, u'w')));
     EXPECT_EQ(installedPlayers(*machine), (std::array<bool, 4>{true, false, false, true}))
         << "a value under another name and an empty text do not count; a long one does";
+}
+
+TEST(PlayerMenu, TheFourThenAnyPlayerThenTheRunningAndTheInstalledDesktopPlayersEachOnce) {
+    const auto texts = [](const QString& section, const QString& key) { return section + QLatin1Char('/') + key; };
+    const std::vector<platform::DesktopPlayer> running = {{"vlc", "VLC media player"}, {"mpv", ""}, {"bad/name", "X"}};
+    const std::vector<platform::DesktopPlayer> installed = {{"vlc", "VLC"}, {"spotify", "Spotify"}};
+    const std::vector<PlayerMenuItem> items =
+        playerMenuItems({true, false, false, true}, texts, running, installed, 20);
+    std::vector<QString> shown;
+    std::vector<PlayerChoice> choices;
+    std::vector<bool> enabled;
+    for (const PlayerMenuItem& item : items) {
+        shown.push_back(item.text);
+        choices.push_back(item.choice);
+        enabled.push_back(item.enabled);
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"OTHER/WINDOWS", "OTHER/ITUNES", "OTHER/REAL", "OTHER/WINAMP", "Any player",
+                                           "VLC media player", "mpv", "Spotify"}));
+    EXPECT_EQ(choices, (std::vector<PlayerChoice>{
+                           {0, ""}, {1, ""}, {2, ""}, {3, ""}, {4, ""}, {4, "vlc"}, {4, "mpv"}, {4, "spotify"}}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, false, true, true, true, true, true}));
+    EXPECT_EQ(playerMenuItems({}, texts, running, installed, 6).size(), 6u) << "at most as many as the menu holds";
+
+    EXPECT_EQ(choiceText({4, ""}, texts, running), QStringLiteral(" Any player"));
+    EXPECT_EQ(choiceText({4, "vlc"}, texts, running), QStringLiteral(" VLC media player"));
+    EXPECT_EQ(choiceText({4, "mpv"}, texts, running), QStringLiteral(" mpv")) << "no shown name: its bus name";
+    EXPECT_EQ(choiceText({1, "vlc"}, texts, running), QStringLiteral(" OTHER/ITUNES"));
+    EXPECT_EQ(choiceText({5, ""}, texts, running), QStringLiteral(" "));
+}
+
+TEST(PlayerMenu, InstalledEntriesOfferKnownPlayersAndMediaProgramsStartedOverTheBus) {
+    const auto entry = [](const char* id, const char* name, bool overBus, const char* categories) {
+        platform::DesktopEntry desktop;
+        desktop.type = "Application";
+        desktop.name = name;
+        desktop.dbusActivatable = overBus;
+        desktop.categories = categories;
+        return platform::InstalledEntry{id, desktop};
+    };
+    const std::vector<platform::InstalledEntry> entries = {
+        entry("firefox-esr", "Firefox ESR", false, "Network;WebBrowser;"),
+        entry("org.gnome.Rhythmbox3", "Rhythmbox", true, "GNOME;AudioVideo;"),
+        entry("org.example.Tuner", "Tuner", true, "AudioVideo;Player;"),
+        entry("org.example.Notes", "Notes", true, "Office;"),
+        entry("gedit", "Text Editor", false, "Utility;"),
+    };
+    EXPECT_EQ(installedDesktopPlayers(entries),
+              (std::vector<platform::DesktopPlayer>{
+                  {"firefox", "Firefox ESR"}, {"rhythmbox", "Rhythmbox"}, {"Tuner", "Tuner"}}));
 }
 
 TEST(ProfileRows, PointsFindTheirRowAndProgramCell) {

@@ -3,6 +3,7 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/panels/panel_test_support.h"
 #include "workbench/controls/modal_run.h"
+#include "workbench/controls/skin_layouts.h"
 #include "workbench/panels/refrence_dlg.h"
 #include "workbench/panels/switch_dlg.h"
 
@@ -67,7 +68,8 @@ TEST_F(RefrenceDlgTest, ButtonsShowThePlayerAndTheHotKeyAfterABlank) {
         {0, 0, {1, 2, 0x74}, " OTHER/WINDOWS", " Shift + Esc"},
         {1, 1, {1, 2, 0x74}, " OTHER/ITUNES", " Ctrl+Shift+F5"},
         {3, 1, {3, 0, 'X'}, " OTHER/WINAMP", " Alt+X"},
-        {4, 1, {5, 9, 0x74}, " ", " F5"},
+        {4, 1, {5, 9, 0x74}, " Any player", " F5"},
+        {5, 1, {5, 9, 0x74}, " ", " F5"},
         {0xFFFFFFFF, 1, {1, 0, 0}, " ", " Ctrl+"},
     };
     for (const auto& c : cases) {
@@ -105,11 +107,12 @@ TEST_F(RefrenceDlgTest, OnlyInstalledPlayersCanBeChosen) {
         click(*panel, "player");
         CBmpMenu* menu = panel->playerMenu();
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->buttonCount(), 4);
+        ASSERT_EQ(menu->buttonCount(), 5) << "the four and any desktop player";
         EXPECT_EQ(menu->itemButton(0)->isEnabled(), installed);
         for (int n = 1; n < 4; ++n) {
             EXPECT_FALSE(menu->itemButton(n)->isEnabled()) << n;
         }
+        EXPECT_TRUE(menu->itemButton(4)->isEnabled());
         QTest::mouseClick(menu->itemButton(0), Qt::LeftButton);
         QCoreApplication::processEvents();
         if (installed) {
@@ -121,6 +124,46 @@ TEST_F(RefrenceDlgTest, OnlyInstalledPlayersCanBeChosen) {
         EXPECT_EQ(m_header->MediaOption, installed ? 0u : 2u);
         EXPECT_EQ(panel->playerMenu(), nullptr) << "every command closes the menu";
     }
+}
+
+TEST_F(RefrenceDlgTest, ADesktopPlayerIsChosenByItsShownNameAndItsNameIsKeptOnOk) {
+    std::string stored = "beta";
+    const std::vector<platform::DesktopPlayer> running = {{"alpha", "Alpha Player"}, {"beta", "Beta Player"}};
+    const auto openWithPlayers = [&] {
+        auto panel = std::make_unique<CRefrenceDlg>(nullptr, *m_header, *m_machine, test::keyName,
+                                                    [this](quintptr code) { onNotify(code); });
+        panel->setDesktopPlayers({[&] { return running; },
+                                  [] {
+                                      return std::vector<platform::DesktopPlayer>{{"gamma", "Gamma"}};
+                                  },
+                                  [&] { return stored; }, [&](const std::string& name) { stored = name; }});
+        panel->show();
+        return panel;
+    };
+    m_header->MediaOption = 4;
+    auto panel = openWithPlayers();
+    EXPECT_EQ(button(*panel, "player")->text(), QStringLiteral(" Beta Player"));
+    click(*panel, "player");
+    CBmpMenu* menu = panel->playerMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->buttonCount(), 8);
+    EXPECT_EQ(menu->height(), layout::preferences::playerMenuHeight(8)) << "the menu grows with its items";
+    const QString shown[] = {"Any player", "Alpha Player", "Beta Player", "Gamma"};
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(menu->itemButton(4 + n)->text(), shown[n]);
+    }
+    ASSERT_TRUE(test::pickMenuItem(menu, 5));
+    EXPECT_EQ(button(*panel, "player")->text(), QStringLiteral(" Alpha Player"));
+    click(*panel, "ok");
+    EXPECT_EQ(m_header->MediaOption, 4u);
+    EXPECT_EQ(stored, "alpha");
+
+    panel = openWithPlayers();
+    click(*panel, "player");
+    ASSERT_TRUE(test::pickMenuItem(panel->playerMenu(), 4));
+    EXPECT_EQ(button(*panel, "player")->text(), QStringLiteral(" Any player"));
+    click(*panel, "ok");
+    EXPECT_EQ(stored, "");
 }
 
 // The owner runs the quick-switch dialog upon the hot-key button and then refreshes the panel: the new

@@ -193,6 +193,25 @@ TEST_F(DescriptionFiles, EntriesThatDoNotRunTheProgramGiveNothing) {
     EXPECT_EQ(describe(fifo), u"") << "a FIFO must not block";
 }
 
+TEST_F(DescriptionFiles, InstalledApplicationsAreListedOncePerIdWithTheirBusActivationAndCategories) {
+    entry(systemData(), "org.example.Tuner.desktop",
+          "[Desktop Entry]\nType=Application\nName=Tuner\nExec=tuner\nDBusActivatable=true\n"
+          "Categories=AudioVideo;Player;\n");
+    entry(systemData(), "editor.desktop", "[Desktop Entry]\nType=Application\nName=System Editor\nExec=editor\n");
+    entry(dataHome(), "editor.desktop", "[Desktop Entry]\nType=Application\nName=Mine\nExec=other\n");
+    entry(systemData(), "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=x\nHidden=true\n");
+    const EnvironmentLookup environment =
+        lookupIn({{"XDG_DATA_HOME", dataHome().string()}, {"XDG_DATA_DIRS", systemData().string()}});
+    const std::vector<InstalledEntry> entries = installedApplications(environment);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, "editor");
+    EXPECT_EQ(entries[0].entry.name, "Mine");
+    EXPECT_FALSE(entries[0].entry.dbusActivatable);
+    EXPECT_EQ(entries[1].id, "org.example.Tuner");
+    EXPECT_TRUE(entries[1].entry.dbusActivatable);
+    EXPECT_EQ(entries[1].entry.categories, "AudioVideo;Player;");
+}
+
 // An entry is read only up to 64 KiB: a lookup runs while the user waits, across thousands of entries.
 TEST_F(DescriptionFiles, AnEntryLargerThan64KiBIsSkipped) {
     const auto editor = program("editor");

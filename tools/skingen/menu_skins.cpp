@@ -122,7 +122,8 @@ void writeMenuSkins(SkinWriter& writer) {
     writeMenu(writer, bmpMenu(QStringLiteral("macro menu1"), QSize(M::PAUSE_STEP_MENU.width(), 94), 3, 4));
     writeMenu(writer, bmpMenu(QStringLiteral("macro menu2"), QSize(M::PAUSE_RECORDING_MENU.width(), 52), 3, 2));
     writeMenu(writer, bmpMenu(QStringLiteral("macro menu3"), QSize(M::REPEAT_COUNT_MENU.width(), 226), 4, 10));
-    writeMenu(writer, bmpMenu(QStringLiteral("advance menu"), L::preferences::PLAYER_MENU_SIZE, 2, 4));
+    writeMenu(writer, bmpMenu(QStringLiteral("advance menu"), L::preferences::PLAYER_MENU_SIZE, 2,
+                              L::preferences::PLAYER_MENU_MAX_ITEMS));
     writeMenu(writer, bmpMenu(QStringLiteral("switch menu1"), L::quick_switch::MODIFIER_MENU1_SIZE, 1, 3));
     writeMenu(writer, bmpMenu(QStringLiteral("switch menu2"), L::quick_switch::MODIFIER_MENU2_SIZE, 1, 4));
 }

@@ -23,6 +23,9 @@ public:
     ~CBmpMenu() override;
 
     void SetImages(const MenuPicturePaths& paths);
+    // A menu whose pictures are drawn for its most items is cut to `height`, keeping the lowest
+    // `bottom` rows (MenuPictures::shortenTo).
+    void FitHeight(int height, int bottom) { m_pictures.shortenTo(height, bottom); }
     void SetSubMenuImages(int position, const MenuPicturePaths& paths);
     void SetPosition(const QPoint& topLeft) { m_position = topLeft; }
     void SetStyle(int style) { m_style = style; }

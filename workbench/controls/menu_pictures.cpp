@@ -4,6 +4,8 @@
 #include "workbench/controls/skin_image.h"
 #include "workbench/controls/skin_path.h"
 
+#include <cstring>
+
 namespace vexa {
 
 MenuPicturePaths skinMenuPictures(const QString& base) {
@@ -19,6 +21,29 @@ void MenuPictures::load(const MenuPicturePaths& paths) {
     over = LoadPictureHandle(paths[1]);
     down = LoadPictureHandle(paths[2]);
     disabled = LoadPictureHandle(paths[3]);
+}
+
+namespace {
+
+QImage shortened(const QImage& picture, int height, int bottom) {
+    if (picture.isNull() || picture.height() <= height || bottom > height) {
+        return picture;
+    }
+    QImage cut = picture.copy(0, 0, picture.width(), height);
+    const int top = height - bottom;
+    for (int row = 0; row < bottom; ++row) {
+        std::memcpy(cut.scanLine(top + row), picture.constScanLine(picture.height() - bottom + row),
+                    static_cast<std::size_t>(picture.bytesPerLine()));
+    }
+    return cut;
+}
+
+} // namespace
+
+void MenuPictures::shortenTo(int height, int bottom) {
+    for (QImage* picture : {&normal, &over, &down, &disabled, &mask}) {
+        *picture = shortened(*picture, height, bottom);
+    }
 }
 
 std::optional<QRegion> MenuPictures::outline() const {

@@ -27,6 +27,9 @@ struct MenuPictures {
 
     void load(const MenuPicturePaths& paths);
     std::optional<QRegion> outline() const;
+    // The pictures of a menu `height` high cut from taller ones drawn for the most items: their top part
+    // and their lowest `bottom` rows, which hold the closing edge. Pictures already that low stay.
+    void shortenTo(int height, int bottom);
 };
 
 } // namespace vexa

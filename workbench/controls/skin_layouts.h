@@ -135,7 +135,14 @@ inline constexpr QRect MEDIA_PLAYER = ltrb(227, 118, 444, 143);
 inline constexpr QRect CHECK = ltrb(194, 166, 405, 192);
 inline constexpr QRect OK = ltrb(258, 228, 366, 253);
 inline constexpr QRect CANCEL = ltrb(369, 228, 478, 253);
-inline constexpr QSize PLAYER_MENU_SIZE{217, 150};
+// The player menu's pictures are drawn for the most items a bitmap menu holds (style 2: 16 pixels above
+// the items, 29 each, 2 between, 12 below); a menu of fewer items is cut to them.
+inline constexpr int PLAYER_MENU_BOTTOM = 12;
+constexpr int playerMenuHeight(int items) {
+    return 16 + 29 * items + 2 * (items - 1) + PLAYER_MENU_BOTTOM;
+}
+inline constexpr int PLAYER_MENU_MAX_ITEMS = 20;
+inline constexpr QSize PLAYER_MENU_SIZE{217, playerMenuHeight(PLAYER_MENU_MAX_ITEMS)};
 } // namespace preferences
 
 namespace quick_switch {

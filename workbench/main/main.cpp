@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     vexa::platform::Registry& machine = vexa::platform::machineRegistry();
     const vexa::platform::KeyLayout& keyNames = vexa::keyNameLayout();
     app.RunMainDialog({bus, settings, *shell.shell, vexa::languageFileTexts(),
-                       vexa::workbenchPanels(settings.image(), machine, vexa::bindHookBox, keyNames), keyNames,
+                       vexa::workbenchPanels(settings, machine, vexa::bindHookBox, keyNames), keyNames,
                        vexa::bindHookBox, vexa::aboutLinks(machine)});
     return app.ExitInstance();
 }

@@ -8,15 +8,16 @@
 
 namespace vexa {
 
-struct SettingsBlock;
+class ProgramSettings;
 
 namespace platform {
 class Registry;
 }
 
-// The profile and preferences panels edit `image`; the preferences panel lists the players registered in
-// `machine`; the key editors capture keys through `hooks`. All three must outlive the panels.
-PanelFactory workbenchPanels(SettingsBlock& image, platform::Registry& machine, KeyHookFactory hooks,
+// The profile and preferences panels edit the image of `settings` (the preferences panel also its desktop
+// player's name); the preferences panel lists the players registered in `machine`, those on the session
+// bus and those installed; the key editors capture keys through `hooks`. All three must outlive the panels.
+PanelFactory workbenchPanels(ProgramSettings& settings, platform::Registry& machine, KeyHookFactory hooks,
                              const platform::KeyLayout& keyNames);
 
 } // namespace vexa

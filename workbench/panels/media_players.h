@@ -1,8 +1,10 @@
 #pragma once
 
-// The media players the preferences panel offers, in the order of MediaOption (0..3), and whether each
-// is installed: a player counts as installed when its registration value in the machine store is a
-// text that is not empty.
+// The window players (common/settings/media_catalogue.h) as the preferences panel offers them, and
+// whether each is installed: a player counts as installed when its registration value in the machine
+// store is a text that is not empty.
+
+#include "common/settings/media_catalogue.h"
 
 #include <QString>
 
@@ -15,7 +17,7 @@ namespace platform {
 class Registry;
 }
 
-inline constexpr int PLAYER_COUNT = 4;
+inline constexpr int PLAYER_COUNT = WINDOW_PLAYER_COUNT;
 
 // The key of each player's (OTHER, ...) text: WINDOWS, ITUNES, REAL, WINAMP.
 const char* playerTextKey(int player);

@@ -1,5 +1,6 @@
 #include "workbench/panels/refrence_dlg.h"
 
+#include "common/settings/media_catalogue.h"
 #include "common/settings/settings_block.h"
 #include "workbench/controls/bitmap_btn2.h"
 #include "workbench/controls/bmp_menu.h"
@@ -73,13 +74,28 @@ void CRefrenceDlg::createWindow() {
 void CRefrenceDlg::RefreshPreferences() {
     m_mediaOption = m_header.MediaOption;
     m_lightOption = m_header.LightOption;
+    m_mediaPlayer = m_desktop.chosen ? m_desktop.chosen() : m_mediaPlayer;
+    if (m_mediaOption == MEDIA_LINUX && !m_mediaPlayer.empty()) {
+        m_known = knownPlayers(m_desktop.running ? m_desktop.running() : std::vector<platform::DesktopPlayer>{});
+    }
     showPlayer();
     const SwitchCodeBytes code{m_header.SwitchCode[0], m_header.SwitchCode[1], m_header.SwitchCode[2]};
     m_hotKey->SetText(withBlank(hotKeyText(m_header.bCustomSwitch, code, *m_keyNames)));
 }
 
 void CRefrenceDlg::showPlayer() {
-    m_player->SetText(playerText(m_mediaOption, m_texts));
+    m_player->SetText(choiceText({m_mediaOption, m_mediaPlayer}, m_texts, m_known));
+}
+
+// The running players with those installed after them.
+std::vector<platform::DesktopPlayer>
+CRefrenceDlg::knownPlayers(const std::vector<platform::DesktopPlayer>& running) const {
+    std::vector<platform::DesktopPlayer> known = running;
+    if (m_desktop.installed) {
+        const std::vector<platform::DesktopPlayer> installed = m_desktop.installed();
+        known.insert(known.end(), installed.begin(), installed.end());
+    }
+    return known;
 }
 
 void CRefrenceDlg::command(QWidget* sender) {
@@ -88,6 +104,9 @@ void CRefrenceDlg::command(QWidget* sender) {
     if (sender == m_ok) {
         m_header.MediaOption = m_mediaOption;
         m_header.LightOption = m_lightOption;
+        if (m_desktop.choose) {
+            m_desktop.choose(m_mediaPlayer);
+        }
         notify(panel_notify::CLOSE);
     } else if (sender == m_cancel) {
         notify(panel_notify::CLOSE);
@@ -99,14 +118,19 @@ void CRefrenceDlg::command(QWidget* sender) {
 }
 
 void CRefrenceDlg::openPlayerMenu() {
-    const std::array<bool, PLAYER_COUNT> installed = installedPlayers(m_machine);
+    const std::vector<platform::DesktopPlayer> running =
+        m_desktop.running ? m_desktop.running() : std::vector<platform::DesktopPlayer>{};
+    const std::vector<platform::DesktopPlayer> installed =
+        m_desktop.installed ? m_desktop.installed() : std::vector<platform::DesktopPlayer>{};
+    m_known = knownPlayers(running);
+    m_menuItems = playerMenuItems(installedPlayers(m_machine), m_texts, running, installed, L::PLAYER_MENU_MAX_ITEMS);
     auto* menu = new CBmpMenu(this);
     menu->SetImages(skinMenuPictures(QStringLiteral("advance menu")));
+    menu->FitHeight(L::playerMenuHeight(static_cast<int>(m_menuItems.size())), L::PLAYER_MENU_BOTTOM);
     menu->SetStyle(PLAYER_MENU_STYLE);
     menu->SetPosition(mapToGlobal(m_player->geometry().bottomLeft() + QPoint(0, 1)));
-    for (int player = 0; player < PLAYER_COUNT; ++player) {
-        AddBmpMenuItem(m_texts(QStringLiteral("OTHER"), QLatin1String(playerTextKey(player))), player,
-                       installed[player]);
+    for (std::size_t position = 0; position < m_menuItems.size(); ++position) {
+        AddBmpMenuItem(m_menuItems[position].text, static_cast<int>(position), m_menuItems[position].enabled);
     }
     menu->Create();
     m_menu = menu;
@@ -118,8 +142,12 @@ void CRefrenceDlg::closeMenu() {
 
 void CRefrenceDlg::menuPick(int position) {
     closeMenu();
-    if (position >= 0 && position < PLAYER_COUNT) {
-        m_mediaOption = static_cast<std::uint32_t>(position);
+    if (position >= 0 && position < static_cast<int>(m_menuItems.size())) {
+        const PlayerChoice& choice = m_menuItems[static_cast<std::size_t>(position)].choice;
+        m_mediaOption = choice.option;
+        if (choice.option == MEDIA_LINUX) {
+            m_mediaPlayer = choice.player;
+        }
         showPlayer();
     }
 }

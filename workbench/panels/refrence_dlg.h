@@ -1,9 +1,10 @@
 #pragma once
 
-// The preferences panel: the media player the media keys control (a menu of the players installed on
-// the machine), the quick-switch hot key (shown here, chosen in CSwitchDlg) and a CHECK button without an
-// action. It works on values loaded from the settings header whenever it is shown or hidden; OK writes
-// MediaOption and LightOption back. Saving to the store stays with the main window.
+// The preferences panel: the media player the media keys control (a menu of the window players
+// installed on the machine, "Any player" and the desktop's players, player_menu.h), the quick-switch hot key (shown
+// here, chosen in CSwitchDlg) and a CHECK button without an action. It works on values loaded from the settings header
+// whenever it is shown or hidden; OK writes MediaOption, LightOption and the desktop player's name back. Saving to the
+// store stays with the main window.
 //
 // Notifications (UM_PREFERENCES_NOTIFY): panel_notify::CLOSE_MENUS before every command and on a click
 // on the panel; CLOSE after OK or CANCEL; SWITCH_KEY from the hot-key button, upon which the owner runs
@@ -14,12 +15,16 @@
 #include "platform/keys/key_layout.h"
 #include "workbench/controls/bmp_menu.h"
 #include "workbench/dialogs/skin_text_source.h"
+#include "workbench/panels/player_menu.h"
 #include "workbench/panels/skinned_panel.h"
 
 #include <QImage>
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -29,6 +34,14 @@ class CBitmapBtn2;
 namespace platform {
 class Registry;
 }
+
+// Where the panel finds the desktop's players and keeps the name of the chosen one ("MediaPlayer").
+struct DesktopPlayerSource {
+    std::function<std::vector<platform::DesktopPlayer>()> running;
+    std::function<std::vector<platform::DesktopPlayer>()> installed;
+    std::function<std::string()> chosen;
+    std::function<void(const std::string&)> choose;
+};
 
 class CRefrenceDlg : public SkinnedPanel {
 public:
@@ -41,8 +54,11 @@ public:
     void RefreshPreferences();
     // Where key names come from; the display's layout unless a test gives its own.
     void setKeyNameLayout(const platform::KeyLayout& layout) { m_keyNames = &layout; }
+    // Without a source the menu offers no desktop player and a chosen name lasts while the panel does.
+    void setDesktopPlayers(DesktopPlayerSource source) { m_desktop = std::move(source); }
 
     std::uint32_t workingMediaOption() const { return m_mediaOption; }
+    const std::string& workingMediaPlayer() const { return m_mediaPlayer; }
     CBmpMenu* playerMenu() const { return m_menu; }
 
 protected:
@@ -58,6 +74,7 @@ private:
     void openPlayerMenu();
     void closeMenu();
     void showPlayer();
+    std::vector<platform::DesktopPlayer> knownPlayers(const std::vector<platform::DesktopPlayer>& running) const;
 
     SettingsBlock& m_header;
     platform::Registry& m_machine;
@@ -65,6 +82,11 @@ private:
     const platform::KeyLayout* m_keyNames;
     std::uint32_t m_mediaOption = 0;
     std::uint32_t m_lightOption = 0;
+    std::string m_mediaPlayer;
+    DesktopPlayerSource m_desktop;
+    // The players of the open menu, by position, and those the box may name.
+    std::vector<PlayerMenuItem> m_menuItems;
+    std::vector<platform::DesktopPlayer> m_known;
     QImage m_normal;
     QPointer<CBmpMenu> m_menu;
     CBitmapBtn2* m_ok = nullptr;
