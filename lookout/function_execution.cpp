@@ -27,6 +27,7 @@ FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, 
     const LineSink log = [](const std::string& line) { debugLog(line); };
     InputChoice input = createInput(inputEnvironmentFromProcess(), clock, log);
     tellUser(input.statement);
+    m_injectionMethod = input.statement;
     m_input = std::move(input.input);
     m_dispatcher = std::make_unique<CFunctionDispatcher>(FunctionEnvironment{
         *m_input, loop, shell, bus, RegistryRoots{machineRegistry(), userRegistry()}, windows, m_timers, tray, keys,

@@ -192,6 +192,9 @@ platform::LResult CUSBDriver::handleMessage(std::uint32_t message, platform::WPa
         return 0;
     }
     OnDeviceChange();
+    if (m_deviceChangeObserver) {
+        m_deviceChangeObserver();
+    }
     return 1;
 }
 
