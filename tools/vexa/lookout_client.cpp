@@ -46,9 +46,9 @@ CallResult LookoutClient::properties() {
     if (!m_bus.isConnected()) {
         return {Outcome::NotRunning, QStringLiteral("Lookout is not running (no session bus)"), {}};
     }
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QString::fromLatin1(CONTROL_BUS_NAME), QString::fromLatin1(CONTROL_BUS_PATH),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QString::fromLatin1(CONTROL_BUS_NAME), QString::fromLatin1(CONTROL_BUS_PATH),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     message << QString::fromLatin1(CONTROL_BUS_INTERFACE);
     CallResult result = resultOf(m_bus.call(message, QDBus::Block, -1));
     if (result.outcome == Outcome::Done && !result.values.isEmpty()) {

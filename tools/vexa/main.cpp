@@ -6,6 +6,27 @@
 
 #include <cstdio>
 
+namespace {
+
+const QString CONNECTION_NAME = QStringLiteral("vexa");
+
+// The command's own connection, closed before the application goes: a connection that outlives it is
+// torn down by the library at exit, while its thread may still deliver the bus's greeting, and says so.
+int runOnConnection(const vexa::tools::VexaRequest& request) {
+    vexa::tools::LookoutClient client(QDBusConnection::connectToBus(QDBusConnection::SessionBus, CONNECTION_NAME));
+    if (request.command != QLatin1String("watch")) {
+        return vexa::tools::runVexaCommand(request, client, stdout, stderr);
+    }
+    if (!client.bus().isConnected()) {
+        std::fputs("vexa: Lookout is not running (no session bus)\n", stderr);
+        return vexa::tools::EXIT_NOT_RUNNING;
+    }
+    vexa::tools::StateWatch watch(client, request.json, stdout);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
@@ -18,14 +39,7 @@ int main(int argc, char** argv) {
     if (!request) {
         return vexa::tools::EXIT_REFUSED;
     }
-    vexa::tools::LookoutClient client(QDBusConnection::sessionBus());
-    if (request->command == QLatin1String("watch")) {
-        if (!client.bus().isConnected()) {
-            std::fputs("vexa: Lookout is not running (no session bus)\n", stderr);
-            return vexa::tools::EXIT_NOT_RUNNING;
-        }
-        vexa::tools::StateWatch watch(client, request->json, stdout);
-        return QCoreApplication::exec();
-    }
-    return vexa::tools::runVexaCommand(*request, client, stdout, stderr);
+    const int code = runOnConnection(*request);
+    QDBusConnection::disconnectFromBus(CONNECTION_NAME);
+    return code;
 }

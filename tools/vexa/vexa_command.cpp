@@ -36,11 +36,11 @@ struct CommandShape {
 
 const std::map<QString, CommandShape>& commandShapes() {
     static const std::map<QString, CommandShape> shapes{
-        {QStringLiteral("status"), {0, 0, true}},  {QStringLiteral("profile"), {1, 2, false}},
-        {QStringLiteral("on"), {0, 0, false}},     {QStringLiteral("off"), {0, 0, false}},
-        {QStringLiteral("toggle"), {0, 0, false}}, {QStringLiteral("reload"), {0, 0, false}},
+        {QStringLiteral("status"), {0, 0, true}},   {QStringLiteral("profile"), {1, 2, false}},
+        {QStringLiteral("on"), {0, 0, false}},      {QStringLiteral("off"), {0, 0, false}},
+        {QStringLiteral("toggle"), {0, 0, false}},  {QStringLiteral("reload"), {0, 0, false}},
         {QStringLiteral("profiles"), {0, 0, true}}, {QStringLiteral("workbench"), {0, 0, false}},
-        {QStringLiteral("quit"), {0, 0, false}},   {QStringLiteral("watch"), {0, 0, true}},
+        {QStringLiteral("quit"), {0, 0, false}},    {QStringLiteral("watch"), {0, 0, true}},
     };
     return shapes;
 }
@@ -72,13 +72,15 @@ std::optional<int> numberFrom1(const QString& text, int count) {
 int switchProfile(const VexaRequest& request, LookoutClient& client, std::FILE* err) {
     const std::optional<int> profile = numberFrom1(request.operands[0], PROFILE_COUNT);
     if (!profile) {
-        return refuse(err, QStringLiteral("the profile must be 1..%1, not %2").arg(PROFILE_COUNT).arg(request.operands[0]));
+        return refuse(err,
+                      QStringLiteral("the profile must be 1..%1, not %2").arg(PROFILE_COUNT).arg(request.operands[0]));
     }
     int layer = 0;
     if (request.operands.size() > 1) {
         const std::optional<int> chosen = numberFrom1(request.operands[1], LAYER_COUNT);
         if (!chosen) {
-            return refuse(err, QStringLiteral("the layer must be 1..%1, not %2").arg(LAYER_COUNT).arg(request.operands[1]));
+            return refuse(err,
+                          QStringLiteral("the layer must be 1..%1, not %2").arg(LAYER_COUNT).arg(request.operands[1]));
         }
         layer = *chosen;
     }

@@ -1,0 +1,392 @@
+// Lookout's control interface as a program sees it: Lookout and the simulated keyboard's driver run as
+// programs with a session bus of the test's own (never the caller's), and the test calls the interface,
+// listens to its announcements and runs the vexa command against it.
+
+#include "common/messages/control_bus.h"
+#include "common/settings/function_catalogue.h"
+#include "common/settings/program_settings.h"
+#include "driver/driver_client.h"
+#include "platform/registry/registry.h"
+#include "tests/bus/peer_process.h"
+#include "tests/desktop/spawned_server.h"
+#include "tests/device/request_record.h"
+#include "tests/lookout_control/properties_recorder.h"
+#include "tests/support/eventually.h"
+#include "tests/support/file_lines.h"
+#include "tests/support/macro_record.h"
+#include "tests/support/temp_environment.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vexa {
+namespace {
+
+using namespace platform;
+using test::command;
+using test::eventually;
+using test::linesOf;
+using test::PeerProcess;
+
+const QString BUS_CONNECTION = QStringLiteral("control-test");
+
+bool eventuallyDelivered(const std::function<bool()>& condition) {
+    return eventually([&] {
+        QCoreApplication::processEvents();
+        return condition();
+    });
+}
+
+struct VexaRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class LookoutControlProcessTest : public test::TempEnvironment {
+protected:
+    void SetUp() override {
+        TempEnvironment::SetUp();
+        if (!test::SpawnedServer::installed("dbus-daemon")) {
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        }
+        m_address = QString::fromStdString(
+            m_sessionBus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"}));
+        ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon did not start";
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_address.toStdString().c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("VEXA_DEBUG", "1", 1);
+        unsetenv("VEXA_SHELL");
+        setenv("VEXA_INPUT", ("record:" + injected().string()).c_str(), 1);
+        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, BUS_CONNECTION));
+        ASSERT_TRUE(m_bus->isConnected());
+        m_recorder = std::make_unique<test::PropertiesRecorder>(*m_bus);
+    }
+    void TearDown() override {
+        if (m_lookout) {
+            call("Quit");
+            m_lookout->waitForExit();
+        }
+        m_lookout.reset();
+        m_driver.reset();
+        m_recorder.reset();
+        m_bus.reset();
+        QDBusConnection::disconnectFromBus(BUS_CONNECTION);
+        m_sessionBus.stop();
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("VEXA_DEBUG");
+        unsetenv("VEXA_INPUT");
+        TempEnvironment::TearDown();
+    }
+
+    std::filesystem::path injected() const { return root() / "injected.log"; }
+
+    void saveSettings(const std::function<void(SettingsBlock&)>& change) {
+        const auto registry =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+        ProgramSettings settings(*registry);
+        settings.LoadSettings();
+        change(settings.image());
+        settings.SaveSettings();
+    }
+
+    std::uint32_t storedProfileCurrent() {
+        const auto registry =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadOnly);
+        ProgramSettings settings(*registry);
+        settings.LoadSettings();
+        return settings.image().ProfileCurrent;
+    }
+
+    void startDriver() {
+        m_driver = std::make_unique<driver::DriverProcess>(test::binaryDir() / "vexa-driver", true);
+        ASSERT_TRUE(m_driver->serving());
+    }
+
+    // Lookout, once its interface is on the bus.
+    void startLookout() {
+        m_lookout = std::make_unique<PeerProcess>(QString::fromStdString((test::binaryDir() / "Lookout").string()),
+                                                  QStringList{}, true);
+        ASSERT_TRUE(eventually([&] {
+            return m_bus->interface()->isServiceRegistered(QString::fromLatin1(CONTROL_BUS_NAME)).value();
+        })) << m_lookout->lines().join("\n").toStdString();
+    }
+
+    QDBusMessage methodCall(const QString& method, const QVariantList& arguments) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QString::fromLatin1(CONTROL_BUS_NAME), QString::fromLatin1(CONTROL_BUS_PATH),
+                                           QString::fromLatin1(CONTROL_BUS_INTERFACE), method);
+        message.setArguments(arguments);
+        return message;
+    }
+
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {}) {
+        return m_bus->call(methodCall(method, arguments), QDBus::Block, 20000);
+    }
+
+    QVariant property(const QString& name) {
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(QString::fromLatin1(CONTROL_BUS_NAME), QString::fromLatin1(CONTROL_BUS_PATH),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QString::fromLatin1(CONTROL_BUS_INTERFACE) << name;
+        const QDBusMessage reply = m_bus->call(get, QDBus::Block, 20000);
+        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+
+    // The next announcement after the `seen` first ones.
+    QVariantMap nextAnnouncement(qsizetype seen) {
+        if (!eventuallyDelivered([&] { return m_recorder->announcements.size() > seen; })) {
+            return {{QStringLiteral("none"), true}};
+        }
+        return m_recorder->announcements[seen];
+    }
+
+    VexaRun vexa(const QStringList& arguments) {
+        QProcess process;
+        process.start(QString::fromStdString((test::binaryDir() / "vexa").string()), arguments);
+        process.waitForFinished(20000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    test::SpawnedServer m_sessionBus;
+    QString m_address;
+    std::unique_ptr<QDBusConnection> m_bus;
+    std::unique_ptr<test::PropertiesRecorder> m_recorder;
+    std::unique_ptr<driver::DriverProcess> m_driver;
+    std::unique_ptr<PeerProcess> m_lookout;
+};
+
+QVariantMap changes(std::initializer_list<std::pair<const char*, QVariant>> properties) {
+    QVariantMap map;
+    for (const auto& [name, value] : properties) {
+        map.insert(QString::fromLatin1(name), value);
+    }
+    return map;
+}
+
+std::string shown(const QVariantMap& map) {
+    QStringList parts;
+    for (auto entry = map.begin(); entry != map.end(); ++entry) {
+        parts.append(entry.key() + "=" + entry.value().toString());
+    }
+    return parts.join(", ").toStdString();
+}
+
+TEST_F(LookoutControlProcessTest, EachCommandIsCarriedOutAndAnnouncesWhatItChanged) {
+    saveSettings([](SettingsBlock& settings) { setFieldText(settings.Profiles[5].Name, u"Games"); });
+    startDriver();
+    startLookout();
+    ASSERT_TRUE(eventuallyDelivered([&] { return property("DriverConnected").toBool(); }));
+    const qsizetype before = m_recorder->announcements.size();
+    EXPECT_EQ(property("ActiveProfile").toInt(), 0);
+    EXPECT_TRUE(property("FunctionsEnabled").toBool());
+
+    struct Case {
+        const char* what;
+        std::function<QDBusMessage()> act;
+        QVariantMap announced;
+    };
+    const std::vector<Case> cases{
+        {"switch to profile 3, layer 2",
+         [&] { return call("SwitchProfile", {2, 1, false}); },
+         changes({{"ActiveProfile", 2}, {"ActiveLayer", 1}})},
+        {"the layer alone", [&] { return call("SwitchProfile", {2, 0, false}); }, changes({{"ActiveLayer", 0}})},
+        {"key functions off",
+         [&] { return call("SetFunctionsEnabled", {false}); },
+         changes({{"FunctionsEnabled", false}})},
+        {"key functions on",
+         [&] { return call("SetFunctionsEnabled", {true}); },
+         changes({{"FunctionsEnabled", true}})},
+        {"a reload after another program saved",
+         [&] {
+             saveSettings([](SettingsBlock& settings) { settings.ProfileCurrent = 5; });
+             return call("Reload");
+         },
+         changes({{"ActiveProfile", 5}, {"ProfileName", QStringLiteral("Games")}})},
+    };
+    qsizetype seen = before;
+    for (const Case& step : cases) {
+        const QDBusMessage reply = step.act();
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << step.what << ": " << reply.errorMessage().toStdString();
+        EXPECT_EQ(shown(nextAnnouncement(seen)), shown(step.announced)) << step.what;
+        seen = m_recorder->announcements.size();
+    }
+    EXPECT_EQ(storedProfileCurrent(), 5u);
+
+    const QDBusMessage listed = call("ListProfiles");
+    ASSERT_EQ(listed.type(), QDBusMessage::ReplyMessage) << listed.errorMessage().toStdString();
+    const VexaRun profiles = vexa({"profiles"});
+    EXPECT_EQ(profiles.exitCode, 0) << profiles.err.toStdString();
+    EXPECT_TRUE(profiles.out.contains(" 6  Games\n")) << profiles.out.toStdString();
+}
+
+TEST_F(LookoutControlProcessTest, SwitchProfileSavesAndDownloadsTheNewLayersMask) {
+    saveSettings([](SettingsBlock& settings) {
+        settings.Profiles[3].Buttons[1][1].FunctionCode = static_cast<std::uint8_t>(FunctionCode::SINGLEKEY);
+    });
+    startDriver();
+    startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "no key is marked\n"; }));
+    const VexaRun run = vexa({"profile", "4", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(eventually([] { return command("mask") == "24\n"; })) << command("mask");
+    EXPECT_EQ(storedProfileCurrent(), 3u);
+}
+
+TEST_F(LookoutControlProcessTest, AProfileKeyAndTheDriverComingAndGoingAreAnnounced) {
+    saveSettings([](SettingsBlock& settings) {
+        ButtonRecord& record = activeRecord(settings, 1);
+        record.FunctionCode = static_cast<std::uint8_t>(FunctionCode::PROFILE);
+        record.TargetProfile = 4;
+        record.TargetLayer = 2;
+        record.ShowNotice = 0;
+    });
+    startLookout();
+    EXPECT_FALSE(property("DriverConnected").toBool());
+    qsizetype seen = m_recorder->announcements.size();
+
+    startDriver();
+    EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", true}})));
+    seen = m_recorder->announcements.size();
+    ASSERT_TRUE(eventually([] { return command("mask") == "24\n"; }));
+
+    command("tap 24");
+    EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"ActiveProfile", 4}, {"ActiveLayer", 2}})));
+    seen = m_recorder->announcements.size();
+
+    m_driver.reset();
+    EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", false}})));
+}
+
+TEST_F(LookoutControlProcessTest, ArgumentsOutOfRangeAreRefusedWithTheRangeAndChangeNothing) {
+    startLookout();
+    struct Case {
+        int profile;
+        int layer;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {10, 0, "profile must be 0..9, not 10"},
+        {-1, 0, "profile must be 0..9, not -1"},
+        {0, 3, "layer must be -1..2, not 3"},
+        {0, -2, "layer must be -1..2, not -2"},
+    };
+    for (const Case& refused : cases) {
+        const QDBusMessage reply = call("SwitchProfile", {refused.profile, refused.layer, false});
+        EXPECT_EQ(reply.errorName().toStdString(), CONTROL_BUS_OUT_OF_RANGE) << refused.profile << " " << refused.layer;
+        EXPECT_EQ(reply.errorMessage().toStdString(), refused.message);
+    }
+    EXPECT_EQ(property("ActiveProfile").toInt(), 0);
+    EXPECT_EQ(property("ActiveLayer").toInt(), 0);
+
+    const std::vector<std::pair<QStringList, QString>> vexaRefusals{
+        {{"profile", "11"}, "vexa: the profile must be 1..10, not 11\n"},
+        {{"profile", "0"}, "vexa: the profile must be 1..10, not 0\n"},
+        {{"profile", "1", "4"}, "vexa: the layer must be 1..3, not 4\n"},
+        {{"profile", "x"}, "vexa: the profile must be 1..10, not x\n"},
+    };
+    for (const auto& [arguments, reason] : vexaRefusals) {
+        const VexaRun run = vexa(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, reason);
+    }
+    EXPECT_TRUE(m_recorder->announcements.isEmpty());
+}
+
+// Whether `process` has printed `count` lines, waiting a while for them.
+bool hasLines(PeerProcess& process, std::size_t count) {
+    std::size_t seen = 0;
+    return !process.waitForLine([&](const QString&) { return ++seen == count; }).isEmpty();
+}
+
+// The fields of one line of `vexa watch --json` that the steps below change.
+std::string watchedFields(const QString& line) {
+    const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+    if (!object.value("running").toBool()) {
+        return "not running";
+    }
+    return "profile " + std::to_string(object.value("profile").toInt()) + " layer " +
+           std::to_string(object.value("layer").toInt()) + (object.value("functionsEnabled").toBool() ? " on" : " off");
+}
+
+TEST_F(LookoutControlProcessTest, WatchPrintsOneJsonObjectPerChange) {
+    startLookout();
+    PeerProcess watch(QString::fromStdString((test::binaryDir() / "vexa").string()), {"watch", "--json"});
+    ASSERT_TRUE(hasLines(watch, 1)) << "the state at start";
+
+    struct Step {
+        QStringList command;
+        std::string printed;
+    };
+    const std::vector<Step> steps{
+        {{"profile", "3", "2"}, "profile 3 layer 2 on"},
+        {{"off"}, "profile 3 layer 2 off"},
+        {{"toggle"}, "profile 3 layer 2 on"},
+        {{"profile", "1"}, "profile 1 layer 1 on"},
+        {{"quit"}, "not running"},
+    };
+    std::vector<std::string> expected{"profile 1 layer 1 on"};
+    for (const Step& step : steps) {
+        EXPECT_EQ(vexa(step.command).exitCode, 0) << step.command.join(' ').toStdString();
+        expected.push_back(step.printed);
+        EXPECT_TRUE(hasLines(watch, expected.size())) << step.command.join(' ').toStdString();
+    }
+    ASSERT_TRUE(m_lookout->waitForExit());
+    m_lookout.reset();
+    std::vector<std::string> printed;
+    for (const QString& line : watch.lines()) {
+        printed.push_back(watchedFields(line));
+    }
+    EXPECT_EQ(printed, expected);
+    watch.kill();
+}
+
+TEST_F(LookoutControlProcessTest, EveryCommandExitsWithTwoWhenLookoutIsNotRunning) {
+    const std::vector<QStringList> commands{{"status"}, {"status", "--json"}, {"profile", "1"}, {"on"},
+                                            {"off"},    {"toggle"},           {"reload"},       {"profiles"},
+                                            {"workbench"}, {"quit"}};
+    for (const QStringList& arguments : commands) {
+        const VexaRun run = vexa(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err.toStdString(), "vexa: Lookout is not running\n") << arguments.join(' ').toStdString();
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root() / "no-bus").string()).c_str(), 1);
+    EXPECT_EQ(vexa({"status"}).exitCode, 2) << "no session bus at all";
+    EXPECT_EQ(vexa({"watch"}).exitCode, 2) << "no session bus at all";
+    setenv("DBUS_SESSION_BUS_ADDRESS", m_address.toStdString().c_str(), 1);
+}
+
+// A call that arrives while a macro plays (a second's pause) is carried out, and answered, after the play: the loop
+// handles events in the order they came.
+TEST_F(LookoutControlProcessTest, ACallDuringAMacroIsAnsweredAfterThePlay) {
+    saveSettings([](SettingsBlock& settings) {
+        test::assignMacro(activeRecord(settings, 1), REPEAT_COUNT, {{'A', 0}, {DELAY_KEY, 20}, {'A', 1}});
+    });
+    startDriver();
+    startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "24\n"; }));
+
+    command("tap 24");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() == 1; })) << "the macro's first key";
+    QDBusPendingCall pending = m_bus->asyncCall(methodCall("SwitchProfile", {1, 0, false}));
+    ASSERT_TRUE(eventuallyDelivered([&] { return pending.isFinished(); }));
+    EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+    EXPECT_EQ(linesOf(injected()).size(), 2u) << "the macro had ended when the answer came";
+    EXPECT_EQ(property("ActiveProfile").toInt(), 1);
+}
+
+} // namespace
+} // namespace vexa
