@@ -142,7 +142,8 @@ protected:
                                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QString::fromLatin1(CONTROL_BUS_INTERFACE) << name;
         const QDBusMessage reply = m_bus->call(get, QDBus::Block, 20000);
-        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst().value<QDBusVariant>().variant();
+        return reply.arguments().isEmpty() ? QVariant()
+                                           : reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
 
     // The next announcement after the `seen` first ones.
@@ -201,14 +202,18 @@ TEST_F(LookoutControlProcessTest, EachCommandIsCarriedOutAndAnnouncesWhatItChang
     };
     const std::vector<Case> cases{
         {"switch to profile 3, layer 2",
-         [&] { return call("SwitchProfile", {2, 1, false}); },
+         [&] {
+             return call("SwitchProfile", {2, 1, false});
+         },
          changes({{"ActiveProfile", 2}, {"ActiveLayer", 1}})},
-        {"the layer alone", [&] { return call("SwitchProfile", {2, 0, false}); }, changes({{"ActiveLayer", 0}})},
-        {"key functions off",
-         [&] { return call("SetFunctionsEnabled", {false}); },
+        {"the layer alone",
+         [&] {
+             return call("SwitchProfile", {2, 0, false});
+         },
+         changes({{"ActiveLayer", 0}})},
+        {"key functions off", [&] { return call("SetFunctionsEnabled", {false}); },
          changes({{"FunctionsEnabled", false}})},
-        {"key functions on",
-         [&] { return call("SetFunctionsEnabled", {true}); },
+        {"key functions on", [&] { return call("SetFunctionsEnabled", {true}); },
          changes({{"FunctionsEnabled", true}})},
         {"a reload after another program saved",
          [&] {
@@ -355,9 +360,9 @@ TEST_F(LookoutControlProcessTest, WatchPrintsOneJsonObjectPerChange) {
 }
 
 TEST_F(LookoutControlProcessTest, EveryCommandExitsWithTwoWhenLookoutIsNotRunning) {
-    const std::vector<QStringList> commands{{"status"}, {"status", "--json"}, {"profile", "1"}, {"on"},
-                                            {"off"},    {"toggle"},           {"reload"},       {"profiles"},
-                                            {"workbench"}, {"quit"}};
+    const std::vector<QStringList> commands{
+        {"status"}, {"status", "--json"}, {"profile", "1"}, {"on"},        {"off"},
+        {"toggle"}, {"reload"},           {"profiles"},     {"workbench"}, {"quit"}};
     for (const QStringList& arguments : commands) {
         const VexaRun run = vexa(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
