@@ -2,9 +2,9 @@
 
 // What Lookout's shell calls on the parts around it: the driver link, the key download, the tray icon,
 // the quick-switch hot key, profile switching, macro repeats, the function dispatcher, the companion
-// programs, session notifications, program start, the settings store and what Lookout shows of its state. Each is a
-// small interface, so that the shell runs the same calls in the same order whether the real part or a test double
-// answers.
+// programs, session notifications, program start, the settings store and what Lookout shows of its
+// state. Each is a small interface, so that the shell runs the same calls in the same order whether the
+// real part or a test double answers.
 
 #include "common/settings/settings_block.h"
 #include "lookout/control.h"

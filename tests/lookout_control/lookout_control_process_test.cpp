@@ -8,9 +8,8 @@
 #include "driver/driver_client.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
-#include "tests/desktop/spawned_server.h"
 #include "tests/device/request_record.h"
-#include "tests/lookout_control/properties_recorder.h"
+#include "tests/lookout_control/control_bus_session.h"
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/macro_record.h"
@@ -34,19 +33,13 @@ namespace vexa {
 namespace {
 
 using namespace platform;
+using test::changes;
 using test::command;
 using test::eventually;
+using test::eventuallyDelivered;
 using test::linesOf;
 using test::PeerProcess;
-
-const QString BUS_CONNECTION = QStringLiteral("control-test");
-
-bool eventuallyDelivered(const std::function<bool()>& condition) {
-    return eventually([&] {
-        QCoreApplication::processEvents();
-        return condition();
-    });
-}
+using test::shown;
 
 struct VexaRun {
     int exitCode = -1;
@@ -58,21 +51,14 @@ class LookoutControlProcessTest : public test::TempEnvironment {
 protected:
     void SetUp() override {
         TempEnvironment::SetUp();
-        if (!test::SpawnedServer::installed("dbus-daemon")) {
-            GTEST_SKIP() << "dbus-daemon is not installed";
+        if (const std::string failure = m_session.start(); !failure.empty()) {
+            GTEST_SKIP() << failure;
         }
-        m_address = QString::fromStdString(
-            m_sessionBus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"}));
-        ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon did not start";
-        setenv("DBUS_SESSION_BUS_ADDRESS", m_address.toStdString().c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("VEXA_DEBUG", "1", 1);
         unsetenv("VEXA_SHELL");
         setenv("VEXA_INPUT", ("record:" + injected().string()).c_str(), 1);
-        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, BUS_CONNECTION));
-        ASSERT_TRUE(m_bus->isConnected());
-        m_recorder = std::make_unique<test::PropertiesRecorder>(*m_bus);
     }
     void TearDown() override {
         if (m_lookout) {
@@ -81,11 +67,6 @@ protected:
         }
         m_lookout.reset();
         m_driver.reset();
-        m_recorder.reset();
-        m_bus.reset();
-        QDBusConnection::disconnectFromBus(BUS_CONNECTION);
-        m_sessionBus.stop();
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
         unsetenv("VEXA_DEBUG");
         unsetenv("VEXA_INPUT");
         TempEnvironment::TearDown();
@@ -119,40 +100,15 @@ protected:
     void startLookout() {
         m_lookout = std::make_unique<PeerProcess>(QString::fromStdString((test::binaryDir() / "Lookout").string()),
                                                   QStringList{}, true);
-        ASSERT_TRUE(eventually([&] {
-            return m_bus->interface()->isServiceRegistered(QString::fromLatin1(CONTROL_BUS_NAME)).value();
-        })) << m_lookout->lines().join("\n").toStdString();
-    }
-
-    QDBusMessage methodCall(const QString& method, const QVariantList& arguments) {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(QString::fromLatin1(CONTROL_BUS_NAME), QString::fromLatin1(CONTROL_BUS_PATH),
-                                           QString::fromLatin1(CONTROL_BUS_INTERFACE), method);
-        message.setArguments(arguments);
-        return message;
+        ASSERT_TRUE(m_session.waitForLookout()) << m_lookout->lines().join("\n").toStdString();
     }
 
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) {
-        return m_bus->call(methodCall(method, arguments), QDBus::Block, 20000);
+        return m_session.call(method, arguments);
     }
-
-    QVariant property(const QString& name) {
-        QDBusMessage get =
-            QDBusMessage::createMethodCall(QString::fromLatin1(CONTROL_BUS_NAME), QString::fromLatin1(CONTROL_BUS_PATH),
-                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QString::fromLatin1(CONTROL_BUS_INTERFACE) << name;
-        const QDBusMessage reply = m_bus->call(get, QDBus::Block, 20000);
-        return reply.arguments().isEmpty() ? QVariant()
-                                           : reply.arguments().constFirst().value<QDBusVariant>().variant();
-    }
-
-    // The next announcement after the `seen` first ones.
-    QVariantMap nextAnnouncement(qsizetype seen) {
-        if (!eventuallyDelivered([&] { return m_recorder->announcements.size() > seen; })) {
-            return {{QStringLiteral("none"), true}};
-        }
-        return m_recorder->announcements[seen];
-    }
+    QVariant property(const QString& name) { return m_session.property(name); }
+    QVariantMap nextAnnouncement(qsizetype seen) { return m_session.nextAnnouncement(seen); }
+    qsizetype announcementCount() const { return m_session.announcementCount(); }
 
     VexaRun vexa(const QStringList& arguments) {
         QProcess process;
@@ -162,36 +118,17 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    test::SpawnedServer m_sessionBus;
-    QString m_address;
-    std::unique_ptr<QDBusConnection> m_bus;
-    std::unique_ptr<test::PropertiesRecorder> m_recorder;
+    test::ControlBusSession m_session;
     std::unique_ptr<driver::DriverProcess> m_driver;
     std::unique_ptr<PeerProcess> m_lookout;
 };
-
-QVariantMap changes(std::initializer_list<std::pair<const char*, QVariant>> properties) {
-    QVariantMap map;
-    for (const auto& [name, value] : properties) {
-        map.insert(QString::fromLatin1(name), value);
-    }
-    return map;
-}
-
-std::string shown(const QVariantMap& map) {
-    QStringList parts;
-    for (auto entry = map.begin(); entry != map.end(); ++entry) {
-        parts.append(entry.key() + "=" + entry.value().toString());
-    }
-    return parts.join(", ").toStdString();
-}
 
 TEST_F(LookoutControlProcessTest, EachCommandIsCarriedOutAndAnnouncesWhatItChanged) {
     saveSettings([](SettingsBlock& settings) { setFieldText(settings.Profiles[5].Name, u"Games"); });
     startDriver();
     startLookout();
     ASSERT_TRUE(eventuallyDelivered([&] { return property("DriverConnected").toBool(); }));
-    const qsizetype before = m_recorder->announcements.size();
+    const qsizetype before = announcementCount();
     EXPECT_EQ(property("ActiveProfile").toInt(), 0);
     EXPECT_TRUE(property("FunctionsEnabled").toBool());
 
@@ -227,7 +164,7 @@ TEST_F(LookoutControlProcessTest, EachCommandIsCarriedOutAndAnnouncesWhatItChang
         const QDBusMessage reply = step.act();
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << step.what << ": " << reply.errorMessage().toStdString();
         EXPECT_EQ(shown(nextAnnouncement(seen)), shown(step.announced)) << step.what;
-        seen = m_recorder->announcements.size();
+        seen = announcementCount();
     }
     EXPECT_EQ(storedProfileCurrent(), 5u);
 
@@ -261,16 +198,16 @@ TEST_F(LookoutControlProcessTest, AProfileKeyAndTheDriverComingAndGoingAreAnnoun
     });
     startLookout();
     EXPECT_FALSE(property("DriverConnected").toBool());
-    qsizetype seen = m_recorder->announcements.size();
+    qsizetype seen = announcementCount();
 
     startDriver();
     EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", true}})));
-    seen = m_recorder->announcements.size();
+    seen = announcementCount();
     ASSERT_TRUE(eventually([] { return command("mask") == "24\n"; }));
 
     command("tap 24");
     EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"ActiveProfile", 4}, {"ActiveLayer", 2}})));
-    seen = m_recorder->announcements.size();
+    seen = announcementCount();
 
     m_driver.reset();
     EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", false}})));
@@ -308,7 +245,7 @@ TEST_F(LookoutControlProcessTest, ArgumentsOutOfRangeAreRefusedWithTheRangeAndCh
         EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
         EXPECT_EQ(run.err, reason);
     }
-    EXPECT_TRUE(m_recorder->announcements.isEmpty());
+    EXPECT_EQ(announcementCount(), 0);
 }
 
 // Whether `process` has printed `count` lines, waiting a while for them.
@@ -371,7 +308,7 @@ TEST_F(LookoutControlProcessTest, EveryCommandExitsWithTwoWhenLookoutIsNotRunnin
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root() / "no-bus").string()).c_str(), 1);
     EXPECT_EQ(vexa({"status"}).exitCode, 2) << "no session bus at all";
     EXPECT_EQ(vexa({"watch"}).exitCode, 2) << "no session bus at all";
-    setenv("DBUS_SESSION_BUS_ADDRESS", m_address.toStdString().c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", m_session.address().toStdString().c_str(), 1);
 }
 
 // A call that arrives while a macro plays (a second's pause) is carried out, and answered, after the play: the loop
@@ -386,7 +323,7 @@ TEST_F(LookoutControlProcessTest, ACallDuringAMacroIsAnsweredAfterThePlay) {
 
     command("tap 24");
     ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() == 1; })) << "the macro's first key";
-    QDBusPendingCall pending = m_bus->asyncCall(methodCall("SwitchProfile", {1, 0, false}));
+    QDBusPendingCall pending = m_session.connection().asyncCall(m_session.methodCall("SwitchProfile", {1, 0, false}));
     ASSERT_TRUE(eventuallyDelivered([&] { return pending.isFinished(); }));
     EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
     EXPECT_EQ(linesOf(injected()).size(), 2u) << "the macro had ended when the answer came";

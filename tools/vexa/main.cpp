@@ -5,13 +5,13 @@
 #include <QDBusConnection>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 const QString CONNECTION_NAME = QStringLiteral("vexa");
 
-// The command's own connection, closed before the application goes: a connection that outlives it is
-// torn down by the library at exit, while its thread may still deliver the bus's greeting, and says so.
+// The command's own connection, closed before the application goes.
 int runOnConnection(const vexa::tools::VexaRequest& request) {
     vexa::tools::LookoutClient client(QDBusConnection::connectToBus(QDBusConnection::SessionBus, CONNECTION_NAME));
     if (request.command != QLatin1String("watch")) {
@@ -41,5 +41,10 @@ int main(int argc, char** argv) {
     }
     const int code = runOnConnection(*request);
     QDBusConnection::disconnectFromBus(CONNECTION_NAME);
-    return code;
+    // The bus library's thread may still be taking in a message (the bus's greeting, an announcement)
+    // while the program's static objects are destroyed at a normal exit, and then writes type warnings
+    // on standard error, where scripts read the command's reasons. Nothing is left to do, so the
+    // program ends without that teardown.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
