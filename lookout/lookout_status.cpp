@@ -22,7 +22,7 @@ std::vector<ProfileListing> profileListings(const SettingsBlock& settings) {
 }
 
 LookoutStatus::LookoutStatus(const SettingsBlock& settings, const ProfileSwitchingService& switching,
-                             const CUSBDriver& driver, std::string injectionMethod)
+                             CUSBDriver& driver, std::string injectionMethod)
     : m_settings(settings), m_switching(switching), m_driver(driver), m_injectionMethod(std::move(injectionMethod)) {}
 
 LookoutState LookoutStatus::State() const {
@@ -33,6 +33,7 @@ LookoutState LookoutStatus::State() const {
     state.profileName = fieldUtf8(active.Name);
     state.functionsEnabled = !m_switching.SwitchModeActive();
     state.driverConnected = m_driver.IsOpen();
+    state.keyboard = m_driver.KeyboardName();
     state.injectionMethod = m_injectionMethod;
     state.foregroundProgram = m_switching.ForegroundProgram();
     return state;

@@ -18,7 +18,7 @@ std::vector<ProfileListing> profileListings(const SettingsBlock& settings);
 
 class LookoutStatus : public LookoutStateSource {
 public:
-    LookoutStatus(const SettingsBlock& settings, const ProfileSwitchingService& switching, const CUSBDriver& driver,
+    LookoutStatus(const SettingsBlock& settings, const ProfileSwitchingService& switching, CUSBDriver& driver,
                   std::string injectionMethod);
 
     LookoutState State() const override;
@@ -27,7 +27,7 @@ public:
 private:
     const SettingsBlock& m_settings;
     const ProfileSwitchingService& m_switching;
-    const CUSBDriver& m_driver;
+    CUSBDriver& m_driver; // asked for the keyboard's name, which it keeps per open
     std::string m_injectionMethod;
 };
 

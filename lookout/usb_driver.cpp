@@ -7,6 +7,7 @@
 #include "platform/device/semaphore.h"
 #include "platform/log/debug_log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -131,6 +132,21 @@ bool CUSBDriver::SetKeyInformation(const KeyMask& mask) {
 
 bool CUSBDriver::IsOpen() const {
     return device() != nullptr;
+}
+
+const std::string& CUSBDriver::KeyboardName() {
+    const std::shared_ptr<platform::Device> current = device();
+    if (!current) {
+        m_keyboardName.clear();
+        m_namedDevice.reset();
+    } else if (m_namedDevice.lock() != current) {
+        std::array<std::uint8_t, KEYBOARD_NAME_SIZE> name{};
+        const bool told = current->control(IOCTL_GET_KEYBOARD, {}, name);
+        const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+        m_keyboardName = told ? std::string(name.begin(), end) : std::string{};
+        m_namedDevice = current;
+    }
+    return m_keyboardName;
 }
 
 int CUSBDriver::OsVersionClass() const {

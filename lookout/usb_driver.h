@@ -91,6 +91,9 @@ public:
     void setDeviceChangeObserver(std::function<void()> observer) { m_deviceChangeObserver = std::move(observer); }
 
     bool IsOpen() const;
+    // What the open device's driver serves, asked once per open on first use; empty while closed or when
+    // the driver does not say.
+    const std::string& KeyboardName();
     int OsVersionClass() const;
 
     // The platform reported a device change; on the main window's thread.
@@ -119,6 +122,8 @@ private:
     platform::DeviceProvider& m_devices;
     std::string m_path;
     std::function<void()> m_deviceChangeObserver;
+    std::weak_ptr<platform::Device> m_namedDevice; // the device m_keyboardName was asked of
+    std::string m_keyboardName;
     std::array<std::uint8_t, SET_BLOCK_SIZE> m_block{};
     mutable std::mutex m_deviceMutex; // the service thread reads the device while the main thread swaps it
     std::shared_ptr<platform::Device> m_device;

@@ -131,6 +131,7 @@ TEST_F(LookoutControlProcessTest, EachCommandIsCarriedOutAndAnnouncesWhatItChang
     const qsizetype before = announcementCount();
     EXPECT_EQ(property("ActiveProfile").toInt(), 0);
     EXPECT_TRUE(property("FunctionsEnabled").toBool());
+    EXPECT_EQ(property("Keyboard").toString(), "simulated");
 
     struct Case {
         const char* what;
@@ -201,7 +202,8 @@ TEST_F(LookoutControlProcessTest, AProfileKeyAndTheDriverComingAndGoingAreAnnoun
     qsizetype seen = announcementCount();
 
     startDriver();
-    EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", true}})));
+    EXPECT_EQ(shown(nextAnnouncement(seen)),
+              shown(changes({{"DriverConnected", true}, {"Keyboard", QStringLiteral("simulated")}})));
     seen = announcementCount();
     ASSERT_TRUE(eventually([] { return command("mask") == "24\n"; }));
 
@@ -210,7 +212,7 @@ TEST_F(LookoutControlProcessTest, AProfileKeyAndTheDriverComingAndGoingAreAnnoun
     seen = announcementCount();
 
     m_driver.reset();
-    EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", false}})));
+    EXPECT_EQ(shown(nextAnnouncement(seen)), shown(changes({{"DriverConnected", false}, {"Keyboard", QString()}})));
 }
 
 TEST_F(LookoutControlProcessTest, ArgumentsOutOfRangeAreRefusedWithTheRangeAndChangeNothing) {
