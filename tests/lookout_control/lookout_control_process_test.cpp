@@ -313,6 +313,29 @@ TEST_F(LookoutControlProcessTest, EveryCommandExitsWithTwoWhenLookoutIsNotRunnin
     setenv("DBUS_SESSION_BUS_ADDRESS", m_session.address().toStdString().c_str(), 1);
 }
 
+// The command line is checked before Lookout is asked: help is printed, and what is not a command of
+// vexa is refused with the reason.
+TEST_F(LookoutControlProcessTest, HelpAndWrongCommandLinesNeedNoLookout) {
+    const VexaRun help = vexa({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: vexa COMMAND")) << help.out.toStdString();
+    EXPECT_EQ(vexa({}).out, help.out) << "no command shows the help too";
+
+    const std::vector<std::pair<QStringList, QString>> refused{
+        {{"frobnicate"}, "vexa: unknown command \"frobnicate\"; see vexa --help\n"},
+        {{"status", "extra"}, "vexa status: wrong number of arguments; see vexa --help\n"},
+        {{"profile"}, "vexa profile: wrong number of arguments; see vexa --help\n"},
+        {{"profile", "1", "2", "3"}, "vexa profile: wrong number of arguments; see vexa --help\n"},
+        {{"status", "--bogus"}, "vexa status: unknown option --bogus\n"},
+        {{"reload", "--json"}, "vexa reload: unknown option --json\n"},
+    };
+    for (const auto& [arguments, reason] : refused) {
+        const VexaRun run = vexa(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err.toStdString(), reason.toStdString());
+    }
+}
+
 // A call that arrives while a macro plays (a second's pause) is carried out, and answered, after the play: the loop
 // handles events in the order they came.
 TEST_F(LookoutControlProcessTest, ACallDuringAMacroIsAnsweredAfterThePlay) {
