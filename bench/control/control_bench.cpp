@@ -152,7 +152,8 @@ BENCHMARK(BM_SwitchProfileRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime
 // A call queued on Lookout's loop and answered there, with no work of its own.
 void BM_ListProfilesRoundTrip(benchmark::State& state) {
     callEachIteration(state, [](int) {
-        return QDBusMessage::createMethodCall(CONTROL_BUS_NAME, CONTROL_BUS_PATH, CONTROL_BUS_INTERFACE, "ListProfiles");
+        return QDBusMessage::createMethodCall(CONTROL_BUS_NAME, CONTROL_BUS_PATH, CONTROL_BUS_INTERFACE,
+                                              "ListProfiles");
     });
 }
 BENCHMARK(BM_ListProfilesRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();

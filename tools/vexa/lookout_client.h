@@ -1,12 +1,17 @@
 #pragma once
 
-// The vexa command's side of Lookout's control interface on the session bus: method calls and the state
-// properties, with the outcome sorted the way the command's exit codes are.
+// The vexa command's side of Lookout's control interface on the session bus, on the bus's own C library
+// (a command started for every click of a status bar pays no toolkit start), with the outcome sorted the
+// way the command's exit codes are.
 
-#include <QDBusConnection>
-#include <QString>
-#include <QVariantList>
-#include <QVariantMap>
+#include "lookout/control.h"
+
+#include <dbus/dbus.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace vexa::tools {
 
@@ -18,22 +23,39 @@ enum class Outcome {
 
 struct CallResult {
     Outcome outcome = Outcome::Done;
-    QString reason;
-    QVariantList values;
+    std::string reason;
 };
+
+struct MessageUnref {
+    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
+};
+using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+
+// Sets the field of `state` that the property `name` stands for from the variant at `value`; other
+// names are passed over.
+void applyProperty(LookoutState& state, const std::string& name, DBusMessageIter* value);
 
 class LookoutClient {
 public:
-    explicit LookoutClient(QDBusConnection bus);
+    // Connects to the session bus; see connected().
+    LookoutClient();
+    ~LookoutClient();
+    LookoutClient(const LookoutClient&) = delete;
+    LookoutClient& operator=(const LookoutClient&) = delete;
 
-    CallResult call(const QString& method, const QVariantList& arguments = {});
-    // Every property of the interface by its name, in `values` as one QVariantMap.
-    CallResult properties();
+    bool connected() const { return m_connection != nullptr; }
+    DBusConnection* connection() { return m_connection; }
 
-    QDBusConnection& bus() { return m_bus; }
+    // Calls `method` of the interface with the arguments `append` adds; the reply in `reply` when asked.
+    CallResult call(const char* method, const std::function<void(DBusMessage*)>& append = {}, Message* reply = nullptr);
+    CallResult state(LookoutState& state);
+    CallResult profiles(std::vector<ProfileListing>& profiles);
 
 private:
-    QDBusConnection m_bus;
+    CallResult request(const char* interface, const char* method, const std::function<void(DBusMessage*)>& append,
+                       Message* reply);
+
+    DBusConnection* m_connection = nullptr;
 };
 
 } // namespace vexa::tools

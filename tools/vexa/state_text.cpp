@@ -1,127 +1,108 @@
 #include "tools/vexa/state_text.h"
 
-#include <QDBusArgument>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <cstdio>
 
 namespace vexa::tools {
 
 namespace {
 
-struct Profile {
-    int number = 0;
-    QString name;
-    QString program;
-    bool automatic = false;
-};
-
-QList<Profile> profilesOf(const QVariant& value) {
-    QList<Profile> profiles;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        Profile profile;
-        int index = 0;
-        argument.beginStructure();
-        argument >> index >> profile.name >> profile.program >> profile.automatic;
-        argument.endStructure();
-        profile.number = index + 1;
-        profiles.append(profile);
-    }
-    argument.endArray();
-    return profiles;
-}
-
-int profileNumber(const QVariantMap& properties) {
-    return properties.value(QStringLiteral("ActiveProfile")).toInt() + 1;
-}
-
-int layerNumber(const QVariantMap& properties) {
-    return properties.value(QStringLiteral("ActiveLayer")).toInt() + 1;
-}
-
-QString string(const QVariantMap& properties, const char* name) {
-    return properties.value(QString::fromLatin1(name)).toString();
-}
-
-bool flag(const QVariantMap& properties, const char* name) {
-    return properties.value(QString::fromLatin1(name)).toBool();
-}
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+const char* jsonBool(bool value) {
+    return value ? "true" : "false";
 }
 
 } // namespace
 
-QString stateText(const QVariantMap& properties) {
-    const QString name = string(properties, "ProfileName");
-    const QString keyboard = string(properties, "Keyboard");
-    const QString foreground = string(properties, "ForegroundProgram");
-    QString text = QStringLiteral("Profile %1%2, layer %3\n")
-                       .arg(profileNumber(properties))
-                       .arg(name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name))
-                       .arg(layerNumber(properties));
-    text += QStringLiteral("Key functions: %1\n").arg(flag(properties, "FunctionsEnabled") ? "on" : "off");
-    text += QStringLiteral("Driver: %1\n")
-                .arg(flag(properties, "DriverConnected")
-                         ? (keyboard.isEmpty() ? QStringLiteral("connected")
-                                               : QStringLiteral("connected (%1)").arg(keyboard))
-                         : QStringLiteral("not connected"));
-    text += QStringLiteral("Injection: %1\n").arg(string(properties, "InjectionMethod"));
-    text += QStringLiteral("Foreground program: %1\n").arg(foreground.isEmpty() ? QStringLiteral("-") : foreground);
-    return text;
-}
-
-QString stateJson(const QVariantMap& properties) {
-    return compact(QJsonObject{
-        {QStringLiteral("running"), true},
-        {QStringLiteral("profile"), profileNumber(properties)},
-        {QStringLiteral("layer"), layerNumber(properties)},
-        {QStringLiteral("profileName"), string(properties, "ProfileName")},
-        {QStringLiteral("functionsEnabled"), flag(properties, "FunctionsEnabled")},
-        {QStringLiteral("driverConnected"), flag(properties, "DriverConnected")},
-        {QStringLiteral("keyboard"), string(properties, "Keyboard")},
-        {QStringLiteral("injectionMethod"), string(properties, "InjectionMethod")},
-        {QStringLiteral("foregroundProgram"), string(properties, "ForegroundProgram")},
-    });
-}
-
-QString stateLine(const QVariantMap& properties) {
-    const QString name = string(properties, "ProfileName");
-    return QStringLiteral("P%1 L%2%3%4")
-        .arg(profileNumber(properties))
-        .arg(layerNumber(properties))
-        .arg(name.isEmpty() ? QString() : QLatin1Char(' ') + name)
-        .arg(flag(properties, "FunctionsEnabled") ? QString() : QStringLiteral(" (off)"));
-}
-
-QString notRunningLine(bool json) {
-    return json ? compact(QJsonObject{{QStringLiteral("running"), false}}) : QStringLiteral("Lookout not running");
-}
-
-QString profilesText(const QVariant& profiles) {
-    QString text;
-    for (const Profile& profile : profilesOf(profiles)) {
-        text += QStringLiteral("%1  %2").arg(profile.number, 2).arg(profile.name);
-        if (!profile.program.isEmpty()) {
-            text += QStringLiteral("  [%1%2]").arg(profile.program, profile.automatic ? ", automatic" : "");
+std::string jsonString(const std::string& text) {
+    std::string json = "\"";
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (character == '"' || character == '\\') {
+            json += '\\';
+            json += character;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", byte);
+            json += escaped;
+        } else {
+            json += character;
         }
-        text += QLatin1Char('\n');
+    }
+    return json + "\"";
+}
+
+std::string stateText(const LookoutState& state) {
+    std::string text = "Profile " + std::to_string(state.activeProfile + 1);
+    if (!state.profileName.empty()) {
+        text += " \"" + state.profileName + "\"";
+    }
+    text += ", layer " + std::to_string(state.activeLayer + 1) + "\n";
+    text += std::string("Key functions: ") + (state.functionsEnabled ? "on" : "off") + "\n";
+    if (!state.driverConnected) {
+        text += "Driver: not connected\n";
+    } else if (state.keyboard.empty()) {
+        text += "Driver: connected\n";
+    } else {
+        text += "Driver: connected (" + state.keyboard + ")\n";
+    }
+    text += "Injection: " + state.injectionMethod + "\n";
+    text +=
+        "Foreground program: " + (state.foregroundProgram.empty() ? std::string("-") : state.foregroundProgram) + "\n";
+    return text;
+}
+
+std::string stateJson(const LookoutState& state) {
+    return std::string("{\"driverConnected\":") + jsonBool(state.driverConnected) +
+           ",\"foregroundProgram\":" + jsonString(state.foregroundProgram) +
+           ",\"functionsEnabled\":" + jsonBool(state.functionsEnabled) +
+           ",\"injectionMethod\":" + jsonString(state.injectionMethod) + ",\"keyboard\":" + jsonString(state.keyboard) +
+           ",\"layer\":" + std::to_string(state.activeLayer + 1) +
+           ",\"profile\":" + std::to_string(state.activeProfile + 1) +
+           ",\"profileName\":" + jsonString(state.profileName) + ",\"running\":true}";
+}
+
+std::string stateLine(const LookoutState& state) {
+    // Appended piece by piece: GCC 12 warns wrongly about a literal plus a temporary string here.
+    std::string line = "P";
+    line += std::to_string(state.activeProfile + 1);
+    line += " L";
+    line += std::to_string(state.activeLayer + 1);
+    if (!state.profileName.empty()) {
+        line += " " + state.profileName;
+    }
+    if (!state.functionsEnabled) {
+        line += " (off)";
+    }
+    return line;
+}
+
+std::string notRunningLine(bool json) {
+    return json ? "{\"running\":false}" : "Lookout not running";
+}
+
+std::string profilesText(const std::vector<ProfileListing>& profiles) {
+    std::string text;
+    for (const ProfileListing& profile : profiles) {
+        const std::string number = std::to_string(profile.index + 1);
+        text += std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number + "  " + profile.name;
+        if (!profile.program.empty()) {
+            text += "  [" + profile.program + (profile.autoSwitch ? ", automatic" : "") + "]";
+        }
+        text += "\n";
     }
     return text;
 }
 
-QString profilesJson(const QVariant& profiles) {
-    QJsonArray array;
-    for (const Profile& profile : profilesOf(profiles)) {
-        array.append(QJsonObject{{QStringLiteral("profile"), profile.number},
-                                 {QStringLiteral("name"), profile.name},
-                                 {QStringLiteral("program"), profile.program},
-                                 {QStringLiteral("automatic"), profile.automatic}});
+std::string profilesJson(const std::vector<ProfileListing>& profiles) {
+    std::string json = "[";
+    for (const ProfileListing& profile : profiles) {
+        if (json.size() > 1) {
+            json += ",";
+        }
+        json += std::string("{\"automatic\":") + jsonBool(profile.autoSwitch) +
+                ",\"name\":" + jsonString(profile.name) + ",\"profile\":" + std::to_string(profile.index + 1) +
+                ",\"program\":" + jsonString(profile.program) + "}";
     }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return json + "]";
 }
 
 } // namespace vexa::tools

@@ -3,22 +3,24 @@
 // How the vexa command shows Lookout's state and profiles: text for people, JSON for scripts and status
 // bars. Profiles and layers are numbered from 1 here, as Workbench shows them.
 
-#include <QString>
-#include <QVariantList>
-#include <QVariantMap>
+#include "lookout/control.h"
+
+#include <string>
+#include <vector>
 
 namespace vexa::tools {
 
-// `properties`: the interface's properties by name, as GetAll gives them.
-QString stateText(const QVariantMap& properties);
-QString stateJson(const QVariantMap& properties);
+std::string stateText(const LookoutState& state);
+std::string stateJson(const LookoutState& state);
 // The one line `vexa watch` prints per change.
-QString stateLine(const QVariantMap& properties);
+std::string stateLine(const LookoutState& state);
 // What `watch` prints while no Lookout runs.
-QString notRunningLine(bool json);
+std::string notRunningLine(bool json);
 
-// `profiles`: the (index, name, program, automatic) entries ListProfiles gives.
-QString profilesText(const QVariant& profiles);
-QString profilesJson(const QVariant& profiles);
+std::string profilesText(const std::vector<ProfileListing>& profiles);
+std::string profilesJson(const std::vector<ProfileListing>& profiles);
+
+// `text` as a JSON string, quotes included.
+std::string jsonString(const std::string& text);
 
 } // namespace vexa::tools

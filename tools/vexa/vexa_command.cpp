@@ -3,9 +3,8 @@
 #include "common/settings/settings_block.h"
 #include "tools/vexa/state_text.h"
 
-#include <QVariantMap>
-
-#include <functional>
+#include <algorithm>
+#include <charconv>
 #include <map>
 
 namespace vexa::tools {
@@ -29,149 +28,159 @@ Exit status: 0 done, 1 refused (the reason is printed), 2 Lookout is not running
 )";
 
 struct CommandShape {
-    int fewest;
-    int most;
+    std::size_t fewest;
+    std::size_t most;
     bool takesJson;
 };
 
-const std::map<QString, CommandShape>& commandShapes() {
-    static const std::map<QString, CommandShape> shapes{
-        {QStringLiteral("status"), {0, 0, true}},   {QStringLiteral("profile"), {1, 2, false}},
-        {QStringLiteral("on"), {0, 0, false}},      {QStringLiteral("off"), {0, 0, false}},
-        {QStringLiteral("toggle"), {0, 0, false}},  {QStringLiteral("reload"), {0, 0, false}},
-        {QStringLiteral("profiles"), {0, 0, true}}, {QStringLiteral("workbench"), {0, 0, false}},
-        {QStringLiteral("quit"), {0, 0, false}},    {QStringLiteral("watch"), {0, 0, true}},
+const std::map<std::string, CommandShape>& commandShapes() {
+    static const std::map<std::string, CommandShape> shapes{
+        {"status", {0, 0, true}},  {"profile", {1, 2, false}}, {"on", {0, 0, false}},      {"off", {0, 0, false}},
+        {"toggle", {0, 0, false}}, {"reload", {0, 0, false}},  {"profiles", {0, 0, true}}, {"workbench", {0, 0, false}},
+        {"quit", {0, 0, false}},   {"watch", {0, 0, true}},
     };
     return shapes;
 }
 
-void say(std::FILE* stream, const QString& text) {
-    std::fputs(text.toUtf8().constData(), stream);
+void say(std::FILE* stream, const std::string& text) {
+    std::fputs(text.c_str(), stream);
 }
 
-int refuse(std::FILE* err, const QString& reason) {
-    say(err, QStringLiteral("vexa: %1\n").arg(reason));
+int refuse(std::FILE* err, const std::string& reason) {
+    say(err, "vexa: " + reason + "\n");
     return EXIT_REFUSED;
 }
 
 // The exit code of `result`, with its reason on `err` when it is not done.
 int finish(const CallResult& result, std::FILE* err) {
     if (result.outcome != Outcome::Done) {
-        say(err, QStringLiteral("vexa: %1\n").arg(result.reason));
+        say(err, "vexa: " + result.reason + "\n");
     }
     return static_cast<int>(result.outcome);
 }
 
 // `text` as a number from 1 to `count`, or nothing.
-std::optional<int> numberFrom1(const QString& text, int count) {
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    return ok && number >= 1 && number <= count ? std::optional<int>(number) : std::nullopt;
+std::optional<int> numberFrom1(const std::string& text, int count) {
+    int number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc{} && stop == end && number >= 1 && number <= count ? std::optional<int>(number)
+                                                                                 : std::nullopt;
 }
 
 int switchProfile(const VexaRequest& request, LookoutClient& client, std::FILE* err) {
     const std::optional<int> profile = numberFrom1(request.operands[0], PROFILE_COUNT);
     if (!profile) {
-        return refuse(err,
-                      QStringLiteral("the profile must be 1..%1, not %2").arg(PROFILE_COUNT).arg(request.operands[0]));
+        return refuse(err, "the profile must be 1.." + std::to_string(PROFILE_COUNT) + ", not " + request.operands[0]);
     }
-    int layer = 0;
+    // No layer reaches Lookout as -1: the profile keeps the layer it had.
+    dbus_int32_t layer = -1;
     if (request.operands.size() > 1) {
         const std::optional<int> chosen = numberFrom1(request.operands[1], LAYER_COUNT);
         if (!chosen) {
-            return refuse(err,
-                          QStringLiteral("the layer must be 1..%1, not %2").arg(LAYER_COUNT).arg(request.operands[1]));
+            return refuse(err, "the layer must be 1.." + std::to_string(LAYER_COUNT) + ", not " + request.operands[1]);
         }
-        layer = *chosen;
+        layer = *chosen - 1;
     }
-    // Layer 0 reaches Lookout as -1: the profile keeps the layer it had.
-    return finish(client.call(QStringLiteral("SwitchProfile"), {*profile - 1, layer - 1, true}), err);
+    const dbus_int32_t index = *profile - 1;
+    return finish(client.call("SwitchProfile",
+                              [&](DBusMessage* message) {
+                                  const dbus_bool_t showNotice = TRUE;
+                                  dbus_message_append_args(message, DBUS_TYPE_INT32, &index, DBUS_TYPE_INT32, &layer,
+                                                           DBUS_TYPE_BOOLEAN, &showNotice, DBUS_TYPE_INVALID);
+                              }),
+                  err);
 }
 
 int setFunctions(const VexaRequest& request, LookoutClient& client, std::FILE* err) {
-    bool enabled = request.command == QLatin1String("on");
-    if (request.command == QLatin1String("toggle")) {
-        const CallResult state = client.properties();
-        if (state.outcome != Outcome::Done) {
-            return finish(state, err);
+    bool enabled = request.command == "on";
+    if (request.command == "toggle") {
+        LookoutState state;
+        const CallResult read = client.state(state);
+        if (read.outcome != Outcome::Done) {
+            return finish(read, err);
         }
-        enabled = !state.values.constFirst().toMap().value(QStringLiteral("FunctionsEnabled")).toBool();
+        enabled = !state.functionsEnabled;
     }
-    return finish(client.call(QStringLiteral("SetFunctionsEnabled"), {enabled}), err);
+    return finish(client.call("SetFunctionsEnabled",
+                              [enabled](DBusMessage* message) {
+                                  const dbus_bool_t value = enabled ? TRUE : FALSE;
+                                  dbus_message_append_args(message, DBUS_TYPE_BOOLEAN, &value, DBUS_TYPE_INVALID);
+                              }),
+                  err);
 }
 
 int showStatus(const VexaRequest& request, LookoutClient& client, std::FILE* out, std::FILE* err) {
-    const CallResult result = client.properties();
+    LookoutState state;
+    const CallResult result = client.state(state);
     if (result.outcome == Outcome::Done) {
-        const QVariantMap properties = result.values.constFirst().toMap();
-        say(out, request.json ? stateJson(properties) + QLatin1Char('\n') : stateText(properties));
+        say(out, request.json ? stateJson(state) + "\n" : stateText(state));
     }
     return finish(result, err);
 }
 
 int showProfiles(const VexaRequest& request, LookoutClient& client, std::FILE* out, std::FILE* err) {
-    const CallResult result = client.call(QStringLiteral("ListProfiles"));
-    if (result.outcome == Outcome::Done && !result.values.isEmpty()) {
-        const QVariant& profiles = result.values.constFirst();
-        say(out, request.json ? profilesJson(profiles) + QLatin1Char('\n') : profilesText(profiles));
+    std::vector<ProfileListing> profiles;
+    const CallResult result = client.profiles(profiles);
+    if (result.outcome == Outcome::Done) {
+        say(out, request.json ? profilesJson(profiles) + "\n" : profilesText(profiles));
     }
     return finish(result, err);
 }
 
 } // namespace
 
-bool wantsHelp(const QStringList& arguments) {
-    return arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) ||
-           arguments.contains(QStringLiteral("-h")) || arguments.constFirst() == QLatin1String("help");
+bool wantsHelp(const std::vector<std::string>& arguments) {
+    return arguments.empty() || std::find(arguments.begin(), arguments.end(), "--help") != arguments.end() ||
+           std::find(arguments.begin(), arguments.end(), "-h") != arguments.end() || arguments.front() == "help";
 }
 
 void printHelp(std::FILE* out) {
     std::fputs(HELP, out);
 }
 
-std::optional<VexaRequest> parseVexaCommandLine(const QStringList& arguments, std::FILE* err) {
+std::optional<VexaRequest> parseVexaCommandLine(const std::vector<std::string>& arguments, std::FILE* err) {
     VexaRequest request;
-    request.command = arguments.value(0);
+    request.command = arguments.front();
     const auto shape = commandShapes().find(request.command);
     if (shape == commandShapes().end()) {
-        say(err, QStringLiteral("vexa: unknown command \"%1\"; see vexa --help\n").arg(request.command));
+        say(err, "vexa: unknown command \"" + request.command + "\"; see vexa --help\n");
         return std::nullopt;
     }
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument == QLatin1String("--json") && shape->second.takesJson) {
+    for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+        if (*argument == "--json" && shape->second.takesJson) {
             request.json = true;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            say(err, QStringLiteral("vexa %1: unknown option %2\n").arg(request.command, argument));
+        } else if (argument->starts_with("--")) {
+            say(err, "vexa " + request.command + ": unknown option " + *argument + "\n");
             return std::nullopt;
         } else {
-            request.operands.append(argument);
+            request.operands.push_back(*argument);
         }
     }
-    const auto count = request.operands.size();
+    const std::size_t count = request.operands.size();
     if (count < shape->second.fewest || count > shape->second.most) {
-        say(err, QStringLiteral("vexa %1: wrong number of arguments; see vexa --help\n").arg(request.command));
+        say(err, "vexa " + request.command + ": wrong number of arguments; see vexa --help\n");
         return std::nullopt;
     }
     return request;
 }
 
 int runVexaCommand(const VexaRequest& request, LookoutClient& client, std::FILE* out, std::FILE* err) {
-    const QString& command = request.command;
-    if (command == QLatin1String("status")) {
+    const std::string& command = request.command;
+    if (command == "status") {
         return showStatus(request, client, out, err);
     }
-    if (command == QLatin1String("profiles")) {
+    if (command == "profiles") {
         return showProfiles(request, client, out, err);
     }
-    if (command == QLatin1String("profile")) {
+    if (command == "profile") {
         return switchProfile(request, client, err);
     }
-    if (command == QLatin1String("on") || command == QLatin1String("off") || command == QLatin1String("toggle")) {
+    if (command == "on" || command == "off" || command == "toggle") {
         return setFunctions(request, client, err);
     }
-    static const std::map<QString, QString> plainCalls{{QStringLiteral("reload"), QStringLiteral("Reload")},
-                                                       {QStringLiteral("workbench"), QStringLiteral("OpenWorkbench")},
-                                                       {QStringLiteral("quit"), QStringLiteral("Quit")}};
+    static const std::map<std::string, const char*> plainCalls{
+        {"reload", "Reload"}, {"workbench", "OpenWorkbench"}, {"quit", "Quit"}};
     return finish(client.call(plainCalls.at(command)), err);
 }
 

@@ -5,10 +5,10 @@
 
 #include "tools/vexa/lookout_client.h"
 
-#include <QStringList>
-
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vexa::tools {
 
@@ -16,15 +16,15 @@ inline constexpr int EXIT_REFUSED = 1;
 inline constexpr int EXIT_NOT_RUNNING = 2;
 
 struct VexaRequest {
-    QString command;
-    QStringList operands;
+    std::string command;
+    std::vector<std::string> operands;
     bool json = false;
 };
 
 // The request, or nothing after saying on `err` what is wrong with the command line.
-std::optional<VexaRequest> parseVexaCommandLine(const QStringList& arguments, std::FILE* err);
+std::optional<VexaRequest> parseVexaCommandLine(const std::vector<std::string>& arguments, std::FILE* err);
 
-bool wantsHelp(const QStringList& arguments);
+bool wantsHelp(const std::vector<std::string>& arguments);
 void printHelp(std::FILE* out);
 
 // Every command but `watch`.
