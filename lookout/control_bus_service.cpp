@@ -56,8 +56,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusProfile& profi
     return argument;
 }
 
-ControlBusService::ControlBusService(platform::Loop& loop, std::function<LookoutControl*()> control)
-    : m_loop(loop), m_control(std::move(control)) {
+ControlBusService::ControlBusService(platform::Loop& loop, std::function<LookoutControl*()> control, StopRequest& stop)
+    : m_loop(loop), m_control(std::move(control)), m_stop(stop) {
     qDBusRegisterMetaType<BusProfile>();
     qDBusRegisterMetaType<BusProfileList>();
     new Lookout1Adaptor(this);
@@ -171,6 +171,7 @@ void ControlBusService::Quit() {
     if (!callerIsOurUser()) {
         return;
     }
+    m_stop.Request();
     // Answered before Lookout goes, since the answer would otherwise go down with it.
     setDelayedReply(true);
     const QDBusMessage call = message();

@@ -4,9 +4,11 @@
 // properties read Lookout's state, its methods are the commands of LookoutControl. A method call is
 // checked (the caller's user, the arguments' ranges) when it arrives, then queued on Lookout's loop and
 // answered once it has been carried out there, in its turn, so a call never overtakes an event that
-// came before it, such as a key whose macro is still playing.
+// came before it, such as a key whose macro is still playing. Only Quit also cuts a playing macro short
+// at once, as the tray's exit does.
 
 #include "lookout/control.h"
+#include "lookout/stop_request.h"
 #include "platform/loop/loop.h"
 
 #include <QDBusArgument>
@@ -47,7 +49,8 @@ class ControlBusService : public QObject, protected QDBusContext {
 
 public:
     // `control` names Lookout's main window while it exists; calls that come when it does not are refused.
-    ControlBusService(platform::Loop& loop, std::function<LookoutControl*()> control);
+    // `stop` is told of a Quit as it arrives, as of the tray's exit, so that no macro keeps it waiting.
+    ControlBusService(platform::Loop& loop, std::function<LookoutControl*()> control, StopRequest& stop);
     ~ControlBusService() override;
     ControlBusService(const ControlBusService&) = delete;
     ControlBusService& operator=(const ControlBusService&) = delete;
@@ -86,6 +89,7 @@ private:
 
     platform::Loop& m_loop;
     std::function<LookoutControl*()> m_control;
+    StopRequest& m_stop;
     std::optional<QDBusConnection> m_bus;
     LookoutState m_published;
 };

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
             window->DestroyWindow();
         }
     });
-    vexa::ControlBusService control(loop, [&app]() -> vexa::LookoutControl* { return app.mainWindow(); });
+    vexa::ControlBusService control(
+        loop, [&app]() -> vexa::LookoutControl* { return app.mainWindow(); }, stop);
     loop.post([&control, &app, &driver] { serveControlBus(control, app, driver); });
     return app.Run(commandLineOf(argc, argv));
 }

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -353,6 +354,27 @@ TEST_F(LookoutControlProcessTest, ACallDuringAMacroIsAnsweredAfterThePlay) {
     EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
     EXPECT_EQ(linesOf(injected()).size(), 2u) << "the macro had ended when the answer came";
     EXPECT_EQ(property("ActiveProfile").toInt(), 1);
+}
+
+// Quit does not wait for a macro, as the tray's exit does not: a macro of a ten-second pause is cut
+// short, the key it pressed is let go, and Lookout ends.
+TEST_F(LookoutControlProcessTest, QuitCutsAPlayingMacroShort) {
+    saveSettings([](SettingsBlock& settings) {
+        test::assignMacro(activeRecord(settings, 1), REPEAT_COUNT, {{'A', 0}, {DELAY_KEY, 200}, {'A', 1}});
+    });
+    startDriver();
+    startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "24\n"; }));
+
+    command("tap 24");
+    ASSERT_TRUE(eventually([&] { return linesOf(injected()).size() == 1; })) << "the macro's first key";
+    const auto asked = std::chrono::steady_clock::now();
+    const VexaRun quit = vexa({"quit"});
+    EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();
+    ASSERT_TRUE(m_lookout->waitForExit(8000));
+    m_lookout.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8)) << "the pause was not waited out";
+    EXPECT_EQ(linesOf(injected()).size(), 2u) << "the pressed key was let go";
 }
 
 } // namespace
