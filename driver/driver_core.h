@@ -57,6 +57,9 @@ public:
     explicit DriverCore(LogSink log);
     ~DriverCore();
 
+    // What IOCTL_GET_KEYBOARD answers: the name of the keyboard served; "simulated" until this is set.
+    void setKeyboardName(std::function<std::string()> name) { m_keyboardName = std::move(name); }
+
     // A new connection asks to open the device; refused while another connection holds it.
     bool open(int connection);
     // The connection ended; if it held the device, its semaphore and unread words are dropped.
@@ -88,6 +91,7 @@ private:
 
     Reply setSemaphore(std::span<const std::uint8_t> input, std::uint32_t outputLength, platform::OwnedFd passed);
     Reply readKey(std::span<const std::uint8_t> input, std::uint32_t outputLength);
+    Reply keyboardName(std::span<const std::uint8_t> input, std::uint32_t outputLength) const;
     Reply dispatch(std::uint32_t code, std::span<const std::uint8_t> input, std::uint32_t outputLength,
                    platform::OwnedFd passed);
     bool listening() const;
@@ -101,6 +105,7 @@ private:
     void addRecord(std::string line);
 
     LogSink m_log;
+    std::function<std::string()> m_keyboardName;
     int m_holder = 0; // connection holding the device, 0 for none
     bool m_started = false;
     std::shared_ptr<platform::Semaphore> m_semaphore;

@@ -3,6 +3,7 @@
 // The keyboard side of the command line: which keyboard `serve` takes, and what `list` shows.
 
 #include "driver/keyboard_choice.h"
+#include "platform/device/control_codes.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/registry/registry.h"
 
@@ -15,7 +16,7 @@
 namespace vexa::driver {
 
 // The word that chooses the simulated keyboard alone, on the command line or in the store.
-inline constexpr std::string_view SIMULATED = "simulated";
+inline constexpr std::string_view SIMULATED = SIMULATED_KEYBOARD_NAME;
 
 // The keyboard `serve` looks for: the one named on the command line, else the one named in the store,
 // else ours; nothing for the simulated keyboard alone. A stored value that is no keyboard's text is

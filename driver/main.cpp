@@ -68,6 +68,10 @@ int serve(std::optional<std::string_view> keyboardArgument) {
     // The store is opened anew for each keyboard taken: it may have been made since the driver started.
     driver::RealKeyboard keyboard(
         core, *keyboards, *choice, [] { return driver::storedLanguage(*userStore()); }, say);
+    core.setKeyboardName([&keyboard] {
+        const platform::KeyboardInfo* held = keyboard.holding();
+        return held != nullptr ? held->name : std::string(SIMULATED_KEYBOARD_NAME);
+    });
     server.serveAlso(keyboard);
     say(keyboard.take() ? "serving StandardVexa with the keyboard taken"
                         : "serving StandardVexa with the simulated keyboard until the keyboard " + choice->describe() +

@@ -39,6 +39,14 @@ void CCorvidMon::DestroyWindow() {
 }
 
 LResult CCorvidMon::handleMessage(std::uint32_t message, WParam wParam, LParam lParam) {
+    const LResult result = dispatch(message, wParam, lParam);
+    if (m_stateObserver) {
+        m_stateObserver();
+    }
+    return result;
+}
+
+LResult CCorvidMon::dispatch(std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case UM_TRAY_NOTIFY:
         OnTrayNotify(lParam);
@@ -78,7 +86,7 @@ int CCorvidMon::OnCreate() {
         debugLog("Open usbdriver suc");
         m_services.tray.AddTrayIcon();
         if (m_settings.startConfiguration) {
-            StartWorkbench();
+            OpenWorkbench();
         }
     }
     OnReloadSettings();
@@ -97,10 +105,7 @@ void CCorvidMon::OnDestroy() {
 }
 
 LResult CCorvidMon::OnReloadSettings() {
-    const SettingsBlock& settings = m_services.settings.LoadSettings();
-    m_services.keys.SendButtonSetting(0);
-    m_services.hotKey.UnregisterSwitchHotKey();
-    m_services.hotKey.RegisterSwitchHotKey(settings);
+    Reload();
     return 1;
 }
 
@@ -113,7 +118,7 @@ void CCorvidMon::OnConfigWindow(WParam window) {
 
 void CCorvidMon::OnTrayNotify(LParam mouseMessage) {
     if (mouseMessage == TRAY_LEFT_DOUBLE_CLICK) {
-        StartWorkbench();
+        OpenWorkbench();
     } else if (mouseMessage == TRAY_RIGHT_BUTTON_DOWN) {
         m_services.tray.ShowTrayMenu();
     }
@@ -122,11 +127,10 @@ void CCorvidMon::OnTrayNotify(LParam mouseMessage) {
 void CCorvidMon::OnCommand(WParam wParam) {
     switch (commandId(wParam)) {
     case ID_TRAY_CONFIG:
-        StartWorkbench();
+        OpenWorkbench();
         break;
     case ID_TRAY_EXIT:
-        m_loop.sleep(EXIT_DELAY_MS);
-        DestroyWindow();
+        Quit();
         break;
     default:
         break;
@@ -141,8 +145,36 @@ void CCorvidMon::OnTimer(WParam id) {
     }
 }
 
-void CCorvidMon::StartWorkbench() {
+void CCorvidMon::Reload() {
+    const SettingsBlock& settings = m_services.settings.LoadSettings();
+    m_services.keys.SendButtonSetting(0);
+    m_services.hotKey.UnregisterSwitchHotKey();
+    m_services.hotKey.RegisterSwitchHotKey(settings);
+}
+
+void CCorvidMon::OpenWorkbench() {
     m_services.starter.StartProgram(m_settings.layout.programs / WORKBENCH_PROGRAM);
+}
+
+void CCorvidMon::Quit() {
+    m_loop.sleep(EXIT_DELAY_MS);
+    DestroyWindow();
+}
+
+void CCorvidMon::SwitchProfile(std::int32_t profile, std::int32_t layer, bool showNotice) {
+    m_services.switcher.SwitchProfile(profile, layer, showNotice ? 1 : 0);
+}
+
+void CCorvidMon::SetFunctionsEnabled(bool enabled) {
+    m_services.switching.SetFunctionsEnabled(enabled);
+}
+
+LookoutState CCorvidMon::State() const {
+    return m_services.state.State();
+}
+
+std::vector<ProfileListing> CCorvidMon::Profiles() const {
+    return m_services.state.Profiles();
 }
 
 } // namespace vexa

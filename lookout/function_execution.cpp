@@ -28,6 +28,7 @@ FunctionExecution::FunctionExecution(const ProgramSettings& settings, Bus& bus, 
     const LineSink log = [](const std::string& line) { debugLog(line); };
     InputChoice input = createInput(inputEnvironmentFromProcess(), clock, log);
     tellUser(input.statement);
+    m_injectionMethod = input.statement;
     m_input = std::move(input.input);
     // Without a session bus there are no desktop players, and the media keys are tapped.
     m_players = std::make_unique<MprisPlayers>(QDBusConnection::sessionBus());

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace vexa {
 
@@ -23,10 +24,13 @@ public:
 
     FunctionDispatcher& dispatcher() { return *m_dispatcher; }
     MacroRepeat& macros() { return m_dispatcher->macros(); }
+    // The line that said which input injection the functions use.
+    const std::string& injectionMethod() const { return m_injectionMethod; }
 
 private:
     std::unique_ptr<platform::Input> m_input;
     std::unique_ptr<platform::DesktopPlayers> m_players;
+    std::string m_injectionMethod;
     MainWindowTimers m_timers;
     std::unique_ptr<CFunctionDispatcher> m_dispatcher;
 };

@@ -1,9 +1,11 @@
 #include "common/settings/program_settings.h"
 #include "driver/driver_client.h"
+#include "lookout/control_bus_service.h"
 #include "lookout/desktop_session_notifications.h"
 #include "lookout/driver_start.h"
 #include "lookout/function_execution.h"
 #include "lookout/key_download.h"
+#include "lookout/lookout_status.h"
 #include "lookout/program_starter_shell.h"
 #include "lookout/stop_signals.h"
 #include "lookout/stored_settings.h"
@@ -68,6 +70,21 @@ void startDriverForSession(const vexa::platform::InstallLayout& layout) {
     }
 }
 
+// The control interface is there once the main window is: a second instance, which never makes one,
+// never takes the bus name from the first.
+void serveControlBus(vexa::ControlBusService& service, vexa::CTarnMonApp& app, vexa::CUSBDriver& driver) {
+    vexa::CCorvidMon* window = app.mainWindow();
+    if (window == nullptr) {
+        return;
+    }
+    if (const std::optional<std::string> reason = service.start(QDBusConnection::sessionBus())) {
+        std::fprintf(stderr, "Lookout: the control interface on the session bus is unavailable: %s\n", reason->c_str());
+        return;
+    }
+    window->setStateObserver([&service] { service.publishChanges(); });
+    driver.setDeviceChangeObserver([&service] { service.publishChanges(); });
+}
+
 std::string commandLineOf(int argc, char** argv) {
     std::string line;
     for (int index = 1; index < argc; ++index) {
@@ -118,6 +135,7 @@ int main(int argc, char** argv) {
         settings, bus, loop, *shell.shell, *desktop,
         [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(), keys,
         switching.switcher(), stop);
+    vexa::LookoutStatus status(settings.image(), switching.switching(), driver, functions.injectionMethod());
     const vexa::LookoutServices services{driver,
                                          keys,
                                          switching.tray(),
@@ -128,7 +146,9 @@ int main(int argc, char** argv) {
                                          switching.companions(),
                                          session,
                                          starter,
-                                         storedSettings};
+                                         storedSettings,
+                                         switching.switcher(),
+                                         status};
     startDriverForSession(layout);
     vexa::CTarnMonApp app(bus, loop, services, layout);
     running = &app;
@@ -137,5 +157,8 @@ int main(int argc, char** argv) {
             window->DestroyWindow();
         }
     });
+    vexa::ControlBusService control(
+        loop, [&app]() -> vexa::LookoutControl* { return app.mainWindow(); }, stop);
+    loop.post([&control, &app, &driver] { serveControlBus(control, app, driver); });
     return app.Run(commandLineOf(argc, argv));
 }

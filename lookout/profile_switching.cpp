@@ -41,10 +41,12 @@ ProfileSwitchingService::ProfileSwitchingService(const SettingsBlock& settings, 
 std::optional<int> ProfileSwitchingService::foregroundTarget() {
     const std::optional<ForegroundWindow> foreground = m_desktop.foregroundWindow();
     if (!foreground || foreground->processId == 0) {
+        m_foregroundProgram.clear();
         return std::nullopt;
     }
     // Only the foreground process matters, so it is looked up alone rather than in a list of all.
     const std::optional<std::string> exeName = m_desktop.executableName(foreground->processId);
+    m_foregroundProgram = exeName.value_or(std::string{});
     if (!exeName || QString::fromStdString(*exeName).compare(OSD_EXE_NAME, Qt::CaseInsensitive) == 0) {
         return std::nullopt;
     }
@@ -68,7 +70,14 @@ void ProfileSwitchingService::CheckAutoSwitch() {
 
 void ProfileSwitchingService::OnHotKey(WParam, LParam) {
     platform::debugLogf("OnHotKey\n");
-    if (!m_switchModeActive) {
+    SetFunctionsEnabled(m_switchModeActive);
+}
+
+void ProfileSwitchingService::SetFunctionsEnabled(bool enabled) {
+    if (enabled == !m_switchModeActive) {
+        return;
+    }
+    if (!enabled) {
         if (MessageTarget* window = m_mainWindow().window) {
             m_loop.KillTimer(window, TIMER_MACRO_TOGGLE);
         }

@@ -12,6 +12,7 @@
 #include "platform/desktop/desktop.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vexa {
@@ -28,8 +29,11 @@ public:
 
     void CheckAutoSwitch() override;
     void OnHotKey(platform::WParam id, platform::LParam keys) override;
+    void SetFunctionsEnabled(bool enabled) override;
 
     bool SwitchModeActive() const { return m_switchModeActive; }
+    // The foreground program's file name as the last check saw it; empty when there was none.
+    const std::string& ForegroundProgram() const { return m_foregroundProgram; }
 
 private:
     std::optional<int> foregroundTarget();
@@ -42,6 +46,7 @@ private:
     platform::Loop& m_loop;
     MainWindowLookup m_mainWindow;
     bool m_switchModeActive = false;
+    std::string m_foregroundProgram;
 };
 
 } // namespace vexa

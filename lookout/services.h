@@ -2,10 +2,13 @@
 
 // What Lookout's shell calls on the parts around it: the driver link, the key download, the tray icon,
 // the quick-switch hot key, profile switching, macro repeats, the function dispatcher, the companion
-// programs, session notifications, program start and the settings store. Each is a small interface, so
-// that the shell runs the same calls in the same order whether the real part or a test double answers.
+// programs, session notifications, program start, the settings store and what Lookout shows of its
+// state. Each is a small interface, so that the shell runs the same calls in the same order whether the
+// real part or a test double answers.
 
 #include "common/settings/settings_block.h"
+#include "lookout/control.h"
+#include "lookout/profile_switcher.h"
 #include "platform/bus/messages.h"
 
 #include <cstdint>
@@ -59,6 +62,8 @@ public:
     // The automatic switch by foreground program, on every TIMER_AUTOSWITCH tick.
     virtual void CheckAutoSwitch() = 0;
     virtual void OnHotKey(platform::WParam id, platform::LParam keys) = 0;
+    // The hot key's effect asked for directly: nothing when the key functions already are as asked.
+    virtual void SetFunctionsEnabled(bool enabled) = 0;
 };
 
 class MacroRepeat {
@@ -122,6 +127,8 @@ struct LookoutServices {
     SessionNotifications& session;
     ProgramStarter& starter;
     SettingsSource& settings;
+    ProfileSwitcher& switcher;
+    LookoutStateSource& state;
 };
 
 } // namespace vexa

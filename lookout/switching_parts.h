@@ -27,7 +27,7 @@ public:
     ProfileSwitcher& switcher() { return m_switch; }
     TrayIcon& tray() { return m_trayIcon; }
     SwitchHotKey& hotKey() { return m_hotKey; }
-    ProfileSwitching& switching() { return m_switching; }
+    ProfileSwitchingService& switching() { return m_switching; }
     CompanionWindows& companions() { return m_companions; }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/realtime/realtime_kit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -137,6 +138,21 @@ bool CUSBDriver::IsOpen() const {
     return device() != nullptr;
 }
 
+const std::string& CUSBDriver::KeyboardName() {
+    const std::shared_ptr<platform::Device> current = device();
+    if (!current) {
+        m_keyboardName.clear();
+        m_namedDevice.reset();
+    } else if (m_namedDevice.lock() != current) {
+        std::array<std::uint8_t, KEYBOARD_NAME_SIZE> name{};
+        const bool told = current->control(IOCTL_GET_KEYBOARD, {}, name);
+        const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+        m_keyboardName = told ? std::string(name.begin(), end) : std::string{};
+        m_namedDevice = current;
+    }
+    return m_keyboardName;
+}
+
 int CUSBDriver::OsVersionClass() const {
     return classifyOsVersion(THIS_PLATFORM_VERSION);
 }
@@ -196,6 +212,9 @@ platform::LResult CUSBDriver::handleMessage(std::uint32_t message, platform::WPa
         return 0;
     }
     OnDeviceChange();
+    if (m_deviceChangeObserver) {
+        m_deviceChangeObserver();
+    }
     return 1;
 }
 

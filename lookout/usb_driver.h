@@ -25,6 +25,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,8 +92,13 @@ public:
     // The key download run when a device change opens the device: a driver that comes back (restarted,
     // or started after Lookout) knows no mask, and without one every key would type by itself.
     void DownloadKeysOnReopen(KeyDownload& keys) { m_keys = &keys; }
+    // Called after each device change has been acted on, when the device may have come or gone.
+    void setDeviceChangeObserver(std::function<void()> observer) { m_deviceChangeObserver = std::move(observer); }
 
     bool IsOpen() const;
+    // What the open device's driver serves, asked once per open on first use; empty while closed or when
+    // the driver does not say.
+    const std::string& KeyboardName();
     int OsVersionClass() const;
 
     // The platform reported a device change; on the main window's thread.
@@ -121,6 +127,9 @@ private:
     platform::Bus& m_bus;
     platform::DeviceProvider& m_devices;
     std::string m_path;
+    std::function<void()> m_deviceChangeObserver;
+    std::weak_ptr<platform::Device> m_namedDevice; // the device m_keyboardName was asked of
+    std::string m_keyboardName;
     std::array<std::uint8_t, SET_BLOCK_SIZE> m_block{};
     mutable std::mutex m_deviceMutex; // the service thread reads the device while the main thread swaps it
     std::shared_ptr<platform::Device> m_device;

@@ -27,6 +27,8 @@ constexpr std::uint32_t IOCTL_READ_KEY = vexaControlCode(0x902);
 constexpr std::uint32_t IOCTL_SET_BLOCK = vexaControlCode(0x903);
 constexpr std::uint32_t IOCTL_SET_KEY_INFO = vexaControlCode(0x912);
 constexpr std::uint32_t IOCTL_START = vexaControlCode(0x916);
+// The keyboard the driver serves: its name as it names itself, or "simulated"; UTF-8, zero-filled.
+constexpr std::uint32_t IOCTL_GET_KEYBOARD = vexaControlCode(0x920);
 
 static_assert(IOCTL_SET_SEMAPHORE == 0x222400);
 static_assert(IOCTL_RELEASE == 0x222404);
@@ -40,6 +42,9 @@ constexpr std::size_t SEMAPHORE_HANDLE_SIZE = 4;
 constexpr std::size_t EVENT_WORD_SIZE = 4;
 constexpr std::size_t SET_BLOCK_SIZE = 52;
 constexpr std::size_t KEY_MASK_SIZE = 255;
+constexpr std::size_t KEYBOARD_NAME_SIZE = 256;
+// What IOCTL_GET_KEYBOARD answers while the driver serves its simulated keyboard alone.
+inline constexpr char SIMULATED_KEYBOARD_NAME[] = "simulated";
 
 // The name of the keyboard's device and the semaphore's limit that the driver link hands over.
 inline constexpr const char* VEXA_DEVICE_PATH = "\\\\.\\StandardVexa";

@@ -85,12 +85,36 @@ TEST_F(DriverCoreTest, RefusesUnknownCodesAndWrongSizes) {
         {"read with no words", IOCTL_READ_KEY, 4, 4, false},
         {"semaphore of 3 bytes", IOCTL_SET_SEMAPHORE, 3, 0, false},
         {"semaphore without object", IOCTL_SET_SEMAPHORE, 4, 0, false},
+        {"keyboard name", IOCTL_GET_KEYBOARD, 0, 256, true},
+        {"keyboard name with input", IOCTL_GET_KEYBOARD, 1, 256, false},
+        {"keyboard name with short output", IOCTL_GET_KEYBOARD, 0, 255, false},
         {"unknown code", 0x222410, 0, 0, false},
         {"other device type", 0x00012400, 0, 0, false},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(call(row.code, bytes(row.input), row.output).ok, row.ok) << row.name;
     }
+}
+
+// The name comes zero-filled in its 256 bytes; a longer one is cut before the terminator, and never
+// inside a character, so the reader always gets valid UTF-8.
+TEST_F(DriverCoreTest, TellsTheKeyboardItServesCutOnACharacterBoundary) {
+    const auto named = [this] {
+        const Reply reply = call(IOCTL_GET_KEYBOARD, {}, KEYBOARD_NAME_SIZE);
+        EXPECT_EQ(reply.output.size(), KEYBOARD_NAME_SIZE);
+        EXPECT_EQ(reply.output.back(), 0);
+        return std::string(reinterpret_cast<const char*>(reply.output.data()));
+    };
+    EXPECT_EQ(named(), "simulated");
+
+    std::string name = "Vexa Keyboard";
+    m_core.setKeyboardName([&name] { return name; });
+    EXPECT_EQ(named(), "Vexa Keyboard");
+
+    name = std::string(254, 'k') + "\u00e9"; // the two bytes of the last character would end at 256
+    EXPECT_EQ(named(), std::string(254, 'k'));
+    name = std::string(255, 'k') + "z";
+    EXPECT_EQ(named(), std::string(255, 'k'));
 }
 
 TEST_F(DriverCoreTest, ReportsMarkedKeysAndLeavesOthersToTheKeyboard) {

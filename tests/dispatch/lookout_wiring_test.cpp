@@ -47,7 +47,8 @@ protected:
             FunctionEnvironment{*input, loop, *shell, bus, RegistryRoots{*machine, *user}, foreground, timers, recorder,
                                 recorder, noSwitch, *settings, 6, stop, noPlayers, noChoice});
         const LookoutServices services{recorder,    recorder, recorder, recorder, recorder, dispatcher->macros(),
-                                       *dispatcher, recorder, recorder, recorder, recorder};
+                                       *dispatcher, recorder, recorder, recorder, recorder, recorder,
+                                       recorder};
         window = std::make_unique<CCorvidMon>(bus, loop, services, LookoutSettings{test::OPT_LAYOUT, false});
         ASSERT_TRUE(window->Create());
         recorder.take();

@@ -178,6 +178,16 @@ void X11Desktop::pressReturn() {
     tap(XK_Return);
 }
 
+void X11Desktop::chord(const std::vector<unsigned long>& keysyms) {
+    for (const unsigned long keysym : keysyms) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), True, CurrentTime);
+    }
+    for (auto keysym = keysyms.rbegin(); keysym != keysyms.rend(); ++keysym) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *keysym), False, CurrentTime);
+    }
+    XSync(m_display, False);
+}
+
 void X11Desktop::activateWindowOf(long long pid) {
     const Window root = DefaultRootWindow(m_display);
     const Window window = XCreateSimpleWindow(m_display, root, 0, 900, 50, 50, 0, 0, 0);

@@ -54,6 +54,9 @@ public:
     // Presses and releases the keys of `text` (lower-case letters and digits), then Return when asked.
     void type(const std::string& text);
     void pressReturn();
+    // Presses the keys of `keysyms` in their order and releases them in the reverse, as a person types a
+    // combination such as Shift+Esc.
+    void chord(const std::vector<unsigned long>& keysyms);
 
     // A new window of process `pid`, made the active window.
     void activateWindowOf(long long pid);

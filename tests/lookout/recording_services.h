@@ -27,9 +27,13 @@ class RecordingServices : public DeviceLink,
                           public CompanionWindows,
                           public SessionNotifications,
                           public ProgramStarter,
-                          public SettingsSource {
+                          public SettingsSource,
+                          public ProfileSwitcher,
+                          public LookoutStateSource {
 public:
-    LookoutServices services() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this}; }
+    LookoutServices services() {
+        return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+    }
 
     bool Create(platform::WindowHandle receiver) override {
         record("Create " + std::to_string(receiver));
@@ -60,6 +64,15 @@ public:
     void OnHotKey(platform::WParam id, platform::LParam keys) override {
         record("OnHotKey " + std::to_string(id) + " " + std::to_string(keys));
     }
+    void SetFunctionsEnabled(bool enabled) override {
+        record(std::string("SetFunctionsEnabled ") + (enabled ? "1" : "0"));
+    }
+    void SwitchProfile(std::int32_t profile, std::int32_t layer, std::uint32_t showNotice) override {
+        record("SwitchProfile " + std::to_string(profile) + " " + std::to_string(layer) + " " +
+               std::to_string(showNotice));
+    }
+    LookoutState State() const override { return {}; }
+    std::vector<ProfileListing> Profiles() const override { return {}; }
     void OnMacroTimer(platform::WParam timerId) override { record("OnMacroTimer " + std::to_string(timerId)); }
     void ProcessMouseEvent(std::uint32_t eventWord) override {
         record("ProcessMouseEvent " + std::to_string(eventWord));

@@ -144,6 +144,27 @@ TEST_F(ProfileSwitchingTest, HotKeyClearsTheMaskAndStopsTheToggleMacroThenMarksT
     EXPECT_EQ(masks().size(), 1u);
 }
 
+// Asked directly, the hot key's effect happens only when the functions are not already as asked, so a
+// script that says "off" twice does not turn them back on, nor download the mask again.
+TEST_F(ProfileSwitchingTest, SetFunctionsEnabledActsOnlyOnAChange) {
+    ASSERT_TRUE(driver.Open(VEXA_DEVICE_PATH));
+    devices.clearRequests();
+
+    service->SetFunctionsEnabled(true);
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_THAT(masks(), IsEmpty());
+
+    service->SetFunctionsEnabled(false);
+    service->SetFunctionsEnabled(false);
+    EXPECT_TRUE(service->SwitchModeActive());
+    EXPECT_EQ(masks().size(), 1u);
+
+    service->SetFunctionsEnabled(true);
+    service->SetFunctionsEnabled(true);
+    EXPECT_FALSE(service->SwitchModeActive());
+    EXPECT_THAT(log, ElementsAre("SendButtonSetting 0"));
+}
+
 TEST_F(ProfileSwitchingTest, WithTheDriverClosedSwitchModeStillToggles) {
     service->OnHotKey(HOTKEY_SWITCH, 0);
     EXPECT_TRUE(service->SwitchModeActive());

@@ -71,8 +71,8 @@ protected:
 
     LookoutServices services() {
         LookoutServices all = recorder.services();
-        return {all.device,     recorder,       all.tray,    hotKey,      switching,   all.macros,
-                all.dispatcher, all.companions, all.session, all.starter, all.settings};
+        return {all.device,     recorder,    all.tray,    hotKey,       switching,    all.macros, all.dispatcher,
+                all.companions, all.session, all.starter, all.settings, all.switcher, all.state};
     }
 
     MainWindowRef mainWindow() { return window ? MainWindowRef{window.get(), window->handle()} : MainWindowRef{}; }

@@ -179,8 +179,8 @@ private:
 
 LookoutServices withIconAndCompanions(test::RecordingServices& recorder, TrayIcon& icon, CompanionWindows& companions) {
     const LookoutServices all = recorder.services();
-    return {all.device,     all.keys,   icon,        all.hotKey,  all.switching, all.macros,
-            all.dispatcher, companions, all.session, all.starter, all.settings};
+    return {all.device, all.keys,    icon,        all.hotKey,   all.switching, all.macros, all.dispatcher,
+            companions, all.session, all.starter, all.settings, all.switcher,  all.state};
 }
 
 // Lookout's main window with the tray icon and `companions`; every other part only writes down its calls.
