@@ -61,8 +61,8 @@ TEST_P(DamagedStoreTest, ApplyKeepsTheFileAsideAndSavesTheImageIntoAFreshStore) 
         settings.ProfileCurrent = 1;
         settings.Profiles[1].Buttons[0][1].FunctionCode = 32;
     });
-    const auto lookoutConnection = platform::Registry::open(platform::userRegistryPath(),
-                                                            platform::Root::CurrentUser, platform::Access::ReadWrite);
+    const auto lookoutConnection = platform::Registry::open(platform::userRegistryPath(), platform::Root::CurrentUser,
+                                                            platform::Access::ReadWrite);
     ProgramSettings lookout(*lookoutConnection);
     lookout.LoadSettings();
     m_settings->setLockWait(std::chrono::milliseconds(50));

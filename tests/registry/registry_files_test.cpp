@@ -402,6 +402,25 @@ TEST_F(RegistryFileTest, ConnectionFollowsAFreshStorePutInPlaceOfItsFile) {
         << "the kept file is left as it was";
 }
 
+TEST_F(RegistryFileTest, StartingAfreshKeepsTheFileOnceWhenBothProgramsFindItDamaged) {
+    auto own = openUser();
+    auto other = openUser();
+    ASSERT_TRUE(own->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    ::testing::internal::CaptureStderr();
+    const auto kept = own->startAfresh();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->filename().string().starts_with("registry.sqlite3.damaged-")) << *kept;
+    EXPECT_NE(message.find(kept->string()), std::string::npos) << message;
+    EXPECT_FALSE(own->openKey("K")) << "the fresh store is empty";
+    ASSERT_TRUE(own->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{2}));
+
+    // The other connection, still on the old file, finds it kept already and follows to the fresh store.
+    EXPECT_EQ(other->startAfresh(), kept);
+    EXPECT_EQ(other->openKey("K")->value("V")->data, Bytes{2});
+    EXPECT_EQ(Registry::open(*kept, Root::CurrentUser, Access::ReadOnly)->openKey("K")->value("V")->data, Bytes{1});
+}
+
 TEST_F(RegistryFileTest, MachineStoreIsReadOnlyAndMayBeAbsent) {
     ::testing::internal::CaptureStderr();
     auto absent = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadOnly);
