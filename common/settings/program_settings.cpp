@@ -159,7 +159,7 @@ void settleSave(platform::Registry& registry, StoredImage& stored, Image image, 
 }
 
 SaveResult unsaved(const char* reason, platform::StoreProblem problem) {
-    return {false, reason, problem == platform::StoreProblem::None ? platform::StoreProblem::Other : problem};
+    return {false, reason, problem == platform::StoreProblem::None ? platform::StoreProblem::Other : problem, {}};
 }
 
 } // namespace
@@ -181,6 +181,23 @@ void ProgramSettings::LoadSettings() {
 }
 
 SaveResult ProgramSettings::SaveSettings() {
+    const SaveResult result = saveOnce();
+    if (result.problem != platform::StoreProblem::Damaged) {
+        return result;
+    }
+    // The damaged file stays as it is for whoever wants to look into it. The fresh store holds nothing of
+    // the image, so the save writes all of it.
+    const auto kept = m_store.startAfresh();
+    if (!kept) {
+        return result;
+    }
+    m_stored.forget();
+    SaveResult fresh = saveOnce();
+    fresh.keptAs = kept;
+    return fresh;
+}
+
+SaveResult ProgramSettings::saveOnce() {
     const Image image(reinterpret_cast<const std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
     // The whole image lands at once or not at all.
     platform::Registry::Transaction transaction = m_store.beginWrite();

@@ -11,7 +11,9 @@
 #include "platform/registry/registry.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,9 @@ struct SaveResult {
     bool saved = true;
     std::string reason; // empty when saved
     platform::StoreProblem problem = platform::StoreProblem::None;
+    // The store's file was found damaged and kept under this name (empty when not known); the save went
+    // to a fresh store.
+    std::optional<std::filesystem::path> keptAs;
 };
 
 class ProgramSettings {
@@ -48,6 +53,7 @@ public:
     // Writes the image to the store as one transaction. Only the fields the program changed since it last
     // loaded or saved are written (all of them the first time), so that the other program's newer changes
     // stay. A value that cannot be written is skipped and the rest is still saved; the result says so.
+    // A store found damaged is kept aside and the whole image saved into a fresh one.
     SaveResult SaveSettings();
 
     // The other program saved the image's active profile and that profile's current layer as the image now
@@ -70,6 +76,7 @@ public:
     void setMediaPlayer(std::string name) { m_mediaPlayer = std::move(name); }
 
 private:
+    SaveResult saveOnce();
     void takeAsStored(const void* field);
 
     platform::Registry& m_store;

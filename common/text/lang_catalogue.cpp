@@ -40,10 +40,10 @@ constexpr std::array KEYS = std::to_array<LangTextKey>({
     {u"WARNING", u"WANT3"},      {u"WARNING", u"SAVE"},       {u"ABOUT", u"VERSION"},     {u"ABOUT", u"SUPPORT"},
     {u"ABOUT", u"DISCUSS"},      {u"ABOUT", u"COPYRIGHT"},    {u"TRAYICON", u"NAME"},     {u"TRAYICON", u"CONFIG"},
     {u"TRAYICON", u"EXIT"},      {u"OTHER", u"RETRY"},        {u"WARNING", u"LOCKED"},    {u"WARNING", u"FULL"},
-    {u"WARNING", u"DENIED"},     {u"WARNING", u"DAMAGED"},    {u"WARNING", u"NOTSAVED"},
+    {u"WARNING", u"DENIED"},     {u"WARNING", u"DAMAGED"},    {u"WARNING", u"NOTSAVED"},  {u"WARNING", u"KEPT"},
 });
 
-static_assert(KEYS.size() == 139);
+static_assert(KEYS.size() == 140);
 
 } // namespace
 

@@ -37,7 +37,7 @@ void markFailed(std::span<ValueRead> reads) {
 } // namespace
 
 ReadResult RegistryKey::readValue(std::string_view name, std::span<std::uint8_t> buffer) const {
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         return {ReadStatus::Failed, 0, 0};
     }
@@ -47,7 +47,7 @@ ReadResult RegistryKey::readValue(std::string_view name, std::span<std::uint8_t>
 }
 
 void RegistryKey::readValues(std::span<ValueRead> reads) const {
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         markFailed(reads);
         return;
@@ -57,7 +57,7 @@ void RegistryKey::readValues(std::span<ValueRead> reads) const {
 }
 
 void RegistryKey::readValuesWrittenAfter(std::span<ValueRead> reads, std::uint64_t generation) const {
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         markFailed(reads);
         return;
@@ -67,7 +67,7 @@ void RegistryKey::readValuesWrittenAfter(std::span<ValueRead> reads, std::uint64
 }
 
 std::optional<RegistryValue> RegistryKey::value(std::string_view name) const {
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         return std::nullopt;
     }
@@ -80,7 +80,7 @@ std::optional<RegistryKey> RegistryKey::subkey(std::string_view name) const {
     if (name.empty() || name.find('\\') != std::string_view::npos) {
         return std::nullopt;
     }
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         return std::nullopt;
     }
@@ -89,11 +89,12 @@ std::optional<RegistryKey> RegistryKey::subkey(std::string_view name) const {
     if (!child) {
         return std::nullopt;
     }
-    return RegistryKey(*m_backend, *child, m_path.empty() ? std::string(name) : m_path + "\\" + std::string(name));
+    return RegistryKey(*m_backend, m_opening, *child,
+                       m_path.empty() ? std::string(name) : m_path + "\\" + std::string(name));
 }
 
 std::vector<RegistryValue> RegistryKey::values() const {
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         return {};
     }
@@ -103,7 +104,7 @@ std::vector<RegistryValue> RegistryKey::values() const {
 }
 
 std::vector<std::string> RegistryKey::subkeys() const {
-    OperationScope scope(*m_backend, false);
+    OperationScope scope(*m_backend, false, m_opening);
     if (!scope.ok()) {
         return {};
     }
@@ -113,12 +114,12 @@ std::vector<std::string> RegistryKey::subkeys() const {
 }
 
 bool RegistryKey::writeValue(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
-    OperationScope scope(*m_backend, true);
+    OperationScope scope(*m_backend, true, m_opening);
     return scope.ok() && scope.finish(m_backend->write(m_id, name, type, data));
 }
 
 bool RegistryKey::deleteValue(std::string_view name) {
-    OperationScope scope(*m_backend, true);
+    OperationScope scope(*m_backend, true, m_opening);
     return scope.ok() && scope.finish(m_backend->erase(m_id, name));
 }
 
@@ -136,6 +137,10 @@ std::unique_ptr<Registry> Registry::openInMemory() {
 
 bool Registry::isOpen() const {
     return m_backend->isOpen();
+}
+
+std::optional<std::filesystem::path> Registry::startAfresh() {
+    return m_backend->startAfresh();
 }
 
 StoreProblem Registry::lastProblem() const {
@@ -186,7 +191,7 @@ std::optional<RegistryKey> Registry::openKey(std::string_view path, OpenMode mod
     if (!scope.finish(true)) {
         return std::nullopt;
     }
-    return RegistryKey(*m_backend, id, std::string(path));
+    return RegistryKey(*m_backend, m_backend->opening(), id, std::string(path));
 }
 
 bool Registry::deleteKey(std::string_view path) {

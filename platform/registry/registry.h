@@ -95,8 +95,9 @@ struct ValueRead {
 struct StoreHistory {
     std::uint64_t generation = 0;
     std::uint64_t lastRemoval = 0;
-    // Write transactions of the connection that changed the store and were then rolled back: what the
-    // connection read inside one of them was never stored, and its generation is given out again.
+    // Write transactions of the connection that changed the store and were then rolled back, and files
+    // the connection followed when another was put in place of its own: what the connection read before
+    // may not be in the store, and generations may be given out again.
     std::uint64_t undone = 0;
 
     // Whether what was read when the history stood at `earlier` comes up to this by reading the values
@@ -125,8 +126,8 @@ struct RegistryValue {
 class Registry;
 class RegistryBackend;
 
-// An open key. It stays usable as long as its Registry lives; when another process deletes the key
-// its operations fail or read as missing.
+// An open key. It stays usable as long as its Registry lives; when another process deletes the key, or
+// puts another file in place of the store's, its operations fail or read as missing.
 class RegistryKey {
 public:
     // Copies the value into the leading bytes of `buffer` when it fits; leaves `buffer` alone otherwise.
@@ -152,10 +153,11 @@ public:
 
 private:
     friend class Registry;
-    RegistryKey(RegistryBackend& backend, std::int64_t id, std::string path)
-        : m_backend(&backend), m_id(id), m_path(std::move(path)) {}
+    RegistryKey(RegistryBackend& backend, std::uint64_t opening, std::int64_t id, std::string path)
+        : m_backend(&backend), m_opening(opening), m_id(id), m_path(std::move(path)) {}
 
     RegistryBackend* m_backend;
+    std::uint64_t m_opening; // of the store's file, where the id names this key
     std::int64_t m_id;
     std::string m_path;
 };
@@ -165,7 +167,8 @@ public:
     // Opens the store of `root` in `file`, creating it (and its folder) when writable and missing. A file
     // that is not a database, or anything but a regular file, is kept aside under a new name and a fresh
     // store is started (a read-only store leaves it alone); a store that cannot be opened at all behaves as
-    // an empty one whose writes fail. Either is said in one line on standard error.
+    // an empty one whose writes fail. Either is said in one line on standard error. When another file is
+    // put at `file` later, the connection opens that one at its next transaction, the same way.
     static std::unique_ptr<Registry> open(const std::filesystem::path& file, Root root, Access access);
     // A store that lives in memory only, for tests.
     static std::unique_ptr<Registry> openInMemory();
@@ -175,6 +178,13 @@ public:
     Registry& operator=(const Registry&) = delete;
 
     bool isOpen() const;
+
+    // Keeps the store's file aside as damaged, as open() does, and starts a fresh store in its place;
+    // outside a transaction only. Other connections to the file, in this process or another, follow to
+    // the fresh store at their next transaction. Returns where the damaged file is kept (an empty path
+    // when another program kept it already and it is not found beside the store), or nothing when it
+    // could not be moved and the connection stays on it.
+    std::optional<std::filesystem::path> startAfresh();
 
     // Why the last write transaction, commit or write failed (a store that could not be opened: why
     // not); None after a write transaction began.

@@ -23,6 +23,10 @@ public:
     ~RegistryBackend();
 
     bool isOpen() const;
+    // Which opening of the store's file the connection uses: it moves on when the connection follows a
+    // file put in place of its own, whose key ids mean other keys.
+    std::uint64_t opening() const { return m_opening; }
+    std::optional<std::filesystem::path> startAfresh();
     StoreProblem lastProblem() const;
     void setBusyTimeout(std::chrono::milliseconds wait);
     std::uint64_t changeStamp() const;
@@ -55,7 +59,22 @@ public:
     struct Database;
 
 private:
-    explicit RegistryBackend(std::unique_ptr<Database> database);
+    RegistryBackend(std::filesystem::path file, Root root, Access access);
+    // Opens the store at m_file, keeping a file that cannot be one aside where the store may be written.
+    void openFile();
+    // Opens the file now at the store's path in place of the connection's own, when another was put
+    // there (another process kept a damaged store aside and started a fresh one). What the connection
+    // read or wrote before is not in that store: its change stamp moves on and its history counts as
+    // undone, so that catch-up reads and saves start over.
+    void followReplacedFile();
+    void reopen();
+
+    const std::filesystem::path m_file; // empty for a store in memory
+    const Root m_root;
+    const Access m_access;
+    std::chrono::milliseconds m_busyTimeout;
+    const std::uint64_t m_serial;
+    std::uint64_t m_opening = 1;
     std::unique_ptr<Database> m_database;
 };
 
@@ -63,6 +82,14 @@ private:
 class OperationScope {
 public:
     OperationScope(RegistryBackend& backend, bool write) : m_backend(backend), m_ok(backend.begin(write)) {}
+    // An operation on a key opened at `opening` of the store's file fails once the connection has
+    // followed another file, as if the key had been deleted.
+    OperationScope(RegistryBackend& backend, bool write, std::uint64_t opening) : OperationScope(backend, write) {
+        if (m_ok && backend.opening() != opening) {
+            finish(false);
+            m_ok = false;
+        }
+    }
     ~OperationScope() {
         if (m_ok && !m_done) {
             m_backend.abandon();

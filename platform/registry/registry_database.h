@@ -4,6 +4,7 @@
 // stamps and generations it hands out. Internal to the registry.
 
 #include "platform/registry/registry_backend.h"
+#include "platform/registry/registry_recovery.h"
 #include "platform/registry/sqlite_statement.h"
 
 #include <sqlite3.h>
@@ -22,6 +23,7 @@ std::uint64_t nextStamp();
 
 struct RegistryBackend::Database {
     sqlite3* db = nullptr;
+    std::optional<FileIdentity> identity; // the file SQLite opened at the store's path, when it opened one
     std::unique_ptr<Statement> begin, beginImmediate, commit, rollback, dataVersion;
     std::unique_ptr<Statement> selectKey, insertKey, deleteKey, listSubkeys;
     std::unique_ptr<Statement> selectValue, listValues, scanValues, deleteValue;
@@ -50,7 +52,6 @@ struct RegistryBackend::Database {
     std::uint64_t undone = 0;
     std::int64_t seenVersion = -1;
     std::uint64_t stamp = nextStamp();
-    const std::uint64_t serial = nextStamp();
 
     void changed() { stamp = nextStamp(); }
     // Keeps why a write step failed with `code`, before the next call on the connection replaces it.

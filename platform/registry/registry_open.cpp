@@ -52,11 +52,19 @@ void configureLibrary() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -PAGE_CACHE_KIB); });
 }
 
-Opening connect(std::unique_ptr<Database>& database, const std::string& name, int flags, Root root, Access access) {
+Opening connect(std::unique_ptr<Database>& database, const std::filesystem::path& file, int flags, Root root,
+                Access access) {
     configureLibrary();
     database = std::make_unique<Database>();
+    // Taken before SQLite opens the file: should another be put in its place meanwhile, the connection
+    // finds it replaced at its first transaction and follows it.
+    database->identity = identify(file);
+    const std::string name = file.empty() ? ":memory:" : file.string();
     // Each connection is used by one thread at a time, so SQLite's own mutexes are not needed.
     const int code = sqlite3_open_v2(name.c_str(), &database->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (!database->identity && !file.empty()) {
+        database->identity = identify(file);
+    }
     if (code != SQLITE_OK) {
         return database->db != nullptr ? failedStep(database->db, code)
                                        : Opening{OpenOutcome::Failed, "out of memory", code};
@@ -66,18 +74,27 @@ Opening connect(std::unique_ptr<Database>& database, const std::string& name, in
 
 } // namespace
 
-RegistryBackend::RegistryBackend(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
+RegistryBackend::RegistryBackend(std::filesystem::path file, Root root, Access access)
+    : m_file(std::move(file)), m_root(root), m_access(access), m_busyTimeout(BUSY_TIMEOUT_MS), m_serial(nextStamp()) {}
 
 RegistryBackend::~RegistryBackend() = default;
 
 std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::path& file, Root root, Access access) {
-    const bool writable = access == Access::ReadWrite;
+    std::unique_ptr<RegistryBackend> backend(new RegistryBackend(file, root, access));
+    backend->openFile();
+    return backend;
+}
+
+void RegistryBackend::openFile() {
+    const std::filesystem::path& file = m_file;
+    const bool writable = m_access == Access::ReadWrite;
     // The machine's store is read by every user; a user's is that user's alone.
-    const bool secret = writable && root == Root::CurrentUser;
+    const bool secret = writable && m_root == Root::CurrentUser;
     if (secret) {
         if (const std::string problem = ensureStoreFolder(file.parent_path()); !problem.empty()) {
             std::fprintf(stderr, "vexa: the registry store %s cannot be opened: %s\n", file.c_str(), problem.c_str());
-            return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::make_unique<Database>()));
+            m_database = std::make_unique<Database>();
+            return;
         }
     } else if (writable) {
         std::error_code ignored;
@@ -91,7 +108,8 @@ std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::pa
             std::fprintf(stderr, "vexa: the registry store %s %s; it is not used\n", file.c_str(), problem.c_str());
         }
         if (!writable || !keepAside(file, seen, problem)) {
-            return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::make_unique<Database>()));
+            m_database = std::make_unique<Database>();
+            return;
         }
     } else if (writable && seen.kind == StoreFile::Kind::NoDatabase) {
         // A file that is plainly no database goes aside before SQLite opens it, so that SQLite never
@@ -99,16 +117,15 @@ std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::pa
         keepAside(file, seen, "was not a usable database");
     }
     const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    std::unique_ptr<Database> database;
     const auto connectStore = [&] {
         if (secret) {
             protectStoreFiles(file);
         }
-        return connect(database, file.string(), flags, root, access);
+        return connect(m_database, file, flags, m_root, m_access);
     };
     Opening opening = connectStore();
     if (opening.outcome == OpenOutcome::Damaged && writable) {
-        database.reset();
+        m_database.reset();
         keepAside(file, seen, "was not a usable database");
         opening = connectStore();
     }
@@ -117,16 +134,51 @@ std::unique_ptr<RegistryBackend> RegistryBackend::open(const std::filesystem::pa
             std::fprintf(stderr, "vexa: the registry store %s cannot be opened: %s\n", file.c_str(),
                          opening.problem.c_str());
         }
-        database->prepared = false;
-        database->fail(opening.code);
+        m_database->prepared = false;
+        m_database->fail(opening.code);
     }
-    return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::move(database)));
 }
 
 std::unique_ptr<RegistryBackend> RegistryBackend::openInMemory() {
-    std::unique_ptr<Database> database;
-    connect(database, ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Root::CurrentUser, Access::ReadWrite);
-    return std::unique_ptr<RegistryBackend>(new RegistryBackend(std::move(database)));
+    std::unique_ptr<RegistryBackend> backend(new RegistryBackend({}, Root::CurrentUser, Access::ReadWrite));
+    connect(backend->m_database, {}, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Root::CurrentUser, Access::ReadWrite);
+    return backend;
+}
+
+void RegistryBackend::followReplacedFile() {
+    const Database& d = *m_database;
+    if (d.depth > 0 || !d.identity) {
+        return;
+    }
+    // Nothing at the path is a moment of another process moving the file aside, before it starts the
+    // fresh store: the connection stays until that is there.
+    if (const auto now = identify(m_file); now && now != d.identity) {
+        reopen();
+    }
+}
+
+void RegistryBackend::reopen() {
+    const std::uint64_t undone = m_database->undone + 1;
+    // SQLite leaves the journal files at the path alone when it closes a file that was moved: they are
+    // the new file's.
+    m_database.reset();
+    openFile();
+    m_database->undone = undone;
+    ++m_opening;
+    setBusyTimeout(m_busyTimeout);
+}
+
+std::optional<std::filesystem::path> RegistryBackend::startAfresh() {
+    const Database& d = *m_database;
+    if (d.depth > 0 || !d.identity || m_access != Access::ReadWrite) {
+        return std::nullopt;
+    }
+    const StoreFile seen{StoreFile::Kind::Database, {}, d.identity->device, d.identity->inode};
+    auto kept = keepAside(m_file, seen, "is damaged");
+    if (kept) {
+        reopen();
+    }
+    return kept;
 }
 
 } // namespace vexa::platform

@@ -53,7 +53,28 @@ StoreFile::Kind contentKind(int fd) {
                                                                                    : StoreFile::Kind::NoDatabase;
 }
 
+// The name beside `file` under which another process kept the file seen as `seen`.
+std::filesystem::path keptByAnother(const std::filesystem::path& file, const StoreFile& seen) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        if (entry.path().filename().string().starts_with(prefix) &&
+            identify(entry.path()) == FileIdentity{seen.device, seen.inode}) {
+            return entry.path();
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+std::optional<FileIdentity> identify(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino};
+}
 
 StoreFile inspectStoreFile(const std::filesystem::path& file) {
     struct stat status {};
@@ -78,10 +99,10 @@ StoreFile inspectStoreFile(const std::filesystem::path& file) {
     return seen;
 }
 
-bool keepAside(const std::filesystem::path& file, const StoreFile& seen, const std::string& problem) {
-    struct stat current {};
-    if (::stat(file.c_str(), &current) != 0 || current.st_dev != seen.device || current.st_ino != seen.inode) {
-        return true;
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, const StoreFile& seen,
+                                               const std::string& problem) {
+    if (identify(file) != FileIdentity{seen.device, seen.inode}) {
+        return keptByAnother(file, seen);
     }
     std::filesystem::path target = file.string() + ".damaged-" + timeStamp();
     for (int attempt = 1; std::filesystem::exists(std::filesystem::symlink_status(target)); ++attempt) {
@@ -92,7 +113,7 @@ bool keepAside(const std::filesystem::path& file, const StoreFile& seen, const s
     if (error) {
         std::fprintf(stderr, "vexa: the registry store %s %s and could not be moved aside: %s\n", file.c_str(),
                      problem.c_str(), error.message().c_str());
-        return false;
+        return std::nullopt;
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::error_code ignored;
@@ -100,7 +121,7 @@ bool keepAside(const std::filesystem::path& file, const StoreFile& seen, const s
     }
     std::fprintf(stderr, "vexa: the registry store %s %s; it was kept as %s and a fresh store was started\n",
                  file.c_str(), problem.c_str(), target.c_str());
-    return true;
+    return target;
 }
 
 } // namespace vexa::platform

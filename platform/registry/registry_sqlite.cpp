@@ -60,6 +60,7 @@ StoreProblem RegistryBackend::lastProblem() const {
 }
 
 void RegistryBackend::setBusyTimeout(std::chrono::milliseconds wait) {
+    m_busyTimeout = wait;
     if (m_database->db != nullptr) {
         sqlite3_busy_timeout(m_database->db, static_cast<int>(wait.count()));
     }
@@ -74,7 +75,7 @@ std::uint64_t RegistryBackend::changeStamp() const {
 }
 
 std::uint64_t RegistryBackend::serial() const {
-    return m_database->serial;
+    return m_serial;
 }
 
 std::optional<StoreHistory> RegistryBackend::history() {
@@ -92,6 +93,7 @@ std::optional<StoreHistory> RegistryBackend::history() {
 }
 
 bool RegistryBackend::begin(bool write) {
+    followReplacedFile();
     Database& d = *m_database;
     if (!d.prepared) {
         return false;

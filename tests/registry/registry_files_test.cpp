@@ -441,6 +441,66 @@ TEST_F(RegistryFileTest, AStoreInAFolderOfAnotherUserIsNeitherMadeNorOpened) {
     }
 }
 
+// Another process keeps the store's file aside, with its journal files, as a damaged store is kept,
+// and starts a fresh store in its place.
+std::filesystem::path moveAside(const std::filesystem::path& file) {
+    const std::filesystem::path kept = file.string() + ".damaged-test";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::rename(file.string() + suffix, kept.string() + suffix, ignored);
+    }
+    return kept;
+}
+
+TEST_F(RegistryFileTest, ConnectionFollowsAFreshStorePutInPlaceOfItsFile) {
+    auto other = openUser();
+    ASSERT_TRUE(other->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    auto oldKey = other->openKey("K");
+    ASSERT_TRUE(oldKey);
+    const std::uint64_t stamp = other->changeStamp();
+    const StoreHistory history = *other->history();
+
+    const std::filesystem::path kept = moveAside(userFile());
+    auto fresh = openUser();
+    // The key ids of the fresh store mean other keys than the old ones.
+    ASSERT_TRUE(fresh->openKey("First", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{9}));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(fresh->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{2}));
+    }
+
+    EXPECT_EQ(other->openKey("K")->value("V")->data, Bytes{2}) << "reads the fresh store";
+    EXPECT_NE(other->changeStamp(), stamp);
+    ASSERT_TRUE(other->history());
+    EXPECT_GE(other->history()->generation, history.generation);
+    EXPECT_FALSE(other->history()->catchesUpFrom(history)) << "a catch-up reader reads everything anew";
+    EXPECT_FALSE(oldKey->value("V")) << "a key of the old file is gone";
+    EXPECT_FALSE(oldKey->writeValue("V", REG_BINARY, Bytes{7}));
+
+    ASSERT_TRUE(other->openKey("K")->writeValue("V", REG_BINARY, Bytes{3}));
+    EXPECT_EQ(fresh->openKey("K")->value("V")->data, Bytes{3}) << "writes land in the fresh store";
+    EXPECT_EQ(Registry::open(kept, Root::CurrentUser, Access::ReadOnly)->openKey("K")->value("V")->data, Bytes{1})
+        << "the kept file is left as it was";
+}
+
+TEST_F(RegistryFileTest, StartingAfreshKeepsTheFileOnceWhenBothProgramsFindItDamaged) {
+    auto own = openUser();
+    auto other = openUser();
+    ASSERT_TRUE(own->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    ::testing::internal::CaptureStderr();
+    const auto kept = own->startAfresh();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->filename().string().starts_with("registry.sqlite3.damaged-")) << *kept;
+    EXPECT_NE(message.find(kept->string()), std::string::npos) << message;
+    EXPECT_FALSE(own->openKey("K")) << "the fresh store is empty";
+    ASSERT_TRUE(own->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{2}));
+
+    // The other connection, still on the old file, finds it kept already and follows to the fresh store.
+    EXPECT_EQ(other->startAfresh(), kept);
+    EXPECT_EQ(other->openKey("K")->value("V")->data, Bytes{2});
+    EXPECT_EQ(Registry::open(*kept, Root::CurrentUser, Access::ReadOnly)->openKey("K")->value("V")->data, Bytes{1});
+}
+
 TEST_F(RegistryFileTest, MachineStoreIsReadOnlyAndMayBeAbsent) {
     ::testing::internal::CaptureStderr();
     auto absent = Registry::open(machineRegistry(), Root::LocalMachine, Access::ReadOnly);

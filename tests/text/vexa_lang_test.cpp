@@ -44,7 +44,7 @@ protected:
 TEST_F(VexaLang, CheckAcceptsTheEnglishFile) {
     const ToolRun run = vexaLang("check '" + (test::dataDir() / "Strings.xml").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("139 of 139 texts present"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("140 of 140 texts present"), std::string::npos) << run.output;
 }
 
 TEST_F(VexaLang, CheckShowsTheFirstErrorOfARefusedFile) {
@@ -62,7 +62,7 @@ TEST_F(VexaLang, CheckListsMissingAndEmptyTexts) {
     EXPECT_EQ(run.output.find("missing or empty: MAIN/NAME"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("missing or empty: MAIN/OK\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("missing or empty: TRAYICON/EXIT\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("1 of 139 texts present"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 of 140 texts present"), std::string::npos) << run.output;
 }
 
 TEST_F(VexaLang, CheckOfAMissingFileFails) {

@@ -123,6 +123,7 @@ private:
     void saveSettings(bool thenClose);
     void trySave();
     void saveFailed(const SaveResult& outcome);
+    void tellKeptAside(const std::filesystem::path& kept);
     void resetLayer();
     void resetAll();
     void openManual();

@@ -1,6 +1,7 @@
 // Saving the image from the main window. Another program's save holds the store's lock for a moment;
 // the window waits for it in short tries from its event loop, so that it goes on painting, and asks the
-// user only when the lock stays taken.
+// user only when the lock stays taken. A damaged settings file is kept aside by the save, which then
+// goes to a fresh store; the user is told where the old file is.
 
 #include "common/settings/settings_notify.h"
 #include "workbench/controls/modal_run.h"
@@ -62,10 +63,20 @@ void CTarnSettingDlg::trySave() {
         saveFailed(outcome);
         return;
     }
+    if (outcome.keptAs) {
+        tellKeptAside(*outcome.keptAs);
+    }
     notifyLookoutSettingsSaved(m_parts.bus);
     if (std::exchange(m_closeAfterSave, false)) {
         QTimer::singleShot(0, this, [this] { close(); });
     }
+}
+
+void CTarnSettingDlg::tellKeptAside(const std::filesystem::path& kept) {
+    CWarningDlg dialog(this, m_parts.texts);
+    dialog.SetMessage(text("WARNING", "WARNING"), text("WARNING", "DAMAGED"),
+                      text("WARNING", "KEPT").arg(QString::fromStdString(kept.filename().string())));
+    runModal(dialog);
 }
 
 void CTarnSettingDlg::saveFailed(const SaveResult& outcome) {
