@@ -7,25 +7,43 @@ namespace vexa {
 namespace {
 
 constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ULL;
+constexpr std::size_t LANES = 8;
 
-// Every step is a bijection of the running value for a given word, so two fields that differ in a single
-// word always differ in their fingerprint; other changes go unseen with a chance of about 2^-64.
+// Every step is a bijection of the running value for a given word, and of the word for a given running
+// value, so two fields that differ in a single word always differ in their fingerprint; other changes go
+// unseen with a chance of about 2^-64.
 std::uint64_t step(std::uint64_t running, std::uint64_t word) {
     running = (running ^ word) * MULTIPLIER;
     return running ^ (running >> 29);
 }
 
+std::uint64_t wordAt(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Eight lanes take the words in turn, so that the processor works on eight steps at once: every save and
+// every load that catches up fingerprints the whole image. The lanes then go through one more chain of
+// steps.
 std::uint64_t fingerprint(std::span<const std::uint8_t> bytes) {
-    std::uint64_t running = bytes.size();
+    constexpr std::size_t BLOCK = LANES * sizeof(std::uint64_t);
+    std::uint64_t lanes[LANES] = {bytes.size(), 1, 2, 3, 4, 5, 6, 7};
     std::size_t at = 0;
+    for (; at + BLOCK <= bytes.size(); at += BLOCK) {
+        for (std::size_t lane = 0; lane < LANES; ++lane) {
+            lanes[lane] = step(lanes[lane], wordAt(bytes.data() + at + lane * sizeof(std::uint64_t)));
+        }
+    }
     for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, sizeof word);
-        running = step(running, word);
+        lanes[0] = step(lanes[0], wordAt(bytes.data() + at));
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
-    running = step(running, tail);
+    std::uint64_t running = step(lanes[0], tail);
+    for (std::size_t lane = 1; lane < LANES; ++lane) {
+        running = step(running, lanes[lane]);
+    }
     running ^= running >> 33;
     running *= 0xFF51AFD7ED558CCDULL;
     return running ^ (running >> 33);
