@@ -18,6 +18,18 @@ static_assert(std::endian::native == std::endian::little);
 
 using Image = std::span<const std::uint8_t>;
 
+// Reads the values of the fields a program changed: usually a few (a clamped index, an edit not yet
+// saved), each found through the index, where one pass would read the whole key.
+void readChanged(const platform::RegistryKey& key, std::span<platform::ValueRead> reads, std::size_t fields) {
+    if (reads.size() * 8 > fields) {
+        key.readValues(reads);
+        return;
+    }
+    for (platform::ValueRead& read : reads) {
+        read.result = key.readValue(read.name, read.buffer);
+    }
+}
+
 // Reads a key's values into the image in one pass: all of them, or only those written after `since`
 // and, whole, those the program changed since it last read or wrote them, whose stored bytes the image
 // no longer holds. Returns false when the store could not be read.
@@ -46,7 +58,7 @@ bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredIm
     const std::span<platform::ValueRead> all(reads);
     if (since) {
         key.readValuesWrittenAfter(all.first(unchanged), *since);
-        key.readValues(all.subspan(unchanged));
+        readChanged(key, all.subspan(unchanged), layout.byName.size());
     } else {
         key.readValues(all);
     }

@@ -572,6 +572,10 @@ TEST_F(SettingsStoreTest, ALoadAfterTheOthersSaveTakesBackWhatTheProgramChangedW
     image.Profiles[3].Buttons[2][5].FunctionCode ^= 0xFF;
     image.Profiles[4].Buttons[2][9].Events[0].Value ^= 0xFF;
     image.Language ^= 0xFF;
+    // Most of one profile, which a load reads in one pass rather than value by value.
+    for (ButtonRecord& button : image.Profiles[6].Buttons[1]) {
+        button.RepeatCount ^= 0xFF;
+    }
     const auto [gap, length] = settingsLayout().gaps().front();
     bytesOf(image)[gap + length - 1] ^= 0xFF;
     lookout.LoadSettings();
