@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="
 build-essential cmake ninja-build pkg-config clang
-libgtest-dev libgmock-dev libbenchmark-dev
+libgtest-dev libgmock-dev libbenchmark-dev sqlite3
 libsqlite3-dev libexpat1-dev libevdev-dev
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
 libx11-dev libxi-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev libdbus-1-dev

@@ -1,12 +1,12 @@
 #!/bin/sh
-# Runs every benchmark program of a benchmark build, one after the other (they share two cores).
+# Runs every benchmark program of a benchmark build, one after the other (they share two cores), wherever
+# in the build its target put it.
 set -eu
 build=$1
-found=0
-for program in "$build"/bench/bench_* "$build"/bench/*/bench_*; do
-    [ -x "$program" ] || continue
-    found=1
+programs=$(find "$build" -path "$build/CMakeFiles" -prune -o -path '*/CMakeFiles/*' -prune -o \
+    -type f -name 'bench_*' -perm -u+x -print | sort)
+[ -n "$programs" ] || { echo "no benchmarks built"; exit 0; }
+for program in $programs; do
     echo "== $(basename "$program")"
     "$program" --benchmark_counters_tabular=true
 done
-[ "$found" -eq 1 ] || echo "no benchmarks built"

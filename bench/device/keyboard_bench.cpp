@@ -20,7 +20,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace vexa::bench {
@@ -262,30 +264,75 @@ void reportEndToEnd(benchmark::State& state, std::vector<double> endToEnd) {
     state.counters["e2e_p99_us"] = measured.p99;
 }
 
+// A key is pressed again, at most this many times, until its stamps make a sample.
+constexpr int MOST_ATTEMPTS = 10;
+
+// The time from the reading of a key's events to `end`, when the read stamp is this key's: taken after
+// `previous` (the end of the key before, as the same clock gave it) and not after `end`. A stamp that was
+// not yet written back, or is still the earlier key's, makes no sample, never a negative or stray time.
+std::optional<double> sampleOf(Clock::rep previous, Clock::rep readStart, Clock::rep end) {
+    if (readStart == 0 || readStart <= previous || end < readStart) {
+        return std::nullopt;
+    }
+    return microseconds(readStart, end);
+}
+
+// Takes a sample for the iteration with `press`, which presses and releases a key once and gives its
+// sample; the presses whose stamps made none are dropped and counted.
+bool takeSample(benchmark::State& state, std::vector<double>& latencies, int& dropped,
+                const std::function<std::optional<std::optional<double>>()>& press) {
+    for (int attempt = 0; attempt < MOST_ATTEMPTS; ++attempt) {
+        const std::optional<std::optional<double>> pressed = press();
+        if (!pressed) {
+            return false;
+        }
+        if (*pressed) {
+            latencies.push_back(**pressed);
+            state.SetIterationTime(**pressed / 1e6);
+            return true;
+        }
+        ++dropped;
+    }
+    state.SkipWithError("no key press gave both of its stamps");
+    return false;
+}
+
+void reportDropped(benchmark::State& state, int dropped) {
+    state.counters["dropped"] = dropped;
+}
+
 // Times a key press from its reading at `in` to its writing at `out`; the release is not timed.
 void timePressesThrough(benchmark::State& state, int in, int out, const Stamps& stamps, Percentiles& measured) {
     std::vector<double> latencies;
     std::vector<double> endToEnd;
+    int dropped = 0;
     Clock::rep written = stamps.written;
-    for (auto _ : state) {
+    const auto press = [&]() -> std::optional<std::optional<double>> {
         const Clock::rep start = ticks();
         if (!platform::writeRecords(in, UNMARKED_PRESS) || !readRecords(out, 2)) {
             state.SkipWithError("a key press did not come through");
-            return;
+            return std::nullopt;
         }
         endToEnd.push_back(microseconds(start, ticks()));
+        const Clock::rep previous = written;
         written = stamps.writtenAfter(written);
-        latencies.push_back(microseconds(stamps.readStart, written));
-        state.SetIterationTime(latencies.back() / 1e6);
+        const std::optional<double> sample = sampleOf(previous, stamps.readStart, written);
         if (!platform::writeRecords(in, UNMARKED_RELEASE) || !readRecords(out, 2)) {
             state.SkipWithError("a key release did not come through");
-            return;
+            return std::nullopt;
         }
         written = stamps.writtenAfter(written);
+        return sample;
+    };
+    for (auto _ : state) {
+        if (!takeSample(state, latencies, dropped, press)) {
+            return;
+        }
     }
     measured = percentiles(std::move(latencies));
     reportPercentiles(state, measured);
     reportEndToEnd(state, std::move(endToEnd));
+    reportDropped(state, dropped);
 }
 
 Percentiles g_bare;
@@ -322,26 +369,35 @@ void markedKeyToWindow(benchmark::State& state, Context& context) {
     const int keys = driver.keyboard().keys.get();
     std::vector<double> latencies;
     std::vector<double> endToEnd;
+    int dropped = 0;
     std::size_t expected = 0;
-    for (auto _ : state) {
+    Clock::rep released = 0;
+    const auto press = [&]() -> std::optional<std::optional<double>> {
         const Clock::rep start = ticks();
         if (!platform::writeRecords(keys, MARKED_PRESS) || !lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
             state.SkipWithError("a marked key press did not reach the window");
-            return;
+            return std::nullopt;
         }
         const Clock::rep handled = lookout.window.lastHandled().time_since_epoch().count();
         endToEnd.push_back(microseconds(start, handled));
-        latencies.push_back(microseconds(driver.stamps().readStart, handled));
-        state.SetIterationTime(latencies.back() / 1e6);
+        const std::optional<double> sample = sampleOf(released, driver.stamps().readStart, handled);
         if (!platform::writeRecords(keys, MARKED_RELEASE) || !lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
             state.SkipWithError("a marked key release did not reach the window");
-            return;
+            return std::nullopt;
         }
+        released = lookout.window.lastHandled().time_since_epoch().count();
         // The reports around the held-back key still go to the virtual keyboard.
         drain(driver.keyboard().sent.get());
+        return sample;
+    };
+    for (auto _ : state) {
+        if (!takeSample(state, latencies, dropped, press)) {
+            return;
+        }
     }
     reportPercentiles(state, percentiles(std::move(latencies)));
     reportEndToEnd(state, std::move(endToEnd));
+    reportDropped(state, dropped);
 }
 
 } // namespace

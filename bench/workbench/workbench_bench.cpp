@@ -1,6 +1,7 @@
 // Workbench's main window: how soon it paints and how much memory it holds beside a bare Qt program that
 // loads the same twelve layer pictures, and how fast the key-function menu opens and the layers switch.
 
+#include "bench/support/filled_settings.h"
 #include "common/settings/program_settings.h"
 #include "platform/bus/bus_local.h"
 #include "platform/keys/key_layout.h"
@@ -101,7 +102,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["workbench_ms"] = workbench.msToPaint / n;
     state.counters["bare_ms"] = bare.msToPaint / n;
-    state.counters["ratio"] = workbench.msToPaint / bare.msToPaint; // goal: at most 0.6
+    state.counters["ratio"] = workbench.msToPaint / bare.msToPaint; // goal: at most 0.45
     state.counters["ratio_median"] = median(ratios);
     state.counters["workbench_rss_KiB"] = workbench.residentKiB;
     state.counters["bare_rss_KiB"] = bare.residentKiB;
@@ -186,8 +187,8 @@ BENCHMARK(BM_SwitchLayer)->Unit(benchmark::kMillisecond)->Repetitions(5);
 } // namespace vexa
 
 int main(int argc, char** argv) {
-    // A session of the benchmark's own: a runtime folder for the single-instance lock and a store that is
-    // not the user's.
+    // A session of the benchmark's own: a runtime folder for the single-instance lock and a filled store
+    // that is not the user's.
     QTemporaryDir session;
     setenv("XDG_RUNTIME_DIR", qPrintable(session.filePath(QStringLiteral("runtime"))), 1);
     setenv("XDG_CONFIG_HOME", qPrintable(session.filePath(QStringLiteral("config"))), 1);
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     // The main window measured in process draws from the build's data folder.
     setenv("VEXA_PREFIX", VEXA_BUILD_ROOT, 1);
     QApplication application(argc, argv);
+    vexa::bench::saveFilledSettings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,26 +19,56 @@ static_assert(std::endian::native == std::endian::little);
 
 using Image = std::span<const std::uint8_t>;
 
-// Reads a key's values into the stored image in one pass: all of them, or only those written after
-// `since`. Returns false when the store could not be read.
-bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredImage& stored,
-             std::optional<std::uint64_t> since) {
-    std::vector<platform::ValueRead> reads;
-    reads.reserve(layout.byName.size());
-    for (const StoredField& field : layout.byName) {
-        reads.push_back({field.name, stored.field(field), {}});
-    }
-    if (since) {
-        key.readValuesWrittenAfter(reads, *since);
-    } else {
+// Reads the values of the fields a program changed: usually a few (a clamped index, an edit not yet
+// saved), each found through the index, where one pass would read the whole key.
+void readChanged(const platform::RegistryKey& key, std::span<platform::ValueRead> reads, std::size_t fields) {
+    if (reads.size() * 8 > fields) {
         key.readValues(reads);
+        return;
+    }
+    for (platform::ValueRead& read : reads) {
+        read.result = key.readValue(read.name, read.buffer);
+    }
+}
+
+// Reads a key's values into the image in one pass: all of them, or only those written after `since`
+// and, whole, those the program changed since it last read or wrote them, whose stored bytes the image
+// no longer holds. Returns false when the store could not be read.
+bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredImage& stored,
+             std::optional<std::uint64_t> since, std::span<std::uint8_t> image) {
+    std::vector<platform::ValueRead> reads;
+    std::vector<const StoredField*> fields;
+    std::vector<const StoredField*> changed;
+    reads.reserve(layout.byName.size());
+    fields.reserve(layout.byName.size());
+    const auto add = [&](const StoredField& field) {
+        reads.push_back({field.name, image.subspan(field.offset, field.width), {}});
+        fields.push_back(&field);
+    };
+    for (const StoredField& field : layout.byName) {
+        if (since && stored.differs(field, image)) {
+            changed.push_back(&field);
+        } else {
+            add(field);
+        }
+    }
+    const std::size_t unchanged = reads.size();
+    for (const StoredField* field : changed) {
+        add(*field);
+    }
+    const std::span<platform::ValueRead> all(reads);
+    if (since) {
+        key.readValuesWrittenAfter(all.first(unchanged), *since);
+        readChanged(key, all.subspan(unchanged), layout.byName.size());
+    } else {
+        key.readValues(all);
     }
     bool intact = true;
     for (std::size_t i = 0; i < reads.size(); ++i) {
         const platform::ReadResult& result = reads[i].result;
         if (result.status != platform::ReadStatus::Unchanged) {
             intact = intact && result.status != platform::ReadStatus::Failed;
-            stored.read(layout.byName[i], result);
+            stored.read(*fields[i], result, image);
         }
     }
     return intact;
@@ -58,27 +88,26 @@ bool readImage(platform::Registry& registry, StoredImage& stored, std::span<std:
     const std::optional<std::uint64_t> since = stored.catchUpFrom(history);
     if (!since) {
         stored.forget();
-        for (const auto& [offset, length] : settingsLayout().gaps()) {
-            stored.clear(offset, length);
-        }
+    }
+    for (const auto& [offset, length] : settingsLayout().gaps()) {
+        std::memset(image.data() + offset, 0, length);
     }
     bool complete = true;
     bool intact = true;
     for (const StoredKey& layout : settingsLayout().keys()) {
         if (const auto key = registry.openKey(layout.path)) {
-            intact = readKey(*key, layout, stored, since) && intact;
+            intact = readKey(*key, layout, stored, since, image) && intact;
             continue;
         }
         complete = false;
         for (const StoredField& field : layout.fields) {
-            stored.read(field, {});
+            stored.read(field, {}, image);
         }
     }
     snapshot.commit();
     // What could not be read is zero in this load, and read again in the next.
     stored.settle(registry.changeStamp(), intact ? history : std::nullopt);
     stored.holdBaseline(history);
-    std::memcpy(image.data(), stored.bytes().data(), image.size());
     return complete;
 }
 

@@ -4,7 +4,58 @@
 
 namespace vexa {
 
-StoredImage::StoredImage() : m_bytes(makeLargeBlock<std::array<std::uint8_t, sizeof(SettingsBlock)>>()) {
+namespace {
+
+constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ULL;
+constexpr std::size_t LANES = 8;
+
+// Every step is a bijection of the running value for a given word, and of the word for a given running
+// value, so two fields that differ in a single word always differ in their fingerprint; other changes go
+// unseen with a chance of about 2^-64.
+std::uint64_t step(std::uint64_t running, std::uint64_t word) {
+    running = (running ^ word) * MULTIPLIER;
+    return running ^ (running >> 29);
+}
+
+std::uint64_t wordAt(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Eight lanes take the words in turn, so that the processor works on eight steps at once: every save and
+// every load that catches up fingerprints the whole image. The lanes then go through one more chain of
+// steps.
+std::uint64_t fingerprint(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t BLOCK = LANES * sizeof(std::uint64_t);
+    std::uint64_t lanes[LANES] = {bytes.size(), 1, 2, 3, 4, 5, 6, 7};
+    std::size_t at = 0;
+    for (; at + BLOCK <= bytes.size(); at += BLOCK) {
+        for (std::size_t lane = 0; lane < LANES; ++lane) {
+            lanes[lane] = step(lanes[lane], wordAt(bytes.data() + at + lane * sizeof(std::uint64_t)));
+        }
+    }
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+        lanes[0] = step(lanes[0], wordAt(bytes.data() + at));
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    std::uint64_t running = step(lanes[0], tail);
+    for (std::size_t lane = 1; lane < LANES; ++lane) {
+        running = step(running, lanes[lane]);
+    }
+    running ^= running >> 33;
+    running *= 0xFF51AFD7ED558CCDULL;
+    return running ^ (running >> 33);
+}
+
+std::uint64_t fingerprint(const StoredField& field, std::span<const std::uint8_t> image) {
+    return fingerprint(image.subspan(field.offset, field.width));
+}
+
+} // namespace
+
+StoredImage::StoredImage() {
     forget();
 }
 
@@ -12,6 +63,7 @@ void StoredImage::forget() {
     m_stamp = 0;
     m_history.reset();
     m_baseline = false;
+    m_fingerprints.assign(settingsLayout().fieldCount(), 0);
     m_known.assign(settingsLayout().fieldCount(), false);
 }
 
@@ -50,23 +102,20 @@ std::optional<std::uint64_t> StoredImage::catchUpFrom(const std::optional<platfo
     return m_history->generation;
 }
 
-void StoredImage::clear(std::size_t offset, std::size_t length) {
-    std::memset(m_bytes->data() + offset, 0, length);
-}
-
-void StoredImage::read(const StoredField& field, const platform::ReadResult& result) {
+void StoredImage::read(const StoredField& field, const platform::ReadResult& result, std::span<std::uint8_t> image) {
     const std::size_t filled = result.status == platform::ReadStatus::Ok ? result.size : 0;
-    clear(field.offset + filled, field.width - filled);
+    std::memset(image.data() + field.offset + filled, 0, field.width - filled);
+    m_fingerprints[field.index] = fingerprint(field, image);
     m_known[field.index] = filled == field.width && result.type == platform::REG_BINARY;
 }
 
 void StoredImage::remember(const StoredField& field, std::span<const std::uint8_t> image) {
-    std::memcpy(m_bytes->data() + field.offset, image.data() + field.offset, field.width);
+    m_fingerprints[field.index] = fingerprint(field, image);
     m_known[field.index] = true;
 }
 
 bool StoredImage::differs(const StoredField& field, std::span<const std::uint8_t> image) const {
-    return std::memcmp(m_bytes->data() + field.offset, image.data() + field.offset, field.width) != 0;
+    return fingerprint(field, image) != m_fingerprints[field.index];
 }
 
 } // namespace vexa

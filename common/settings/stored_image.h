@@ -1,18 +1,15 @@
 #pragma once
 
-// What the store held when the program last read or wrote it: the image a load gives, and for each field
-// whether the store holds it as a binary value of exactly the field's bytes. A save writes only the fields
-// the program changed since, so that it never takes back what the other program saved meanwhile; a load
-// after another program's save reads only the values written since.
+// What the store held when the program last read or wrote it: a fingerprint of each field's bytes as a
+// load gives them, and for each field whether the store holds it as a binary value of exactly the field's
+// bytes. A save writes only the fields the program changed since, so that it never takes back what the
+// other program saved meanwhile; a load after another program's save reads only the values written since,
+// and those the program changed.
 
-#include "common/settings/large_block.h"
-#include "common/settings/settings_block.h"
 #include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,13 +43,9 @@ public:
     // nothing when the whole store must be read.
     std::optional<std::uint64_t> catchUpFrom(const std::optional<platform::StoreHistory>& history) const;
 
-    std::span<const std::uint8_t> bytes() const { return {m_bytes->data(), m_bytes->size()}; }
-    std::span<std::uint8_t> field(const StoredField& field) { return {m_bytes->data() + field.offset, field.width}; }
-    void clear(std::size_t offset, std::size_t length);
-
-    // Takes in a field read into field(): the value fills its leading bytes and the rest is zero; a value
-    // that is missing, unreadable or longer than the field leaves the whole field zero.
-    void read(const StoredField& field, const platform::ReadResult& result);
+    // Takes in a field read into `image`: the value fills its leading bytes and the rest is made zero; a
+    // value that is missing, unreadable or longer than the field leaves the whole field zero.
+    void read(const StoredField& field, const platform::ReadResult& result, std::span<std::uint8_t> image);
     // A save wrote the field with its bytes in `image`.
     void remember(const StoredField& field, std::span<const std::uint8_t> image);
     bool holds(const StoredField& field, std::span<const std::uint8_t> image) const {
@@ -63,8 +56,8 @@ public:
 private:
     std::uint64_t m_stamp = 0;                       // 0: describes no store
     std::optional<platform::StoreHistory> m_history; // when the whole image is what a load gives
-    LargeBlock<std::array<std::uint8_t, sizeof(SettingsBlock)>> m_bytes;
-    std::vector<bool> m_known; // by field index
+    std::vector<std::uint64_t> m_fingerprints;       // by field index
+    std::vector<bool> m_known;                       // by field index
     bool m_baseline = false;
     std::optional<std::uint64_t> m_undone;
 };

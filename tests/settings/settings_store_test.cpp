@@ -1,4 +1,5 @@
 #include "common/settings/program_settings.h"
+#include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
@@ -551,6 +552,35 @@ TEST_F(SettingsStoreTest, LoadAfterChangesGivesWhatALoadOfTheWholeStoreGives) {
         lookout.LoadSettings();
         EXPECT_EQ(std::memcmp(&image, loadFresh().get(), sizeof(SettingsBlock)), 0) << description;
     }
+}
+
+// A load that catches up with the other program's save replaces what this program changed and did not
+// save as well, although the store did not change it: stored fields, the field that is only read, and
+// the bytes no value fills.
+TEST_F(SettingsStoreTest, ALoadAfterTheOthersSaveTakesBackWhatTheProgramChangedWithoutSaving) {
+    auto lookoutStore = connect();
+    auto workbenchStore = connect();
+    ProgramSettings workbench(*workbenchStore);
+    workbench.image() = *randomBlock(11);
+    workbench.SaveSettings();
+    ProgramSettings lookout(*lookoutStore);
+    SettingsBlock& image = lookout.image();
+    lookout.LoadSettings();
+
+    workbench.image().Profiles[4].Buttons[2][9].FunctionCode ^= 0xFF;
+    workbench.SaveSettings();
+    image.Profiles[3].Buttons[2][5].FunctionCode ^= 0xFF;
+    image.Profiles[4].Buttons[2][9].Events[0].Value ^= 0xFF;
+    image.Language ^= 0xFF;
+    // Most of one profile, which a load reads in one pass rather than value by value.
+    for (ButtonRecord& button : image.Profiles[6].Buttons[1]) {
+        button.RepeatCount ^= 0xFF;
+    }
+    const auto [gap, length] = settingsLayout().gaps().front();
+    bytesOf(image)[gap + length - 1] ^= 0xFF;
+    lookout.LoadSettings();
+
+    EXPECT_EQ(std::memcmp(&image, loadFresh().get(), sizeof(SettingsBlock)), 0);
 }
 
 } // namespace

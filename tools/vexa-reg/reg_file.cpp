@@ -2,7 +2,9 @@
 
 #include "platform/registry/registry.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -25,41 +27,60 @@ std::string quotedText(std::string_view text) {
     return result;
 }
 
-std::string formatBytes(std::string line, std::span<const std::uint8_t> bytes) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 3 + bytes.size() / 8 + line.size() + 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const bool last = i + 1 == bytes.size();
-        if (line.size() + (last ? 2 : 3) + 1 > LINE_WIDTH && line.back() == ',') {
-            out += line;
-            out += "\\\n";
-            line.assign("  ");
-        }
-        line.push_back(DIGITS[bytes[i] >> 4]);
-        line.push_back(DIGITS[bytes[i] & 0x0F]);
-        if (!last) {
-            line.push_back(',');
-        }
+// Each byte as an item of a list, "xx,", looked up rather than formatted: an export is mostly such items.
+constexpr auto HEX_ITEMS = [] {
+    constexpr char DIGITS[] = "0123456789abcdef";
+    std::array<std::array<char, 4>, 256> items{};
+    for (std::size_t byte = 0; byte < items.size(); ++byte) {
+        items[byte] = {DIGITS[byte >> 4], DIGITS[byte & 0x0F], ',', '\0'};
     }
-    out += line;
-    out += '\n';
-    return out;
+    return items;
+}();
+
+// Appends `head` and the bytes as a list of items, wrapped before LINE_WIDTH after an item's comma, each
+// further line indented by two blanks.
+void appendBytes(std::string& out, std::string_view head, std::span<const std::uint8_t> bytes) {
+    constexpr std::string_view BREAK = "\\\n  ";
+    // Three characters an item; a line holds at least one, and every further line 25, so there are at
+    // most bytes/24 + 1 breaks. The last item's table entry is copied whole, one character past it.
+    const std::size_t start = out.size();
+    out.resize(start + head.size() + 3 * bytes.size() + BREAK.size() * (bytes.size() / 24 + 1) + 2);
+    char* at = out.data() + start;
+    std::memcpy(at, head.data(), head.size());
+    at += head.size();
+    std::size_t column = head.size();
+    bool itemOnLine = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t width = i + 1 == bytes.size() ? 2 : 3;
+        if (itemOnLine && column + width + 1 > LINE_WIDTH) {
+            std::memcpy(at, BREAK.data(), BREAK.size());
+            at += BREAK.size();
+            column = 2;
+        }
+        std::memcpy(at, HEX_ITEMS[bytes[i]].data(), 4);
+        at += width;
+        column += width;
+        itemOnLine = true;
+    }
+    *at++ = '\n';
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
-std::string formatValue(const RegFileValue& value) {
+void appendValue(std::string& out, const RegFileValue& value) {
     const std::string name = value.name.empty() ? "@" : quotedText(value.name);
     if (value.type == platform::REG_SZ) {
         // A line break would end the line; such text goes as its bytes, which import back the same.
         if (const auto text = valueText(value.data); text && !holdsLineBreak(*text)) {
-            return name + "=" + quotedText(*text) + "\n";
+            out += name + "=" + quotedText(*text) + "\n";
+            return;
         }
     }
     if (value.type == platform::REG_DWORD && value.data.size() == 4) {
         char text[16];
         std::snprintf(text, sizeof text, "%02x%02x%02x%02x", value.data[3], value.data[2], value.data[1],
                       value.data[0]);
-        return name + "=dword:" + text + "\n";
+        out += name + "=dword:" + text + "\n";
+        return;
     }
     char prefix[24];
     if (value.type == platform::REG_BINARY) {
@@ -67,7 +88,7 @@ std::string formatValue(const RegFileValue& value) {
     } else {
         std::snprintf(prefix, sizeof prefix, "hex(%x):", value.type);
     }
-    return formatBytes(name + "=" + prefix, value.data);
+    appendBytes(out, name + "=" + prefix, value.data);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -342,14 +363,29 @@ private:
 
 } // namespace
 
-std::string formatRegFile(const std::vector<RegFileSection>& sections) {
-    std::string out = std::string(REG_FILE_HEADER) + "\n";
+void writeRegFile(const std::vector<RegFileSection>& sections, const std::function<void(std::string_view)>& write) {
+    // Written in pieces through one buffer of its own size: a whole export is some 17 MB of text.
+    constexpr std::size_t PIECE = std::size_t{1} << 20;
+    std::string buffer;
+    buffer.reserve(PIECE + (std::size_t{64} << 10));
+    buffer += REG_FILE_HEADER;
+    buffer += '\n';
     for (const RegFileSection& section : sections) {
-        out += "\n[" + fullName(section.key) + "]\n";
+        buffer += "\n[" + fullName(section.key) + "]\n";
         for (const RegFileValue& value : section.values) {
-            out += formatValue(value);
+            appendValue(buffer, value);
+            if (buffer.size() >= PIECE) {
+                write(buffer);
+                buffer.clear();
+            }
         }
     }
+    write(buffer);
+}
+
+std::string formatRegFile(const std::vector<RegFileSection>& sections) {
+    std::string out;
+    writeRegFile(sections, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -33,6 +33,8 @@ struct RegFileSection {
     std::vector<RegFileValue> values;
 };
 
+// The text of the .reg file that holds the sections, handed to `write` piece by piece in file order.
+void writeRegFile(const std::vector<RegFileSection>& sections, const std::function<void(std::string_view)>& write);
 std::string formatRegFile(const std::vector<RegFileSection>& sections);
 
 // What an import does, in file order. The key and value belong to the parser and last for the call only.

@@ -44,9 +44,11 @@ std::optional<std::string> collectSections(platform::Registry& registry, const K
     return problem;
 }
 
-bool writeFile(const std::filesystem::path& file, const std::string& text) {
+bool writeFile(const std::filesystem::path& file, const std::vector<RegFileSection>& sections) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
+    writeRegFile(sections, [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
     out.close();
     return static_cast<bool>(out);
 }
@@ -169,7 +171,7 @@ int runExport(const Arguments& arguments) {
         !confirm("File " + file.string() + " already exists. Overwrite")) {
         return fail("The operation was cancelled.");
     }
-    if (!writeFile(file, formatRegFile(sections))) {
+    if (!writeFile(file, sections)) {
         return fail("Cannot write " + file.string());
     }
     return succeed();

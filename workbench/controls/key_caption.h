@@ -23,7 +23,7 @@ struct CaptionLayout {
     QStringList lines;
 };
 
-// The font captions are set in.
+// The font captions are set in, at a size from KEY_CAPTION_SMALLEST to KEY_CAPTION_LARGEST.
 QFont keyCaptionFont(int pixelSize);
 
 CaptionLayout fitKeyCaption(const QString& text, const QSize& area);
