@@ -3,13 +3,12 @@
 #include "common/messages/control_bus.h"
 #include "common/settings/settings_block.h"
 #include "lookout1adaptor.h"
+#include "platform/runtime/this_user.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QVariantMap>
-
-#include <unistd.h>
 
 namespace vexa {
 
@@ -199,7 +198,7 @@ BusProfileList ControlBusService::ListProfiles() {
 
 bool ControlBusService::callerIsOurUser() {
     const QDBusReply<uint> uid = connection().interface()->serviceUid(message().service());
-    if (uid.isValid() && uid.value() == getuid()) {
+    if (uid.isValid() && platform::isThisUser(uid.value())) {
         return true;
     }
     sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Lookout serves only the user it runs for"));

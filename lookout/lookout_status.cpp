@@ -22,8 +22,9 @@ std::vector<ProfileListing> profileListings(const SettingsBlock& settings) {
 }
 
 LookoutStatus::LookoutStatus(const SettingsBlock& settings, const ProfileSwitchingService& switching,
-                             CUSBDriver& driver, std::string injectionMethod)
-    : m_settings(settings), m_switching(switching), m_driver(driver), m_injectionMethod(std::move(injectionMethod)) {}
+                             CUSBDriver& driver, const platform::Loop& loop, std::string injectionMethod)
+    : m_settings(settings), m_switching(switching), m_driver(driver), m_loop(loop),
+      m_injectionMethod(std::move(injectionMethod)) {}
 
 LookoutState LookoutStatus::State() const {
     const ProfileRecord& active = activeProfile(m_settings);
@@ -33,7 +34,7 @@ LookoutState LookoutStatus::State() const {
     state.profileName = fieldUtf8(active.Name);
     state.functionsEnabled = !m_switching.SwitchModeActive();
     state.driverConnected = m_driver.IsOpen();
-    state.keyboard = m_driver.KeyboardName();
+    state.keyboard = m_driver.KeyboardName(m_loop.now());
     state.injectionMethod = m_injectionMethod;
     state.foregroundProgram = m_switching.ForegroundProgram();
     return state;

@@ -7,6 +7,7 @@
 #include "lookout/control.h"
 #include "lookout/profile_switching.h"
 #include "lookout/usb_driver.h"
+#include "platform/loop/loop.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ std::vector<ProfileListing> profileListings(const SettingsBlock& settings);
 class LookoutStatus : public LookoutStateSource {
 public:
     LookoutStatus(const SettingsBlock& settings, const ProfileSwitchingService& switching, CUSBDriver& driver,
-                  std::string injectionMethod);
+                  const platform::Loop& loop, std::string injectionMethod);
 
     LookoutState State() const override;
     std::vector<ProfileListing> Profiles() const override;
@@ -27,7 +28,8 @@ public:
 private:
     const SettingsBlock& m_settings;
     const ProfileSwitchingService& m_switching;
-    CUSBDriver& m_driver; // asked for the keyboard's name, which it keeps per open
+    CUSBDriver& m_driver;         // asked for the keyboard's name, which it keeps a while
+    const platform::Loop& m_loop; // the clock of that while
     std::string m_injectionMethod;
 };
 

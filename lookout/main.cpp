@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         settings, bus, loop, *shell.shell, *desktop,
         [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(), keys,
         switching.switcher(), stop);
-    vexa::LookoutStatus status(settings.image(), switching.switching(), driver, functions.injectionMethod());
+    vexa::LookoutStatus status(settings.image(), switching.switching(), driver, loop, functions.injectionMethod());
     const vexa::LookoutServices services{driver,
                                          keys,
                                          switching.tray(),

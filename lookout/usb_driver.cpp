@@ -138,17 +138,18 @@ bool CUSBDriver::IsOpen() const {
     return device() != nullptr;
 }
 
-const std::string& CUSBDriver::KeyboardName() {
+const std::string& CUSBDriver::KeyboardName(std::uint64_t now) {
     const std::shared_ptr<platform::Device> current = device();
     if (!current) {
         m_keyboardName.clear();
         m_namedDevice.reset();
-    } else if (m_namedDevice.lock() != current) {
+    } else if (m_namedDevice.lock() != current || now - m_namedAt >= KEYBOARD_NAME_LIFETIME_MS) {
         std::array<std::uint8_t, KEYBOARD_NAME_SIZE> name{};
         const bool told = current->control(IOCTL_GET_KEYBOARD, {}, name);
         const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
         m_keyboardName = told ? std::string(name.begin(), end) : std::string{};
         m_namedDevice = current;
+        m_namedAt = now;
     }
     return m_keyboardName;
 }

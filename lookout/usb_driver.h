@@ -44,6 +44,8 @@ class Semaphore;
 inline constexpr char LINK_WINDOW_TITLE[] = "ZevededavUdazaZureza";
 inline constexpr char LINK_WINDOW_CLASS[] = "CUSBDriver";
 
+inline constexpr std::uint64_t KEYBOARD_NAME_LIFETIME_MS = 1000;
+
 // Session events of WM_WTSSESSION_CHANGE.
 inline constexpr std::uint32_t WTS_CONSOLE_CONNECT = 1;
 inline constexpr std::uint32_t WTS_CONSOLE_DISCONNECT = 2;
@@ -96,9 +98,11 @@ public:
     void setDeviceChangeObserver(std::function<void()> observer) { m_deviceChangeObserver = std::move(observer); }
 
     bool IsOpen() const;
-    // What the open device's driver serves, asked once per open on first use; empty while closed or when
-    // the driver does not say.
-    const std::string& KeyboardName();
+    // What the open device's driver serves, or empty while closed or when the driver does not say. Asked on
+    // first use after each open, and again once the last answer is KEYBOARD_NAME_LIFETIME_MS old at `now`
+    // (milliseconds of a monotonic clock): the driver stays open while a real keyboard is unplugged and
+    // replugged, and serves the simulated keyboard between, without telling its opener.
+    const std::string& KeyboardName(std::uint64_t now);
     int OsVersionClass() const;
 
     // The platform reported a device change; on the main window's thread.
@@ -130,6 +134,7 @@ private:
     std::function<void()> m_deviceChangeObserver;
     std::weak_ptr<platform::Device> m_namedDevice; // the device m_keyboardName was asked of
     std::string m_keyboardName;
+    std::uint64_t m_namedAt = 0; // when m_keyboardName was asked
     std::array<std::uint8_t, SET_BLOCK_SIZE> m_block{};
     mutable std::mutex m_deviceMutex; // the service thread reads the device while the main thread swaps it
     std::shared_ptr<platform::Device> m_device;

@@ -1,5 +1,7 @@
 #include "platform/bus/socket_util.h"
 
+#include "platform/runtime/this_user.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -104,7 +106,7 @@ std::optional<uid_t> peerUid(int fd) {
 
 bool peerIsSameUser(int fd) {
     const std::optional<uid_t> uid = peerUid(fd);
-    return uid && *uid == geteuid();
+    return uid && isThisUser(*uid);
 }
 
 bool writeAll(int fd, std::span<const std::byte> bytes, int timeoutMs) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -46,6 +47,11 @@ bool FakeDeviceProvider::present() const {
 void FakeDeviceProvider::refuse(std::uint32_t code) {
     std::lock_guard lock(m_mutex);
     m_refused.insert(code);
+}
+
+void FakeDeviceProvider::setKeyboardName(std::string name) {
+    std::lock_guard lock(m_mutex);
+    m_keyboardName = std::move(name);
 }
 
 bool FakeDeviceProvider::deliver(std::uint32_t word) {
@@ -105,6 +111,14 @@ bool FakeDeviceProvider::handle(std::uint32_t code, std::span<const std::uint8_t
         std::memcpy(&handle, input.data(), sizeof(handle));
         m_semaphore = Semaphore::fromHandle(handle);
         return m_semaphore != nullptr;
+    }
+    if (code == IOCTL_GET_KEYBOARD && output.size() == KEYBOARD_NAME_SIZE && m_keyboardName.size() < output.size()) {
+        std::fill(output.begin(), output.end(), std::uint8_t{0});
+        std::copy(m_keyboardName.begin(), m_keyboardName.end(), output.begin());
+        if (returned != nullptr) {
+            *returned = KEYBOARD_NAME_SIZE;
+        }
+        return true;
     }
     if (code == IOCTL_READ_KEY && output.size() == EVENT_WORD_SIZE) {
         if (m_words.empty()) {

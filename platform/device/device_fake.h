@@ -32,6 +32,8 @@ public:
     bool present() const;
     // Requests with this code are refused from now on.
     void refuse(std::uint32_t code);
+    // What IOCTL_GET_KEYBOARD answers from now on; empty at first.
+    void setKeyboardName(std::string name);
 
     // Queues an event word for reading and releases the semaphore handed over last; false when no
     // semaphore was handed over or its release was refused.
@@ -58,6 +60,7 @@ private:
     bool m_isOpen = false;
     int m_openCount = 0;
     std::set<std::uint32_t> m_refused;
+    std::string m_keyboardName;
     std::vector<FakeRequest> m_requests;
     std::deque<std::uint32_t> m_words;
     std::shared_ptr<Semaphore> m_semaphore;

@@ -29,12 +29,13 @@ ControlBusSession::~ControlBusSession() {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-std::string ControlBusSession::start() {
+std::string ControlBusSession::start(const std::filesystem::path& configuration) {
     if (!SpawnedServer::installed("dbus-daemon")) {
         return "dbus-daemon is not installed";
     }
+    const std::string configured = configuration.empty() ? "--session" : "--config-file=" + configuration.string();
     m_address = QString::fromStdString(
-        m_server.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"}));
+        m_server.start("dbus-daemon", {configured, "--nofork", "--nopidfile", "--print-address={fd}"}));
     if (m_address.isEmpty()) {
         return "dbus-daemon did not start";
     }

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -27,8 +28,9 @@ public:
     ControlBusSession(const ControlBusSession&) = delete;
     ControlBusSession& operator=(const ControlBusSession&) = delete;
 
-    // Starts the bus and makes it this process's session bus; empty on success, else why not.
-    std::string start();
+    // Starts the bus and makes it this process's session bus; empty on success, else why not. The bus
+    // reads `configuration` in place of a session bus's own when one is given.
+    std::string start(const std::filesystem::path& configuration = {});
     const QString& address() const { return m_address; }
 
     // Waits until Lookout's control interface is on the bus.

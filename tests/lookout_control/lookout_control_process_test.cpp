@@ -24,9 +24,13 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -52,7 +56,7 @@ class LookoutControlProcessTest : public test::TempEnvironment {
 protected:
     void SetUp() override {
         TempEnvironment::SetUp();
-        if (const std::string failure = m_session.start(); !failure.empty()) {
+        if (const std::string failure = m_session.start(busConfiguration()); !failure.empty()) {
             GTEST_SKIP() << failure;
         }
         unsetenv("DISPLAY");
@@ -72,6 +76,9 @@ protected:
         unsetenv("VEXA_INPUT");
         TempEnvironment::TearDown();
     }
+
+    // The bus's configuration in place of a session bus's own; none by default.
+    virtual std::filesystem::path busConfiguration() { return {}; }
 
     std::filesystem::path injected() const { return root() / "injected.log"; }
 
@@ -375,6 +382,80 @@ TEST_F(LookoutControlProcessTest, QuitCutsAPlayingMacroShort) {
     m_lookout.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(8)) << "the pause was not waited out";
     EXPECT_EQ(linesOf(injected()).size(), 2u) << "the pressed key was let go";
+}
+
+// A bus that users other than its owner may join, as a session bus shared by mistake or a forwarded socket
+// would be: the bus lets every user's call through, so refusing another user's is Lookout's to do.
+class LookoutControlOtherUserTest : public LookoutControlProcessTest {
+protected:
+    std::filesystem::path busConfiguration() override {
+        const std::filesystem::path file = root() / "open-bus.conf";
+        // An abstract socket: no folder of the test's (all of them private) stands in the other user's way.
+        std::ofstream(file) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                               "<busconfig>\n"
+                               "  <listen>unix:abstract=vexa-test-open-bus-"
+                            << getpid()
+                            << "</listen>\n"
+                               "  <auth>EXTERNAL</auth>\n"
+                               "  <policy context=\"default\">\n"
+                               "    <allow user=\"*\"/>\n"
+                               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                               "    <allow eavesdrop=\"true\"/>\n"
+                               "    <allow own=\"*\"/>\n"
+                               "  </policy>\n"
+                               "</busconfig>\n";
+        return file;
+    }
+
+    // `program` run as the user nobody, who connects to the bus as nobody.
+    VexaRun runAsNobody(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setChildProcessModifier([] {
+            constexpr gid_t NOBODY_GROUP = 65534;
+            constexpr uid_t NOBODY = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(NOBODY_GROUP) != 0 || setuid(NOBODY) != 0) {
+                _exit(DROP_FAILED);
+            }
+        });
+        process.start(program, arguments);
+        process.waitForFinished(20000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static constexpr int DROP_FAILED = 125;
+};
+
+TEST_F(LookoutControlOtherUserTest, ACallOfAnotherUserIsRefusedAndChangesNothing) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can call as another user";
+    }
+    startDriver();
+    startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "no key is marked\n"; }));
+    const qsizetype before = announcementCount();
+
+    const QString refusal = QStringLiteral("Lookout serves only the user it runs for");
+    const VexaRun sent = runAsNobody(
+        QStringLiteral("dbus-send"),
+        {"--session", "--print-reply", QStringLiteral("--dest=%1").arg(QString::fromLatin1(CONTROL_BUS_NAME)),
+         QString::fromLatin1(CONTROL_BUS_PATH), QStringLiteral("%1.SwitchProfile").arg(CONTROL_BUS_INTERFACE),
+         "int32:3", "int32:1", "boolean:false"});
+    EXPECT_EQ(sent.exitCode, 1) << sent.out.toStdString();
+    EXPECT_EQ(sent.err.toStdString(),
+              ("Error org.freedesktop.DBus.Error.AccessDenied: " + refusal + "\n").toStdString());
+    const VexaRun vexaRun =
+        runAsNobody(QString::fromStdString((test::binaryDir() / "vexa").string()), {"profile", "4"});
+    EXPECT_EQ(vexaRun.exitCode, 1);
+    EXPECT_EQ(vexaRun.err.toStdString(), ("vexa: " + refusal + "\n").toStdString());
+
+    EXPECT_EQ(property("ActiveProfile").toInt(), 0);
+    EXPECT_EQ(property("ActiveLayer").toInt(), 0);
+    EXPECT_EQ(storedProfileCurrent(), 0u);
+    EXPECT_EQ(command("mask"), "no key is marked\n");
+    EXPECT_EQ(announcementCount(), before);
+    EXPECT_EQ(call("SwitchProfile", {3, 1, false}).type(), QDBusMessage::ReplyMessage) << "the owner's own call";
 }
 
 } // namespace
