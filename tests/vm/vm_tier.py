@@ -31,6 +31,8 @@ KEYS = {"a": 30, "s": 31, "d": 32, "f": 33, "g": 34, "h": 35, "j": 36, "k": 37, 
 MARKED = "backslash"
 MARKED_CODE = 84
 HOME = "/tmp/vexa-home"
+# The ordinary user the driver runs as when access is given step by step.
+NOBODY = 65534
 
 
 def taps(names):
@@ -265,12 +267,51 @@ class Tier:
         got = keys_of(self.events("twin", 2))
         if got != taps("i"):
             raise AssertionError("the twin read %s" % got)
+
+    def case_function_through_lookouts_uinput(self):
+        """With uinput injection, the marked key's function comes out of Lookout's own virtual device and
+        the key itself still not out of the driver's."""
+        self.vm.call("spawn", name="lookout-uinput", cmd=[self.bin + "/Lookout"], env=dict(self.env, VEXA_INPUT="uinput"))
+        self.vm.call("watch", tag="injected", node=self.node(INJECTOR))
+        self.wait_for(lambda: self.mask_marks(MARKED_CODE), "Lookout's key mask in the driver", 60)
+        self.vm.tap(MARKED)
+        got = keys_of(self.events("injected", 2))
+        if got != taps("a"):
+            raise AssertionError("Lookout's virtual device gave %s and not the function's A" % got)
+        if keys_of(self.events("twin", timeout=0)):
+            raise AssertionError("the marked key reached the twin")
+        self.vm.call("signal", name="lookout-uinput", sig=15)
+        self.vm.call("wait", name="lookout-uinput", timeout=30)
         self.end_driver("late")
+
+    def case_ordinary_user_given_access_step_by_step(self):
+        """A user without access to the keyboard and to /dev/uinput is served the simulated keyboard; given
+        access to the keyboard's node, then to /dev/uinput, the driver takes the keyboard at once."""
+        home = "/tmp/vexa-user"
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_RUNTIME_DIR=home + "/run",
+                   VEXA_MACHINE_REGISTRY=home + "/machine/registry")
+        self.sh("mkdir -p %s/config %s/run %s/machine && chmod 700 %s/run && chown -R %d:%d %s && "
+                "chmod 600 %s /dev/uinput" % (home, home, home, home, NOBODY, NOBODY, home, self.real))
+        self.vm.call("spawn", name="user", cmd=[self.bin + "/vexa-driver", "serve", "--keyboard", "QEMU"], env=env,
+                     user=NOBODY)
+        self.wait_for(lambda: "no access to " + self.real in self.log("user"), "the driver to miss the keyboard")
+        self.sh("chmod 666 " + self.real)
+        self.wait_for(lambda: "no access to /dev/uinput" in self.log("user"), "the driver to miss /dev/uinput")
+        if "took the keyboard" in self.log("user"):
+            raise AssertionError("the keyboard was taken without /dev/uinput")
+        self.sh("chmod 666 /dev/uinput")
+        self.wait_for(lambda: "took the keyboard" in self.log("user"), "the driver to take the keyboard", 10)
+        self.vm.call("watch", tag="twin", node=self.node(TWIN))
+        got = self.type_and_read(list("op"))
+        if got != taps("op"):
+            raise AssertionError("the twin read %s" % got)
+        self.end_driver("user")
 
 
 CASES = ["adapter_tests", "road_setup", "pass_through_in_order", "marked_key_to_lookout",
          "held_key_across_unplug", "sigterm_with_a_key_held", "key_held_at_start", "lock_light",
-         "a_thousand_keys", "panic_chord", "keyboard_plugged_after_start"]
+         "a_thousand_keys", "panic_chord", "keyboard_plugged_after_start", "function_through_lookouts_uinput",
+         "ordinary_user_given_access_step_by_step"]
 
 
 def main():
