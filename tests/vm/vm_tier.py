@@ -134,19 +134,31 @@ class Tier:
     def case_road_setup(self):
         """The driver serving the USB keyboard and Lookout reading it, with one key given a function."""
         self.sh("mkdir -p $XDG_CONFIG_HOME $XDG_RUNTIME_DIR %s/machine && chmod 700 $XDG_RUNTIME_DIR" % HOME)
+        # The SINGLE_KEY function with the key A (virtual-key code 0x41 at byte 26).
         record = "01" + "0" * 50 + "41" + "0" * 3130
-        self.sh("%s/vexa-reg add 'HKCU\\Software\\Ravezidurir\\Setting\\Profile0' /v Layer0Button029 "
-                "/t REG_BINARY /d %s /f" % (self.bin, record))
+        self.give_marked_key(record)
         self.watch_real()
         self.start_driver()
         self.wait_taken()
-        self.vm.call("spawn", name="lookout", cmd=[self.bin + "/Lookout"],
-                     env=dict(self.env, VEXA_INPUT="record:%s/keys.log" % HOME))
-        self.wait_for(lambda: self.mask_marks(MARKED_CODE), "Lookout's key mask in the driver", 60)
+        self.start_lookout("lookout", "record:%s/keys.log" % HOME)
 
-    def mask_marks(self, code):
+    def give_marked_key(self, record):
+        """Stores the record (hex) of the marked key's slot on layer 1 of the first profile."""
+        self.sh("%s/vexa-reg add 'HKCU\\Software\\Ravezidurir\\Setting\\Profile0' /v Layer0Button029 "
+                "/t REG_BINARY /d %s /f" % (self.bin, record))
+
+    def mask_downloads(self):
+        """How many key masks the serving driver has been given."""
+        return self.sh("%s/vexa-driver requests" % self.bin, expect=None).count("IOCTL_SET_KEY_INFO")
+
+    def start_lookout(self, name, injection):
+        """Starts Lookout and waits until it has given the driver its key mask."""
+        before = self.mask_downloads()
+        self.vm.call("spawn", name=name, cmd=[self.bin + "/Lookout"], env=dict(self.env, VEXA_INPUT=injection))
+        self.wait_for(lambda: self.mask_downloads() > before, "Lookout's key mask in the driver", 60)
         output = self.sh("%s/vexa-driver mask" % self.bin, expect=None)
-        return str(code) in output.split()
+        if str(MARKED_CODE) not in output.split():
+            raise AssertionError("the driver's mask does not mark the key given a function:\n" + output)
 
     def case_pass_through_in_order(self):
         """Unmarked keys come out of the driver's virtual keyboard in order; the grabbed keyboard's own
@@ -271,9 +283,8 @@ class Tier:
     def case_function_through_lookouts_uinput(self):
         """With uinput injection, the marked key's function comes out of Lookout's own virtual device and
         the key itself still not out of the driver's."""
-        self.vm.call("spawn", name="lookout-uinput", cmd=[self.bin + "/Lookout"], env=dict(self.env, VEXA_INPUT="uinput"))
+        self.start_lookout("lookout-uinput", "uinput")
         self.vm.call("watch", tag="injected", node=self.node(INJECTOR))
-        self.wait_for(lambda: self.mask_marks(MARKED_CODE), "Lookout's key mask in the driver", 60)
         self.vm.tap(MARKED)
         got = keys_of(self.events("injected", 2))
         if got != taps("a"):
@@ -282,7 +293,34 @@ class Tier:
             raise AssertionError("the marked key reached the twin")
         self.vm.call("signal", name="lookout-uinput", sig=15)
         self.vm.call("wait", name="lookout-uinput", timeout=30)
-        self.end_driver("late")
+
+    def case_held_macro_stops_when_the_driver_ends(self):
+        """A macro that repeats while its key is held stops when the driver ends with the key down."""
+        # The MACRO function, repeat mode 1 (while held), two events: B pressed and released.
+        record = "02" + "00" * 11 + "01000000" + "00" * 8 + "0200" + "42004201"
+        record += "00" * (1592 - len(record) // 2)
+        self.give_marked_key(record)
+        played = HOME + "/macro.log"
+        self.start_lookout("lookout-macro", "record:" + played)
+        plays = lambda: (self.vm.call("read", path=played)["text"] or "").count("key 0x42 0x30 0")
+        self.vm.key(MARKED, True)
+        try:
+            self.wait_for(lambda: plays() >= 3, "the macro to repeat while its key is held")
+            self.vm.call("signal", name="late", sig=15)
+            self.vm.call("wait", name="late", timeout=20)
+            ended = plays()
+            # Playing on, the macro would repeat many times in this while.
+            deadline = time.monotonic() + 2
+            while time.monotonic() < deadline and plays() <= ended + 1:
+                time.sleep(0.1)
+            after = plays()
+        finally:
+            self.vm.key(MARKED, False)
+        self.vm.call("signal", name="lookout-macro", sig=15)
+        self.vm.call("wait", name="lookout-macro", timeout=30)
+        if after > ended + 1:
+            raise AssertionError("the macro played on after the driver ended: %d plays, then %d" % (ended, after))
+        self.vm.call("gone", name=TWIN)
 
     def case_ordinary_user_given_access_step_by_step(self):
         """A user without access to the keyboard and to /dev/uinput is served the simulated keyboard; given
@@ -311,7 +349,7 @@ class Tier:
 CASES = ["adapter_tests", "road_setup", "pass_through_in_order", "marked_key_to_lookout",
          "held_key_across_unplug", "sigterm_with_a_key_held", "key_held_at_start", "lock_light",
          "a_thousand_keys", "panic_chord", "keyboard_plugged_after_start", "function_through_lookouts_uinput",
-         "ordinary_user_given_access_step_by_step"]
+         "held_macro_stops_when_the_driver_ends", "ordinary_user_given_access_step_by_step"]
 
 
 def main():
