@@ -244,9 +244,9 @@ class Tier:
                       "the Caps Lock light on the USB keyboard", 10)
 
     def case_a_thousand_keys(self):
-        """1,000 key changes pass record for record."""
+        """1,000 keys (2,000 changes) pass record for record."""
         names = [n for n in "asdfghjklqwertyuiop"]
-        sequence = [names[i % len(names)] for i in range(500)]
+        sequence = [names[i % len(names)] for i in range(1000)]
         self.events("twin")
         got = self.type_and_read(sequence)
         if got != taps(sequence):
