@@ -17,7 +17,7 @@ import threading
 import time
 
 EVENT = struct.Struct("llHHi")
-EV_SYN, EV_KEY, EV_LED = 0, 1, 0x11
+EV_KEY, EV_MSC, EV_LED = 1, 4, 0x11
 EVIOCGLED = 0x80004519 | (8 << 16)
 EVIOCGKEY = 0x80004518 | (96 << 16)
 
@@ -43,7 +43,7 @@ def input_nodes():
 
 
 class Reader:
-    """The key and light events of one input device, read in a thread as they come."""
+    """The key, scan-code and light events of one input device, read in a thread as they come."""
 
     def __init__(self, node):
         self.fd = os.open(node, os.O_RDONLY)
@@ -63,7 +63,7 @@ class Reader:
             with self.lock:
                 for offset in range(0, len(data) - EVENT.size + 1, EVENT.size):
                     sec, usec, kind, code, value = EVENT.unpack_from(data, offset)
-                    if kind in (EV_KEY, EV_LED):
+                    if kind in (EV_KEY, EV_MSC, EV_LED):
                         self.events.append([kind, code, value, sec * 1000000 + usec])
 
     def take(self):
@@ -77,9 +77,6 @@ class Agent:
         self.results = results
         self.processes = {}
         self.readers = {}
-
-    def op_ping(self):
-        return {"kernel": os.uname().release}
 
     def op_run(self, cmd, env=None, timeout=60, user=None):
         done = subprocess.run(cmd, env=self.environment(env), timeout=timeout, stdout=subprocess.PIPE,
@@ -104,9 +101,6 @@ class Agent:
             process.kill()
             return {"rc": process.wait(), "killed": True}
 
-    def op_running(self, name):
-        return {"running": self.processes[name].poll() is None}
-
     def op_node(self, name, timeout=20):
         """The event node of the device whose name is given, once it is there."""
         deadline = time.monotonic() + timeout
@@ -130,9 +124,10 @@ class Agent:
         return {}
 
     def op_events(self, tag, count=0, timeout=0, settle=0.3):
-        """The events read since the last call: at least count of them, then none for settle seconds."""
+        """The events read since the last call: at least count key events, then none for settle seconds."""
         reader = self.readers[tag]
         events = []
+        keys = 0
         deadline = time.monotonic() + timeout
         quiet_since = time.monotonic()
         while True:
@@ -140,8 +135,9 @@ class Agent:
             now = time.monotonic()
             if fresh:
                 events += fresh
+                keys += sum(1 for event in fresh if event[0] == EV_KEY)
                 quiet_since = now
-            if len(events) >= count and now - quiet_since >= settle:
+            if keys >= count and now - quiet_since >= settle:
                 break
             if now >= deadline + settle:
                 break

@@ -20,12 +20,15 @@ SKIPPED = 77
 USB_KEYBOARD = "QEMU QEMU USB Keyboard"
 TWIN = "vexa-driver virtual keyboard"
 INJECTOR = "Vexa virtual keyboard and mouse"
-EV_KEY, EV_LED = 1, 0x11
+EV_KEY, EV_MSC, EV_LED = 1, 4, 0x11
 LED_CAPSL = 1
 # Linux key codes of the keys typed, by qemu's name for them.
 KEYS = {"a": 30, "s": 31, "d": 32, "f": 33, "g": 34, "h": 35, "j": 36, "k": 37, "l": 38, "q": 16, "w": 17,
         "e": 18, "r": 19, "t": 20, "y": 21, "u": 22, "i": 23, "o": 24, "p": 25, "1": 2, "2": 3, "3": 4,
         "backslash": 43, "backspace": 14, "esc": 1, "ret": 28, "caps_lock": 58}
+# The scan codes the kernel's USB keyboard driver reports with the keys: the key's HID usage on page 7.
+USAGES = {"a": 0x04, "s": 0x16, "d": 0x07, "f": 0x09, "g": 0x0A, "h": 0x0B, "j": 0x0D, "k": 0x0E, "l": 0x0F,
+          "1": 0x1E, "2": 0x1F, "3": 0x20}
 # The key of slot 29 of the default keyboard picture, device key code 84: the one Lookout is given a
 # function for (the single key A), so the driver's mask marks it.
 MARKED = "backslash"
@@ -100,13 +103,14 @@ class Tier:
 
     def type_and_read(self, names, batch=4):
         """Taps the keys named a few at a time, each batch read on the twin before the next is typed, so
-        qemu's keyboard never holds more changes than it keeps however slowly the guest runs."""
+        qemu's keyboard never holds more changes than it keeps however slowly the guest runs; the events
+        the twin read."""
         events = []
         for start in range(0, len(names), batch):
             chunk = names[start:start + batch]
             self.vm.tap(*chunk)
             events += self.vm.call("events", tag="twin", count=2 * len(chunk), timeout=10, settle=0)["events"]
-        return keys_of(events + self.events("twin"))
+        return events + self.events("twin")
 
     def watch_real(self):
         self.real = self.node(USB_KEYBOARD)
@@ -161,14 +165,18 @@ class Tier:
             raise AssertionError("the driver's mask does not mark the key given a function:\n" + output)
 
     def case_pass_through_in_order(self):
-        """Unmarked keys come out of the driver's virtual keyboard in order; the grabbed keyboard's own
-        node says nothing while the driver holds it."""
+        """Unmarked keys come out of the driver's virtual keyboard in order with their scan codes; the
+        grabbed keyboard's own node says nothing while the driver holds it."""
         self.events("twin")
         self.events("real")
         names = list("asdfghjkl123")
-        got = self.type_and_read(names)
+        events = self.type_and_read(names)
+        got = keys_of(events)
         if got != taps(names):
             raise AssertionError("the twin read %s" % got)
+        scans = [event[2] for event in events if event[0] == EV_MSC]
+        if scans != [0x70000 | USAGES[name] for name in names for _ in (1, 0)]:
+            raise AssertionError("the twin read the scan codes %s" % [hex(scan) for scan in scans])
         if self.events("real", timeout=0):
             raise AssertionError("the grabbed keyboard's node was read by another program")
 
@@ -248,7 +256,7 @@ class Tier:
         names = [n for n in "asdfghjklqwertyuiop"]
         sequence = [names[i % len(names)] for i in range(1000)]
         self.events("twin")
-        got = self.type_and_read(sequence)
+        got = keys_of(self.type_and_read(sequence))
         if got != taps(sequence):
             first = next((i for i, (a, b) in enumerate(zip(got, taps(sequence))) if a != b), min(len(got), 1000))
             raise AssertionError("%d events read, the first difference at %d" % (len(got), first))
@@ -340,7 +348,7 @@ class Tier:
         self.sh("chmod 666 /dev/uinput")
         self.wait_for(lambda: "took the keyboard" in self.log("user"), "the driver to take the keyboard", 10)
         self.vm.call("watch", tag="twin", node=self.node(TWIN))
-        got = self.type_and_read(list("op"))
+        got = keys_of(self.type_and_read(list("op")))
         if got != taps("op"):
             raise AssertionError("the twin read %s" % got)
         self.end_driver("user")
