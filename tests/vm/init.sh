@@ -19,7 +19,14 @@ mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=262144,cache=loose hostroo
 mount -t proc proc /host/proc
 mount -t sysfs sys /host/sys
 mount -t devtmpfs dev /host/dev
+# The guest's /tmp is its own; what the tier needs from the host's /tmp (a build there) stays in view.
+mkdir -p /hosttmp
+mount -o bind /host/tmp /hosttmp
 mount -t tmpfs tmp /host/tmp
+for name in $(arg vexa.tmp | tr ',' ' '); do
+    mkdir -p "/host/tmp/$name"
+    mount -o bind "/hosttmp/$name" "/host/tmp/$name"
+done
 mount -t tmpfs run /host/run
 mkdir -p "/host$results" 2>/dev/null
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 results "/host$results" || poweroff -f

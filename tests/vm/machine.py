@@ -129,12 +129,14 @@ class Channel:
 
 
 class Machine:
-    def __init__(self, work, results):
+    def __init__(self, work, results, used):
+        """used: the host's paths the guest runs or reads (programs, tests, this folder)."""
         if shutil.which(QEMU) is None:
             raise Unavailable("%s is not installed (qemu-system-x86)" % QEMU)
         self.image, self.release = kernel()
         self.work = work
         self.results = results
+        self.host_tmp = sorted({path.split("/")[2] for path in [*used, HERE, results] if path.startswith("/tmp/")})
         self.process = None
         self.next_id = 0
         self.qmp_events = []
@@ -146,8 +148,8 @@ class Machine:
         return [QEMU, "-nodefaults", "-no-user-config", "-display", "none", "-no-reboot", "-m", "2048",
                 "-machine", "pc,i8042=off", "-smp", "2", *accel,
                 "-kernel", self.image, "-initrd", self.initramfs,
-                "-append", "console=ttyS0 panic=-1 loglevel=4 vexa.results=%s vexa.agent=%s"
-                % (self.results, os.path.join(HERE, "guest_agent.py")),
+                "-append", "console=ttyS0 panic=-1 loglevel=4 vexa.results=%s vexa.agent=%s vexa.tmp=%s"
+                % (self.results, os.path.join(HERE, "guest_agent.py"), ",".join(self.host_tmp)),
                 "-serial", "file:" + os.path.join(self.work, "console.log"),
                 "-virtfs", "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap",
                 "-virtfs", "local,path=%s,mount_tag=results,security_model=none,multidevs=remap"

@@ -369,7 +369,8 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     try:
-        vm = machine.Machine(args.work, os.path.join(args.work, "results"))
+        vm = machine.Machine(args.work, os.path.join(args.work, "results"),
+                             [args.bin, args.keyboard_tests, args.input_tests])
     except machine.Unavailable as reason:
         print("vm tier skipped: %s" % reason)
         return SKIPPED
