@@ -10,3 +10,8 @@ for program in "$build"/bench/bench_* "$build"/bench/*/bench_*; do
     "$program" --benchmark_counters_tabular=true
 done
 [ "$found" -eq 1 ] || echo "no benchmarks built"
+# Real keys on a real kernel, in the test machine of the vm tier (skipped, saying why, without qemu).
+if [ -x "$build/bench/vm/vm_bare_relay" ]; then
+    echo "== vm_latency"
+    /usr/bin/python3 "$(dirname "$0")/../bench/vm/vm_latency.py" "$build"
+fi
