@@ -12,7 +12,7 @@ libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev libdbus-1
 xvfb xauth xdg-utils fonts-liberation2 fonts-dejavu-core
 libfuzzer-14-dev libclang-rt-14-dev
 python3
-qemu-system-x86 linux-image-amd64 busybox-static acl
+qemu-system-x86 linux-image-amd64 busybox-static
 "
 
 missing=""
