@@ -303,19 +303,27 @@ class Tier:
         self.vm.call("wait", name="lookout-uinput", timeout=30)
 
     def case_held_macro_stops_when_the_driver_ends(self):
-        """A macro that repeats while its key is held stops when the driver ends with the key down."""
+        """A macro that repeats while its key is held stops when the driver ends with the key down, by
+        SIGTERM or by the panic chord."""
         # The MACRO function, repeat mode 1 (while held), two events: B pressed and released.
         record = "02" + "00" * 11 + "01000000" + "00" * 8 + "0200" + "42004201"
         record += "00" * (1592 - len(record) // 2)
         self.give_marked_key(record)
-        played = HOME + "/macro.log"
-        self.start_lookout("lookout-macro", "record:" + played)
+        self.held_macro_with_the_driver_ended("late", lambda: self.vm.call("signal", name="late", sig=15), [])
+        self.start_driver("macro-panic")
+        self.wait_for(lambda: "took the keyboard" in self.log("macro-panic"), "the driver to take the keyboard")
+        chord = ["backspace", "esc", "ret"]
+        self.held_macro_with_the_driver_ended("macro-panic", lambda: [self.vm.key(key, True) for key in chord], chord)
+
+    def held_macro_with_the_driver_ended(self, driver, end, keys_to_let_go):
+        played = "%s/macro-%s.log" % (HOME, driver)
+        self.start_lookout("lookout-" + driver, "record:" + played)
         plays = lambda: (self.vm.call("read", path=played)["text"] or "").count("key 0x42 0x30 0")
         self.vm.key(MARKED, True)
         try:
             self.wait_for(lambda: plays() >= 3, "the macro to repeat while its key is held")
-            self.vm.call("signal", name="late", sig=15)
-            self.vm.call("wait", name="late", timeout=20)
+            end()
+            rc = self.vm.call("wait", name=driver, timeout=20)
             ended = plays()
             # Playing on, the macro would repeat many times in this while.
             deadline = time.monotonic() + 2
@@ -323,11 +331,15 @@ class Tier:
                 time.sleep(0.1)
             after = plays()
         finally:
-            self.vm.key(MARKED, False)
-        self.vm.call("signal", name="lookout-macro", sig=15)
-        self.vm.call("wait", name="lookout-macro", timeout=30)
+            for key in [MARKED, *keys_to_let_go]:
+                self.vm.key(key, False)
+        self.vm.call("signal", name="lookout-" + driver, sig=15)
+        self.vm.call("wait", name="lookout-" + driver, timeout=30)
+        if rc.get("killed"):
+            raise AssertionError("the driver %s did not end:\n%s" % (driver, self.log(driver)))
         if after > ended + 1:
-            raise AssertionError("the macro played on after the driver ended: %d plays, then %d" % (ended, after))
+            raise AssertionError("the macro played on after the driver %s ended: %d plays, then %d"
+                                 % (driver, ended, after))
         self.vm.call("gone", name=TWIN)
 
     def case_ordinary_user_given_access_step_by_step(self):
