@@ -2,8 +2,8 @@
 """The virtual-machine tier: the real-keyboard backend on a real kernel.
 
 One machine is booted for the whole tier; the cases run in it one after the other, each leaving the
-machine as the next one expects it (the USB keyboard plugged in, no driver serving). Exit status 77
-(a skip) when the machine lacks qemu or a kernel.
+machine as the next one expects it, in the order of CASES. Exit status 77 (a skip) when the machine
+lacks qemu or a kernel.
 """
 
 import argparse
@@ -25,7 +25,7 @@ LED_CAPSL = 1
 # Linux key codes of the keys typed, by qemu's name for them.
 KEYS = {"a": 30, "s": 31, "d": 32, "f": 33, "g": 34, "h": 35, "j": 36, "k": 37, "l": 38, "q": 16, "w": 17,
         "e": 18, "r": 19, "t": 20, "y": 21, "u": 22, "i": 23, "o": 24, "p": 25, "1": 2, "2": 3, "3": 4,
-        "backslash": 43, "backspace": 14, "esc": 1, "ret": 28, "caps_lock": 58}
+        "backslash": 43, "backspace": 14, "esc": 1, "ret": 28}
 # The scan codes the kernel's USB keyboard driver reports with the keys: the key's HID usage on page 7.
 USAGES = {"a": 0x04, "s": 0x16, "d": 0x07, "f": 0x09, "g": 0x0A, "h": 0x0B, "j": 0x0D, "k": 0x0E, "l": 0x0F,
           "1": 0x1E, "2": 0x1F, "3": 0x20}
@@ -55,10 +55,11 @@ class Tier:
         self.tests = tests
         self.env = {"HOME": HOME, "XDG_CONFIG_HOME": HOME + "/config", "XDG_RUNTIME_DIR": HOME + "/run",
                     "VEXA_MACHINE_REGISTRY": HOME + "/machine/registry", "QT_QPA_PLATFORM": "offscreen",
+                    # Leaks are the other tiers' concern; this one looks at what the programs do.
                     "ASAN_OPTIONS": "detect_leaks=0"}
         self.real = None
 
-    # The guest's side of the road.
+    # Steps the cases share.
 
     def sh(self, script, expect=0, **extra):
         done = self.vm.call("run", cmd=["sh", "-c", script], env=dict(self.env, **extra))
@@ -178,7 +179,7 @@ class Tier:
         if scans != [0x70000 | USAGES[name] for name in names for _ in (1, 0)]:
             raise AssertionError("the twin read the scan codes %s" % [hex(scan) for scan in scans])
         if self.events("real", timeout=0):
-            raise AssertionError("the grabbed keyboard's node was read by another program")
+            raise AssertionError("the keyboard's own node gave its keys to another reader: it is not grabbed")
 
     def case_marked_key_to_lookout(self):
         """A marked key reaches Lookout, which types its function, and does not reach the twin."""
