@@ -12,7 +12,8 @@ libx11-dev libxi-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-d
 xvfb xauth xdg-utils fonts-liberation2 fonts-dejavu-core dbus-daemon xfce4-panel openbox
 libfuzzer-14-dev libclang-rt-14-dev
 python3
-desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian openbox trayer
+desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian trayer
+qemu-system-x86 linux-image-amd64 busybox-static
 "
 
 missing=""

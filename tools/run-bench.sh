@@ -10,3 +10,8 @@ for program in $programs; do
     echo "== $(basename "$program")"
     "$program" --benchmark_counters_tabular=true
 done
+# Real keys on a real kernel, in the test machine of the vm tier (skipped, saying why, without qemu).
+if [ -x "$build/bench/vm/vm_bare_relay" ]; then
+    echo "== vm_latency"
+    /usr/bin/python3 "$(dirname "$0")/../bench/vm/vm_latency.py" "$build"
+fi
