@@ -35,6 +35,11 @@ std::optional<WindowPlayerEntry> windowPlayer(std::uint32_t mediaOption);
 // part of its bus name, "org.mpris.MediaPlayer2.<name>". Empty: whichever player is current.
 inline constexpr char MEDIA_PLAYER_VALUE[] = "MediaPlayer";
 
+// The value beside it that keeps the desktop-entry id the named player gave when Lookout last saw it
+// run, so that Open can start it after Lookout restarts. An id is stored only in the form of a player name
+// (isPlayerName), which every plain id has ("vlc", "org.example.Player"); emptied when the player changes.
+inline constexpr char MEDIA_PLAYER_ENTRY_VALUE[] = "MediaPlayerEntry";
+
 // Whether `name` can stand in a bus name: elements of letters, digits, '_' and '-' joined by dots, at
 // most 200 characters. Anything else read from the store counts as no choice.
 bool isPlayerName(std::string_view name);

@@ -18,15 +18,13 @@ const std::string& headerKey() {
     return settingsLayout().keys().front().path;
 }
 
-} // namespace
-
-std::string readMediaPlayer(platform::Registry& store) {
+std::string readName(platform::Registry& store, const char* valueName) {
     const std::optional<platform::RegistryKey> key = store.openKey(headerKey());
     if (!key) {
         return {};
     }
     std::array<std::uint8_t, VALUE_BYTES> buffer{};
-    const platform::ReadResult read = key->readValue(MEDIA_PLAYER_VALUE, buffer);
+    const platform::ReadResult read = key->readValue(valueName, buffer);
     if (read.status != platform::ReadStatus::Ok || read.type != platform::REG_SZ) {
         return {};
     }
@@ -36,7 +34,7 @@ std::string readMediaPlayer(platform::Registry& store) {
         if (unit == 0) {
             break;
         }
-        // A unit outside ASCII cannot be part of a bus name.
+        // A unit outside ASCII cannot be part of a bus name or a plain entry id.
         if (unit > 0x7F) {
             return {};
         }
@@ -45,7 +43,7 @@ std::string readMediaPlayer(platform::Registry& store) {
     return isPlayerName(name) ? name : std::string();
 }
 
-bool writeMediaPlayer(platform::Registry& store, const std::string& name) {
+bool writeName(platform::Registry& store, const char* valueName, const std::string& name) {
     if (!name.empty() && !isPlayerName(name)) {
         return false;
     }
@@ -60,7 +58,31 @@ bool writeMediaPlayer(platform::Registry& store, const std::string& name) {
     }
     text.push_back(0);
     text.push_back(0);
-    return key->writeValue(MEDIA_PLAYER_VALUE, platform::REG_SZ, text);
+    return key->writeValue(valueName, platform::REG_SZ, text);
+}
+
+} // namespace
+
+std::string readMediaPlayer(platform::Registry& store) {
+    return readName(store, MEDIA_PLAYER_VALUE);
+}
+
+bool writeMediaPlayer(platform::Registry& store, const std::string& name) {
+    if (!name.empty() && !isPlayerName(name)) {
+        return false;
+    }
+    if (readMediaPlayer(store) != name && !writeName(store, MEDIA_PLAYER_ENTRY_VALUE, {})) {
+        return false;
+    }
+    return writeName(store, MEDIA_PLAYER_VALUE, name);
+}
+
+std::string readMediaPlayerEntry(platform::Registry& store) {
+    return readName(store, MEDIA_PLAYER_ENTRY_VALUE);
+}
+
+bool writeMediaPlayerEntry(platform::Registry& store, const std::string& id) {
+    return writeName(store, MEDIA_PLAYER_ENTRY_VALUE, id);
 }
 
 } // namespace vexa

@@ -1,8 +1,8 @@
 #pragma once
 
-// The text value "MediaPlayer" beside the settings header: UTF-16LE with its terminating zero, as every
-// text of the store. Only a valid player name is read or written (isPlayerName); anything else reads as
-// no choice.
+// The text values "MediaPlayer" and "MediaPlayerEntry" beside the settings header: UTF-16LE with its
+// terminating zero, as every text of the store. Only a valid name or id is read or written (isPlayerName);
+// anything else reads as none.
 
 #include <string>
 
@@ -13,7 +13,12 @@ class Registry;
 }
 
 std::string readMediaPlayer(platform::Registry& store);
-// False when the value could not be written. An empty name writes an empty text.
+// False when the value could not be written. An empty name writes an empty text. A name other than the
+// stored one empties "MediaPlayerEntry", which belonged to the player named before.
 bool writeMediaPlayer(platform::Registry& store, const std::string& name);
+
+std::string readMediaPlayerEntry(platform::Registry& store);
+// False when the value could not be written; an empty id writes an empty text.
+bool writeMediaPlayerEntry(platform::Registry& store, const std::string& id);
 
 } // namespace vexa

@@ -32,7 +32,8 @@ public:
     virtual bool command(MediaAction action, std::string_view name) = 0;
     // Brings the player up; false when it is not running.
     virtual bool raise(std::string_view name) = 0;
-    // The desktop entry the player `name` gave while it ran, when it has run since this program started.
+    // The desktop entry the player `name` gave while it ran, when it has run since this program started
+    // or one was remembered from an earlier run.
     virtual std::optional<std::string> desktopEntry(std::string_view name) const = 0;
     // The players running now, in the order they appeared.
     virtual std::vector<DesktopPlayer> running() const = 0;

@@ -127,7 +127,12 @@ void MprisPlayers::takeProperties(const QString& busName, const QVariantMap& pro
     if (properties.contains(QStringLiteral("DesktopEntry"))) {
         const QString entry = properties.value(QStringLiteral("DesktopEntry")).toString();
         if (!entry.isEmpty()) {
-            m_desktopEntries[playerNameOf(busName)] = entry.toStdString();
+            const std::string name = playerNameOf(busName);
+            const std::string given = entry.toStdString();
+            m_desktopEntries[name] = given;
+            if (m_entryMemory.keep) {
+                m_entryMemory.keep(name, given);
+            }
         }
     }
     if (properties.contains(QStringLiteral("PlaybackStatus"))) {
@@ -224,11 +229,11 @@ bool MprisPlayers::raise(std::string_view name) {
 }
 
 std::optional<std::string> MprisPlayers::desktopEntry(std::string_view name) const {
-    const auto found = m_desktopEntries.find(std::string(name));
-    if (found == m_desktopEntries.end()) {
-        return std::nullopt;
+    const std::string key(name);
+    if (const auto found = m_desktopEntries.find(key); found != m_desktopEntries.end()) {
+        return found->second;
     }
-    return found->second;
+    return m_entryMemory.recall ? m_entryMemory.recall(key) : std::nullopt;
 }
 
 std::vector<DesktopPlayer> MprisPlayers::running() const {

@@ -44,6 +44,14 @@ public:
     // The bus name a call for `name` goes to (empty `name`: the current player); empty when none.
     QString playerFor(std::string_view name) const;
 
+    // Keeps the desktop entries of players beyond this program's run: `keep` is told the entry each time a
+    // running player gives one, and `recall` is asked for that of a player that gave none in this run.
+    struct DesktopEntryMemory {
+        std::function<void(const std::string& name, const std::string& entry)> keep;
+        std::function<std::optional<std::string>(const std::string& name)> recall;
+    };
+    void setDesktopEntryMemory(DesktopEntryMemory memory) { m_entryMemory = std::move(memory); }
+
 private slots:
     void onNameOwnerChanged(const QString& busName, const QString& oldOwner, const QString& newOwner);
     void onPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated,
@@ -73,6 +81,7 @@ private:
     std::vector<Player> m_players;                       // in the order they appeared
     std::map<std::string, std::string> m_desktopEntries; // by player name, kept after the player ends
     std::uint64_t m_sequence = 0;
+    DesktopEntryMemory m_entryMemory;
 };
 
 // A player's name without its instance suffix: "vlc" for "org.mpris.MediaPlayer2.vlc.instance42".

@@ -4,11 +4,13 @@
 // profile switch with its notice to the display program.
 
 #include "common/settings/function_catalogue.h"
+#include "common/settings/media_catalogue.h"
 #include "common/settings/program_settings.h"
 #include "driver/driver_client.h"
 #include "lookout/lookout_ids.h"
 #include "platform/bus/bus_socket.h"
 #include "platform/loop/loop_qt.h"
+#include "platform/media/mpris_players.h"
 #include "platform/registry/registry.h"
 #include "tests/bus/peer_process.h"
 #include "tests/desktop/spawned_server.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -156,6 +159,34 @@ protected:
         return !m_lookout->waitForLine([&](const QString& line) { return line == text; }).isEmpty();
     }
 
+    // A session bus of the test's own, for Lookout and the fake players; empty when it did not start.
+    std::string startSessionBus() {
+        return m_sessionBus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+    }
+
+    // The fake player "org.mpris.MediaPlayer2.<name>" on the bus at `address`, writing down its calls.
+    bool startPlayer(test::SpawnedServer& player, const std::string& address, const std::string& name,
+                     const std::string& status, const std::string& mode = {}) {
+        std::vector<std::string> arguments = {address, name, "Fake " + name, status, calls(name).string(), "{fd}"};
+        if (!mode.empty()) {
+            arguments.push_back(mode);
+        }
+        return player.start((test::binaryDir() / "fake_mpris_player").string(), arguments) == "ready";
+    }
+    std::filesystem::path calls(const std::string& name) const { return root() / (name + ".calls"); }
+
+    // MediaOption 4 with the player `name`, and `function` on slot 2.
+    void choosePlayer(const std::string& name, FunctionCode function) {
+        const auto registry =
+            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
+        ProgramSettings settings(*registry);
+        settings.LoadSettings();
+        settings.image().MediaOption = MEDIA_LINUX;
+        activeRecord(settings.image(), 2).FunctionCode = static_cast<std::uint8_t>(function);
+        settings.setMediaPlayer(name);
+        ASSERT_TRUE(settings.SaveSettings().saved);
+    }
+
     void exitLookout(WindowHandle window) {
         EXPECT_TRUE(m_bus->postMessage(window, WM_COMMAND, ID_TRAY_EXIT, 0));
         EXPECT_TRUE(m_lookout->waitForExit());
@@ -166,6 +197,7 @@ protected:
     std::unique_ptr<SocketBus> m_bus;
     std::unique_ptr<driver::DriverProcess> m_driver;
     std::unique_ptr<PeerProcess> m_lookout;
+    test::SpawnedServer m_sessionBus;
 };
 
 TEST_F(LookoutDriverProcessTest, MaskDownloadedAtStartLetsOnlyMarkedKeysReachTheWindow) {
@@ -429,16 +461,12 @@ TEST_F(LookoutDriverProcessTest, APlayPauseKeyReachesThePlayingPlayerOfTheSessio
     if (!test::SpawnedServer::installed("dbus-daemon")) {
         GTEST_SKIP() << "dbus-daemon is not installed";
     }
-    test::SpawnedServer sessionBus;
-    const std::string address =
-        sessionBus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+    const std::string address = startSessionBus();
     ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
-    const auto calls = [this](const std::string& name) { return root() / (name + ".calls"); };
-    const std::string fake = (test::binaryDir() / "fake_mpris_player").string();
     test::SpawnedServer alpha;
     test::SpawnedServer beta;
-    ASSERT_EQ(alpha.start(fake, {address, "alpha", "Alpha", "Paused", calls("alpha").string(), "{fd}"}), "ready");
-    ASSERT_EQ(beta.start(fake, {address, "beta", "Beta", "Playing", calls("beta").string(), "{fd}"}), "ready");
+    ASSERT_TRUE(startPlayer(alpha, address, "alpha", "Paused"));
+    ASSERT_TRUE(startPlayer(beta, address, "beta", "Playing"));
     saveSettings([](SettingsBlock& settings) {
         activeRecord(settings, 2).FunctionCode = static_cast<std::uint8_t>(FunctionCode::PLAYPAUSE);
     });
@@ -467,6 +495,88 @@ TEST_F(LookoutDriverProcessTest, APlayPauseKeyReachesThePlayingPlayerOfTheSessio
         command(tap);
         return tappedMediaKey();
     }));
+    exitLookout(window);
+}
+
+// The chosen player's desktop entry is its whole bus-name suffix here, which no installed entry of its name
+// "beta" matches: only the entry it gave while an earlier Lookout ran can start it once it is gone.
+TEST_F(LookoutDriverProcessTest, OpenStartsAChosenPlayerThatIsGoneFromTheEntryItGaveInAnEarlierRunOfLookout) {
+    if (!test::SpawnedServer::installed("dbus-daemon")) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    const std::string address = startSessionBus();
+    ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+    choosePlayer("beta", FunctionCode::OPEN);
+    const std::filesystem::path applications = root() / "data" / "applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications / "beta.instance4711.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Beta\nExec=/opt/beta/player %U\n";
+    const test::ScopedVariable dataHome("XDG_DATA_HOME", (root() / "data").string());
+    const test::ScopedVariable dataDirs("XDG_DATA_DIRS", (root() / "no-data").string());
+    const test::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", address);
+    startDriver();
+    {
+        test::SpawnedServer beta;
+        ASSERT_TRUE(startPlayer(beta, address, "beta.instance4711", "Paused"));
+        const WindowHandle window = startLookout();
+        ASSERT_TRUE(lookoutSaw("media player org.mpris.MediaPlayer2.beta.instance4711: Paused"));
+        EXPECT_TRUE(eventually([] {
+            return storedValue("", MEDIA_PLAYER_ENTRY_VALUE).find("REG_SZ    beta.instance4711\n") != std::string::npos;
+        })) << storedValue("", MEDIA_PLAYER_ENTRY_VALUE);
+        exitLookout(window);
+    }
+
+    const std::filesystem::path started = root() / "started.log";
+    const test::ScopedVariable shell("VEXA_SHELL", "record:" + started.string());
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 32\n"; }));
+    command("tap " + std::to_string(KEY_OF_SLOT_2));
+    EXPECT_TRUE(eventually([&] {
+        const std::vector<std::string> lines = linesOf(started);
+        return lines.size() == 1 && withoutTime(lines[0]).first == "start /opt/beta/player";
+    })) << ::testing::PrintToString(linesOf(started));
+    exitLookout(window);
+}
+
+// Play/Pause goes to a chosen player that never answers; the single key pressed next is injected at
+// once, while that call still waits for its answer, not after the call's time-out.
+TEST_F(LookoutDriverProcessTest, AKeyAfterAPlayPauseToAPlayerThatNeverAnswersActsAtOnce) {
+    if (!test::SpawnedServer::installed("dbus-daemon")) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    const std::string address = startSessionBus();
+    ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
+    test::SpawnedServer hung;
+    test::SpawnedServer beta;
+    ASSERT_TRUE(startPlayer(hung, address, "hung", "Playing", "silent"));
+    ASSERT_TRUE(startPlayer(beta, address, "beta", "Paused"));
+    choosePlayer("hung", FunctionCode::PLAYPAUSE);
+    const test::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", address);
+    startDriver();
+    const WindowHandle window = startLookout();
+    ASSERT_TRUE(eventually([] { return command("mask") == "21 32\n"; }));
+    ASSERT_TRUE(lookoutSaw("media player org.mpris.MediaPlayer2.beta: Paused"));
+    // Lookout knows of the hung player once its questions to it have timed out.
+    const QString unanswered = "MPRIS GetAll to org.mpris.MediaPlayer2.hung: org.freedesktop.DBus.Error.NoReply";
+    ASSERT_NE(lookoutLine([&](const QString& line) { return line == unanswered; }, 2), -1);
+
+    const auto tapped = std::chrono::steady_clock::now();
+    command("tap " + std::to_string(KEY_OF_SLOT_2));
+    const test::Patience closely{std::chrono::milliseconds(5000), std::chrono::milliseconds(1)};
+    ASSERT_TRUE(eventually([&] { return linesOf(calls("hung")) == std::vector<std::string>{"PlayPause"}; }, closely));
+    const auto pressed = std::chrono::steady_clock::now();
+    command("press 21");
+    ASSERT_TRUE(eventually([&] { return !linesOf(injected()).empty(); }, closely));
+    const auto now = std::chrono::steady_clock::now();
+    // From the press leaving the driver to its key in the record: an upper bound of the time Lookout took.
+    EXPECT_LT(now - pressed, std::chrono::milliseconds(50));
+    EXPECT_LT(now - tapped, std::chrono::milliseconds(MPRIS_CALL_TIMEOUT_MS)) << "the call was still waiting";
+    EXPECT_EQ(withoutTime(linesOf(injected())[0]).first, "key 0x10 0x2A 0");
+    command("release 21");
+
+    EXPECT_TRUE(lookoutSaw("MPRIS PlayPause to org.mpris.MediaPlayer2.hung: org.freedesktop.DBus.Error.NoReply"));
+    EXPECT_EQ(linesOf(calls("hung")), std::vector<std::string>{"PlayPause"}) << "given up, not sent again";
+    EXPECT_TRUE(linesOf(calls("beta")).empty());
     exitLookout(window);
 }
 

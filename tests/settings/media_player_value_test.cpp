@@ -42,7 +42,8 @@ TEST(MediaPlayerValue, TheChosenPlayerIsLoadedAndSavedWithTheHeader) {
     EXPECT_EQ(settings.mediaPlayer(), "");
 }
 
-TEST(MediaPlayerValue, OnlyATextThatCanBeABusNameIsAChoice) {
+// The player's name and its remembered desktop-entry id are read alike.
+TEST(MediaPlayerValue, OnlyATextThatCanBeABusNameIsAChoiceOrAnEntry) {
     const struct {
         std::u16string stored;
         std::string read;
@@ -52,14 +53,37 @@ TEST(MediaPlayerValue, OnlyATextThatCanBeABusNameIsAChoice) {
         {u".vlc", ""},           {u"vl\u00e9", ""},
         {u"vlc player", ""},     {std::u16string(201, u'a'), ""},
     };
+    const struct {
+        const char* value;
+        std::string (*read)(platform::Registry&);
+        bool (*write)(platform::Registry&, const std::string&);
+    } values[] = {{MEDIA_PLAYER_VALUE, readMediaPlayer, writeMediaPlayer},
+                  {MEDIA_PLAYER_ENTRY_VALUE, readMediaPlayerEntry, writeMediaPlayerEntry}};
     const auto store = platform::Registry::openInMemory();
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.read);
-        auto key = store->openKey(SETTINGS, platform::OpenMode::Create);
-        ASSERT_TRUE(key->writeValue(MEDIA_PLAYER_VALUE, platform::REG_SZ, utf16(testCase.stored)));
-        EXPECT_EQ(readMediaPlayer(*store), testCase.read);
+    for (const auto& value : values) {
+        for (const auto& testCase : cases) {
+            SCOPED_TRACE(std::string(value.value) + " " + testCase.read);
+            auto key = store->openKey(SETTINGS, platform::OpenMode::Create);
+            ASSERT_TRUE(key->writeValue(value.value, platform::REG_SZ, utf16(testCase.stored)));
+            EXPECT_EQ(value.read(*store), testCase.read);
+        }
+        EXPECT_FALSE(value.write(*store, "../evil"));
     }
-    EXPECT_FALSE(writeMediaPlayer(*store, "../evil"));
+}
+
+// The remembered entry belongs to the player named when it was written: naming another forgets it.
+TEST(MediaPlayerValue, TheRememberedEntryStaysWithItsPlayerOnly) {
+    const auto store = platform::Registry::openInMemory();
+    ASSERT_TRUE(writeMediaPlayer(*store, "vlc"));
+    ASSERT_TRUE(writeMediaPlayerEntry(*store, "org.videolan.VLC"));
+    ASSERT_TRUE(writeMediaPlayer(*store, "vlc"));
+    EXPECT_EQ(readMediaPlayerEntry(*store), "org.videolan.VLC");
+
+    ProgramSettings settings(*store);
+    settings.LoadSettings();
+    settings.setMediaPlayer("spotify");
+    ASSERT_TRUE(settings.SaveSettings().saved);
+    EXPECT_EQ(readMediaPlayerEntry(*store), "");
 }
 
 } // namespace
