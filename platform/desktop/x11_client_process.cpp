@@ -26,11 +26,11 @@ std::optional<std::uint32_t> clientProcessOfWindow(Display* display, unsigned lo
         return std::nullopt;
     }
     X11ErrorTrap trap(display);
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
     std::optional<std::uint32_t> process;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(display, 1, &wanted, &count, &ids) == Success) {
         for (long index = 0; index < count && !process; ++index) {
             const pid_t pid = XResGetClientPid(&ids[index]);
             if (pid > 0) {
