@@ -2,6 +2,7 @@
 // key assigned SINGLEKEY, beside the floor of the injection call alone. The waits the function requires
 // pass on a virtual clock and cost nothing here. Goal: median under 50 us.
 
+#include "bench/support/dispatcher_surroundings.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
 #include "lookout/lookout_ids.h"
@@ -20,6 +21,8 @@ namespace {
 
 using namespace vexa;
 using namespace vexa::platform;
+using bench::Elsewhere;
+using bench::NoForeground;
 using Clock = std::chrono::steady_clock;
 
 // Notes when the first event of a function arrives.
@@ -40,24 +43,6 @@ public:
 private:
     bool m_seen = false;
     Clock::time_point m_first;
-};
-
-class NoForeground : public WindowCommands {
-public:
-    std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
-    void SendSysCommand(std::uint64_t, std::uint32_t) override {}
-    void BringToFront(WindowHandle) override {}
-};
-
-class Elsewhere : public TrayIcon, public KeyDownload, public ProfileSwitcher, public Shell {
-public:
-    void AddTrayIcon() override {}
-    void DeleteTrayIcon() override {}
-    void ShowTrayMenu() override {}
-    void SendButtonSetting(int) override {}
-    void SwitchProfile(std::int32_t, std::int32_t, std::uint32_t) override {}
-    bool open(const std::string&) override { return false; }
-    bool start(const std::vector<std::string>&) override { return false; }
 };
 
 // The main window as Lookout's shell has it: the driver's word goes to the dispatcher.

@@ -4,6 +4,7 @@
 // session bus of its own (dbus-daemon) and plays the player on a thread of its own. Goal: a median at
 // most 1.5 times the bare call's.
 
+#include "bench/support/dispatcher_surroundings.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
 #include "lookout/lookout_ids.h"
@@ -33,6 +34,8 @@ namespace {
 
 using namespace vexa;
 using namespace vexa::platform;
+using bench::Elsewhere;
+using bench::NoForeground;
 using Clock = std::chrono::steady_clock;
 
 const QString PLAYER_NAME = QStringLiteral("org.mpris.MediaPlayer2.bench");
@@ -124,24 +127,6 @@ class NoInput : public Input {
 public:
     bool keyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override { return true; }
     bool mouseEvent(std::uint32_t, std::int32_t, std::uintptr_t) override { return true; }
-};
-
-class NoForeground : public WindowCommands {
-public:
-    std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
-    void SendSysCommand(std::uint64_t, std::uint32_t) override {}
-    void BringToFront(WindowHandle) override {}
-};
-
-class Elsewhere : public TrayIcon, public KeyDownload, public ProfileSwitcher, public Shell {
-public:
-    void AddTrayIcon() override {}
-    void DeleteTrayIcon() override {}
-    void ShowTrayMenu() override {}
-    void SendButtonSetting(int) override {}
-    void SwitchProfile(std::int32_t, std::int32_t, std::uint32_t) override {}
-    bool open(const std::string&) override { return false; }
-    bool start(const std::vector<std::string>&) override { return false; }
 };
 
 void BM_PlayPauseKeyToThePlayersCall(benchmark::State& state) {
