@@ -2,6 +2,7 @@
 // key assigned SINGLEKEY, beside the floor of the injection call alone. The waits the function requires
 // pass on a virtual clock and cost nothing here. Goal: median under 50 us.
 
+#include "bench/support/bus_latency.h"
 #include "bench/support/dispatcher_surroundings.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
@@ -12,9 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,16 +69,6 @@ private:
     CFunctionDispatcher& m_dispatcher;
 };
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& microseconds) {
-    if (microseconds.empty()) {
-        return;
-    }
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
-    state.counters["goal_median_us"] = 50;
-}
-
 void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
     VirtualLoop loop;
     LocalBus bus(loop);
@@ -110,7 +101,8 @@ void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
+    state.counters["goal_median_us"] = 50;
 }
 BENCHMARK(BM_DeviceEventToFirstInjectedEvent)->UseManualTime();
 
@@ -126,7 +118,8 @@ void BM_InjectionCallFloor(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
+    state.counters["goal_median_us"] = 50;
 }
 BENCHMARK(BM_InjectionCallFloor)->UseManualTime();
 

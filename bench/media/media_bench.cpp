@@ -4,6 +4,7 @@
 // session bus of its own (dbus-daemon) and plays the player on a thread of its own. Goal: a median at
 // most 1.5 times the bare call's.
 
+#include "bench/support/bus_latency.h"
 #include "bench/support/dispatcher_surroundings.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
@@ -24,10 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,15 +115,6 @@ double awaitArrival(std::int64_t start) {
     return elapsed;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& microseconds) {
-    if (microseconds.empty()) {
-        return;
-    }
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
-}
-
 class NoInput : public Input {
 public:
     bool keyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override { return true; }
@@ -163,7 +155,7 @@ void BM_PlayPauseKeyToThePlayersCall(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
 }
 BENCHMARK(BM_PlayPauseKeyToThePlayersCall)->UseManualTime();
 
@@ -185,7 +177,7 @@ void BM_BareCallToThePlayer(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
 }
 BENCHMARK(BM_BareCallToThePlayer)->UseManualTime();
 
