@@ -22,8 +22,6 @@ namespace {
 
 using namespace vexa;
 using namespace vexa::platform;
-using bench::Elsewhere;
-using bench::NoForeground;
 using Clock = std::chrono::steady_clock;
 
 // Notes when the first event of a function arrives.
@@ -73,8 +71,8 @@ void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
     VirtualLoop loop;
     LocalBus bus(loop);
     FirstEventInput input;
-    NoForeground foreground;
-    Elsewhere elsewhere;
+    bench::NoForeground foreground;
+    bench::Elsewhere elsewhere;
     const auto machine = Registry::openInMemory();
     const auto user = Registry::openInMemory();
     const auto settings = std::make_unique<SettingsBlock>();

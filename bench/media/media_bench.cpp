@@ -35,8 +35,6 @@ namespace {
 
 using namespace vexa;
 using namespace vexa::platform;
-using bench::Elsewhere;
-using bench::NoForeground;
 using Clock = std::chrono::steady_clock;
 
 const QString PLAYER_NAME = QStringLiteral("org.mpris.MediaPlayer2.bench");
@@ -134,8 +132,8 @@ void BM_PlayPauseKeyToThePlayersCall(benchmark::State& state) {
     VirtualLoop loop;
     LocalBus bus(loop);
     NoInput input;
-    NoForeground foreground;
-    Elsewhere elsewhere;
+    bench::NoForeground foreground;
+    bench::Elsewhere elsewhere;
     const auto machine = Registry::openInMemory();
     const auto user = Registry::openInMemory();
     const auto settings = std::make_unique<SettingsBlock>();
