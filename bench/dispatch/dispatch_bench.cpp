@@ -2,6 +2,8 @@
 // key assigned SINGLEKEY, beside the floor of the injection call alone. The waits the function requires
 // pass on a virtual clock and cost nothing here. Goal: median under 50 us.
 
+#include "bench/support/bus_latency.h"
+#include "bench/support/dispatcher_surroundings.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
 #include "lookout/lookout_ids.h"
@@ -11,9 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,24 +44,6 @@ private:
     Clock::time_point m_first;
 };
 
-class NoForeground : public WindowCommands {
-public:
-    std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
-    void SendSysCommand(std::uint64_t, std::uint32_t) override {}
-    void BringToFront(WindowHandle) override {}
-};
-
-class Elsewhere : public TrayIcon, public KeyDownload, public ProfileSwitcher, public Shell {
-public:
-    void AddTrayIcon() override {}
-    void DeleteTrayIcon() override {}
-    void ShowTrayMenu() override {}
-    void SendButtonSetting(int) override {}
-    void SwitchProfile(std::int32_t, std::int32_t, std::uint32_t) override {}
-    bool open(const std::string&) override { return false; }
-    bool start(const std::vector<std::string>&) override { return false; }
-};
-
 // The main window as Lookout's shell has it: the driver's word goes to the dispatcher.
 class NoDesktopPlayers : public DesktopPlayers {
 public:
@@ -83,22 +67,12 @@ private:
     CFunctionDispatcher& m_dispatcher;
 };
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& microseconds) {
-    if (microseconds.empty()) {
-        return;
-    }
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
-    state.counters["goal_median_us"] = 50;
-}
-
 void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
     VirtualLoop loop;
     LocalBus bus(loop);
     FirstEventInput input;
-    NoForeground foreground;
-    Elsewhere elsewhere;
+    bench::NoForeground foreground;
+    bench::Elsewhere elsewhere;
     const auto machine = Registry::openInMemory();
     const auto user = Registry::openInMemory();
     const auto settings = std::make_unique<SettingsBlock>();
@@ -125,7 +99,8 @@ void BM_DeviceEventToFirstInjectedEvent(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
+    state.counters["goal_median_us"] = 50;
 }
 BENCHMARK(BM_DeviceEventToFirstInjectedEvent)->UseManualTime();
 
@@ -141,7 +116,8 @@ void BM_InjectionCallFloor(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
+    state.counters["goal_median_us"] = 50;
 }
 BENCHMARK(BM_InjectionCallFloor)->UseManualTime();
 

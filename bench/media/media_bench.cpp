@@ -4,6 +4,8 @@
 // session bus of its own (dbus-daemon) and plays the player on a thread of its own. Goal: a median at
 // most 1.5 times the bare call's.
 
+#include "bench/support/bus_latency.h"
+#include "bench/support/dispatcher_surroundings.h"
 #include "common/settings/function_catalogue.h"
 #include "lookout/function_dispatcher.h"
 #include "lookout/lookout_ids.h"
@@ -23,10 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,37 +113,10 @@ double awaitArrival(std::int64_t start) {
     return elapsed;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& microseconds) {
-    if (microseconds.empty()) {
-        return;
-    }
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[std::min(microseconds.size() - 1, microseconds.size() * 99 / 100)];
-}
-
 class NoInput : public Input {
 public:
     bool keyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override { return true; }
     bool mouseEvent(std::uint32_t, std::int32_t, std::uintptr_t) override { return true; }
-};
-
-class NoForeground : public WindowCommands {
-public:
-    std::optional<ForegroundInfo> GetForegroundWindow() override { return std::nullopt; }
-    void SendSysCommand(std::uint64_t, std::uint32_t) override {}
-    void BringToFront(WindowHandle) override {}
-};
-
-class Elsewhere : public TrayIcon, public KeyDownload, public ProfileSwitcher, public Shell {
-public:
-    void AddTrayIcon() override {}
-    void DeleteTrayIcon() override {}
-    void ShowTrayMenu() override {}
-    void SendButtonSetting(int) override {}
-    void SwitchProfile(std::int32_t, std::int32_t, std::uint32_t) override {}
-    bool open(const std::string&) override { return false; }
-    bool start(const std::vector<std::string>&) override { return false; }
 };
 
 void BM_PlayPauseKeyToThePlayersCall(benchmark::State& state) {
@@ -157,8 +132,8 @@ void BM_PlayPauseKeyToThePlayersCall(benchmark::State& state) {
     VirtualLoop loop;
     LocalBus bus(loop);
     NoInput input;
-    NoForeground foreground;
-    Elsewhere elsewhere;
+    bench::NoForeground foreground;
+    bench::Elsewhere elsewhere;
     const auto machine = Registry::openInMemory();
     const auto user = Registry::openInMemory();
     const auto settings = std::make_unique<SettingsBlock>();
@@ -178,7 +153,7 @@ void BM_PlayPauseKeyToThePlayersCall(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
 }
 BENCHMARK(BM_PlayPauseKeyToThePlayersCall)->UseManualTime();
 
@@ -200,7 +175,7 @@ void BM_BareCallToThePlayer(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1e6);
         microseconds.push_back(elapsed);
     }
-    reportPercentiles(state, microseconds);
+    bench::reportPercentiles(state, bench::percentiles(std::move(microseconds)));
 }
 BENCHMARK(BM_BareCallToThePlayer)->UseManualTime();
 

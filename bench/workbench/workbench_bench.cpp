@@ -2,6 +2,7 @@
 // loads the same twelve layer pictures, and how fast the key-function menu opens and the layers switch.
 
 #include "bench/support/filled_settings.h"
+#include "bench/support/program_runs.h"
 #include "common/settings/program_settings.h"
 #include "platform/bus/bus_local.h"
 #include "platform/keys/key_layout.h"
@@ -15,9 +16,7 @@
 #include "workbench/main/tarn_setting_dlg.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,20 +36,6 @@ struct Started {
     double residentKiB = 0;
 };
 
-// The program's resident memory now, from the kernel's account of it.
-double residentKiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toDouble();
-        }
-    }
-    return 0;
-}
-
 // Starts the program, waits for the line it writes at its first paint, notes the time and its memory,
 // and ends it.
 Started startToFirstPaint(const char* program, const QByteArray& paintedLine) {
@@ -65,7 +50,7 @@ Started startToFirstPaint(const char* program, const QByteArray& paintedLine) {
         output += process.readAll();
         if (output.contains(paintedLine)) {
             started.msToPaint = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            started.residentKiB = residentKiB(process.processId());
+            started.residentKiB = bench::residentKiB(process.processId());
             break;
         }
     }
@@ -189,14 +174,8 @@ BENCHMARK(BM_SwitchLayer)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char** argv) {
     // A session of the benchmark's own: a runtime folder for the single-instance lock and a filled store
     // that is not the user's.
-    QTemporaryDir session;
-    setenv("XDG_RUNTIME_DIR", qPrintable(session.filePath(QStringLiteral("runtime"))), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(session.filePath(QStringLiteral("config"))), 1);
-    QDir().mkpath(session.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(session.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("VEXA_DEBUG", "1", 1);
+    const QTemporaryDir session;
+    vexa::bench::useOwnSession(session);
     // The main window measured in process draws from the build's data folder.
     setenv("VEXA_PREFIX", VEXA_BUILD_ROOT, 1);
     QApplication application(argc, argv);

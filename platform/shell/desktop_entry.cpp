@@ -4,6 +4,7 @@
 #include "platform/shell/executable_search.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <system_error>
@@ -157,6 +158,21 @@ std::vector<std::string> entryNames(const std::filesystem::path& folder) {
     return names;
 }
 
+// Hands `visit` each entry's name and file, the first of each name in the order of `folders`, until
+// `visit` answers that it has found what it looks for.
+void forEachEntryFile(const std::vector<std::filesystem::path>& folders,
+                      const std::function<bool(const std::string&, const std::filesystem::path&)>& visit) {
+    std::set<std::string> seen;
+    for (const std::filesystem::path& folder : folders) {
+        const std::filesystem::path applications = folder / "applications";
+        for (const std::string& name : entryNames(applications)) {
+            if (seen.insert(name).second && visit(name, applications / name)) {
+                return;
+            }
+        }
+    }
+}
+
 std::optional<std::string> realPath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(path, error);
@@ -267,41 +283,36 @@ std::optional<DesktopEntry> installedEntryOf(std::string_view id, const Environm
     }
     const std::string wanted = lowered(id);
     const std::vector<std::filesystem::path> folders = dataFolders(environment);
+    std::optional<DesktopEntry> found;
     for (const bool exactly : {true, false}) {
-        std::set<std::string> seen;
-        for (const std::filesystem::path& folder : folders) {
-            const std::filesystem::path applications = folder / "applications";
-            for (const std::string& name : entryNames(applications)) {
-                if (!seen.insert(name).second || !entryNamed(name, wanted, exactly)) {
-                    continue;
-                }
-                const auto text = readEntry(applications / name);
-                const DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
-                if (counts(entry) && !entry.program.empty()) {
-                    return entry;
-                }
+        forEachEntryFile(folders, [&](const std::string& name, const std::filesystem::path& file) {
+            if (!entryNamed(name, wanted, exactly)) {
+                return false;
             }
+            const auto text = readEntry(file);
+            DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
+            if (counts(entry) && !entry.program.empty()) {
+                found = std::move(entry);
+            }
+            return found.has_value();
+        });
+        if (found) {
+            break;
         }
     }
-    return std::nullopt;
+    return found;
 }
 
 std::vector<InstalledEntry> installedApplications(const EnvironmentLookup& environment) {
     std::vector<InstalledEntry> entries;
-    std::set<std::string> seen;
-    for (const std::filesystem::path& folder : dataFolders(environment)) {
-        const std::filesystem::path applications = folder / "applications";
-        for (const std::string& name : entryNames(applications)) {
-            if (!seen.insert(name).second) {
-                continue;
-            }
-            const auto text = readEntry(applications / name);
-            DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
-            if (counts(entry)) {
-                entries.push_back({name.substr(0, name.size() - 8), std::move(entry)});
-            }
+    forEachEntryFile(dataFolders(environment), [&entries](const std::string& name, const std::filesystem::path& file) {
+        const auto text = readEntry(file);
+        DesktopEntry entry = text ? parseDesktopEntry(*text) : DesktopEntry{};
+        if (counts(entry)) {
+            entries.push_back({name.substr(0, name.size() - 8), std::move(entry)});
         }
-    }
+        return false;
+    });
     std::ranges::sort(entries, {}, &InstalledEntry::id);
     return entries;
 }
@@ -313,26 +324,21 @@ std::optional<std::string> desktopEntryNameOf(const std::string& program, const 
     }
     const auto path = environment("PATH");
     ProgramMatch match(*realProgram, path ? std::string_view(*path) : DEFAULT_SEARCH_PATH);
-    std::set<std::string> seen;
-    for (const std::filesystem::path& folder : dataFolders(environment)) {
-        const std::filesystem::path applications = folder / "applications";
-        for (const std::string& name : entryNames(applications)) {
-            if (!seen.insert(name).second) {
-                continue;
-            }
-            // Only an entry whose Exec names the program is parsed whole.
-            const auto text = readEntry(applications / name);
-            const std::string program = text ? entryProgram(*text) : std::string();
-            if (program.empty() || !match.matches(program)) {
-                continue;
-            }
-            const DesktopEntry entry = parseDesktopEntry(*text);
-            if (counts(entry)) {
-                return entry.name;
-            }
+    std::optional<std::string> found;
+    forEachEntryFile(dataFolders(environment), [&](const std::string&, const std::filesystem::path& file) {
+        // Only an entry whose Exec names the program is parsed whole.
+        const auto text = readEntry(file);
+        const std::string named = text ? entryProgram(*text) : std::string();
+        if (named.empty() || !match.matches(named)) {
+            return false;
         }
-    }
-    return std::nullopt;
+        const DesktopEntry entry = parseDesktopEntry(*text);
+        if (counts(entry)) {
+            found = entry.name;
+        }
+        return found.has_value();
+    });
+    return found;
 }
 
 } // namespace vexa::platform

@@ -3,6 +3,7 @@
 #include "platform/device/control_codes.h"
 #include "platform/device/device.h"
 #include "tests/device/request_record.h"
+#include "tests/support/command_run.h"
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/temp_environment.h"
@@ -21,24 +22,13 @@ extern char** environ;
 namespace vexa {
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
+using RunResult = test::CommandRun;
 
 // Runs `vexa-driver ARGUMENTS` and collects what it prints on standard output, and on standard error too
 // when `errors` says so. A driver that serves where it should have ended is stopped after 30 s.
 RunResult runDriver(const std::string& arguments, bool errors = false) {
-    const std::string command = "timeout 30 " + (test::binaryDir() / "vexa-driver").string() + " " + arguments +
-                                (errors ? " 2>&1" : " 2>/dev/null");
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char chunk[512];
-    while (std::fgets(chunk, sizeof(chunk), pipe) != nullptr) {
-        output += chunk;
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return test::runCommand("timeout 30 " + (test::binaryDir() / "vexa-driver").string() + " " + arguments +
+                            (errors ? " 2>&1" : " 2>/dev/null"));
 }
 
 class DriverProcessTest : public test::TempEnvironment {

@@ -13,6 +13,7 @@
 #include "tests/support/eventually.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/macro_record.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
 #include <QCoreApplication>
@@ -83,12 +84,7 @@ protected:
     std::filesystem::path injected() const { return root() / "injected.log"; }
 
     void saveSettings(const std::function<void(SettingsBlock&)>& change) {
-        const auto registry =
-            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
-        ProgramSettings settings(*registry);
-        settings.LoadSettings();
-        change(settings.image());
-        settings.SaveSettings();
+        test::changeStored(configHome() / "vexa" / "registry.sqlite3", change);
     }
 
     std::uint32_t storedProfileCurrent() {

@@ -112,14 +112,8 @@ protected:
 
     std::filesystem::path injected() const { return root() / "injected.log"; }
 
-    // Saves as another program does: load, change, save.
     void saveSettings(const std::function<void(SettingsBlock&)>& change) {
-        const auto registry =
-            Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser, Access::ReadWrite);
-        ProgramSettings settings(*registry);
-        settings.LoadSettings();
-        change(settings.image());
-        settings.SaveSettings();
+        test::changeStored(configHome() / "vexa" / "registry.sqlite3", change);
     }
 
     std::unique_ptr<SettingsBlock> storedSettings() {

@@ -2,14 +2,13 @@
 // sudo) would leave folders and a store of root's there, after which that user's own programs fail:
 // the programs refuse such a folder in one line and make nothing in it.
 
+#include "tests/support/command_run.h"
 #include "tests/support/temp_environment.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace vexa {
@@ -23,15 +22,9 @@ struct Outcome {
 // Runs a built program and collects its standard error; one that runs on where it should have ended
 // is stopped after 30 s.
 Outcome runProgram(const std::string& commandLine) {
-    const std::string command = "timeout 30 " + (test::binaryDir() / commandLine).string() + " 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string errors;
-    char chunk[512];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
-        errors += chunk;
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors};
+    const test::CommandRun run =
+        test::runCommand("timeout 30 " + (test::binaryDir() / commandLine).string() + " 2>&1 >/dev/null");
+    return {run.exitCode, run.output};
 }
 
 class ForeignFolderTest : public test::TempEnvironment {};

@@ -6,33 +6,21 @@
 // runtime's tracking of those blocks off (the blocks are still found through the C library's own
 // pointers to them); this places one there every time.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/support/command_run.h"
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string output; // standard output and error
-};
-
-Outcome runProbe() {
-    const std::string command = std::string(TLS_PROBE) + " " + TLS_MODULE + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char chunk[512];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
-        output += chunk;
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+// Standard output and error of the probe.
+vexa::test::CommandRun runProbe() {
+    return vexa::test::runCommand(std::string(TLS_PROBE) + " " + TLS_MODULE + " 2>&1");
 }
 
 TEST(SanitizerEnvironment, TheLeakCheckSurvivesADynamicThreadLocalBlockWhereTheRuntimeExpectsAHeader) {
-    const Outcome run = runProbe();
+    const vexa::test::CommandRun run = runProbe();
     if (run.output.find("16\n") != 0) {
         GTEST_SKIP() << "the block could not be placed where the runtime mistakes it: " << run.output;
     }

@@ -6,6 +6,8 @@
 #include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace vexa::test {
@@ -20,6 +22,15 @@ inline std::unique_ptr<SettingsBlock> loadImage(platform::Registry& store) {
     ProgramSettings settings(store);
     settings.LoadSettings();
     return std::make_unique<SettingsBlock>(settings.image());
+}
+
+// Changes the current user's store at `path` as another program does: load, change, save.
+inline void changeStored(const std::filesystem::path& path, const std::function<void(SettingsBlock&)>& change) {
+    const auto store = platform::Registry::open(path, platform::Root::CurrentUser, platform::Access::ReadWrite);
+    ProgramSettings settings(*store);
+    settings.LoadSettings();
+    change(settings.image());
+    settings.SaveSettings();
 }
 
 } // namespace vexa::test

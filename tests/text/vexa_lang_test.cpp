@@ -1,35 +1,16 @@
+#include "tests/support/command_run.h"
 #include "tests/support/temp_environment.h"
 #include "tests/text/text_test_util.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <memory>
 
 namespace vexa {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
+using ToolRun = test::CommandRun;
 
 ToolRun vexaLang(const std::string& arguments) {
-    const std::string command = (test::programDir() / "vexa-lang").string() + " " + arguments + " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::runCommand((test::programDir() / "vexa-lang").string() + " " + arguments + " 2>&1");
 }
 
 class VexaLang : public test::TempEnvironment {

@@ -41,6 +41,19 @@ bool boolAt(DBusMessageIter* iter) {
     return value != FALSE;
 }
 
+// Hands each element of type `type` in the array that is the reply's first argument to `element`, opened.
+void forEachElement(DBusMessage* reply, int type, const std::function<void(DBusMessageIter*)>& element) {
+    DBusMessageIter iter;
+    DBusMessageIter entries;
+    dbus_message_iter_init(reply, &iter);
+    dbus_message_iter_recurse(&iter, &entries);
+    for (; dbus_message_iter_get_arg_type(&entries) == type; dbus_message_iter_next(&entries)) {
+        DBusMessageIter inner;
+        dbus_message_iter_recurse(&entries, &inner);
+        element(&inner);
+    }
+}
+
 } // namespace
 
 void applyProperty(LookoutState& state, const std::string& name, DBusMessageIter* value) {
@@ -122,17 +135,11 @@ CallResult LookoutClient::state(LookoutState& state) {
     if (result.outcome != Outcome::Done) {
         return result;
     }
-    DBusMessageIter iter;
-    DBusMessageIter entries;
-    dbus_message_iter_init(reply.get(), &iter);
-    dbus_message_iter_recurse(&iter, &entries);
-    for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
-        DBusMessageIter entry;
-        dbus_message_iter_recurse(&entries, &entry);
-        const std::string name = stringAt(&entry);
-        dbus_message_iter_next(&entry);
-        applyProperty(state, name, &entry);
-    }
+    forEachElement(reply.get(), DBUS_TYPE_DICT_ENTRY, [&state](DBusMessageIter* entry) {
+        const std::string name = stringAt(entry);
+        dbus_message_iter_next(entry);
+        applyProperty(state, name, entry);
+    });
     return result;
 }
 
@@ -142,23 +149,17 @@ CallResult LookoutClient::profiles(std::vector<ProfileListing>& profiles) {
     if (result.outcome != Outcome::Done) {
         return result;
     }
-    DBusMessageIter iter;
-    DBusMessageIter entries;
-    dbus_message_iter_init(reply.get(), &iter);
-    dbus_message_iter_recurse(&iter, &entries);
-    for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_STRUCT; dbus_message_iter_next(&entries)) {
-        DBusMessageIter field;
-        dbus_message_iter_recurse(&entries, &field);
+    forEachElement(reply.get(), DBUS_TYPE_STRUCT, [&profiles](DBusMessageIter* field) {
         ProfileListing profile;
-        profile.index = intAt(&field);
-        dbus_message_iter_next(&field);
-        profile.name = stringAt(&field);
-        dbus_message_iter_next(&field);
-        profile.program = stringAt(&field);
-        dbus_message_iter_next(&field);
-        profile.autoSwitch = boolAt(&field);
+        profile.index = intAt(field);
+        dbus_message_iter_next(field);
+        profile.name = stringAt(field);
+        dbus_message_iter_next(field);
+        profile.program = stringAt(field);
+        dbus_message_iter_next(field);
+        profile.autoSwitch = boolAt(field);
         profiles.push_back(profile);
-    }
+    });
     return result;
 }
 
