@@ -93,7 +93,8 @@ std::vector<BusHandover::Item> BusHandover::take() {
 
 BusServer::BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusHandover& handover)
     : m_socketPath(std::move(socketPath)), m_listener(std::move(listener)),
-      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_local(local), m_handover(handover) {}
+      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_catchUpEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_local(local), m_handover(handover) {}
 
 std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local,
                                             BusHandover& handover) {
@@ -118,16 +119,38 @@ BusServer::~BusServer() {
     unlink(m_socketPath.c_str());
 }
 
+void BusServer::catchUp(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_catchUpMutex);
+    const std::uint64_t asked = ++m_catchUpsAsked;
+    signalEvent(m_catchUpEvent.get());
+    m_catchUpDone.wait_for(lock, timeout, [&] { return m_catchUpsDone >= asked; });
+}
+
+void BusServer::caughtUp(std::uint64_t done) {
+    {
+        const std::lock_guard lock(m_catchUpMutex);
+        m_catchUpsDone = done;
+    }
+    m_catchUpDone.notify_all();
+}
+
 void BusServer::serve() {
+    constexpr std::size_t FIRST_PEER = 3;
     std::vector<pollfd> fds;
+    // The catch-up being served: it is done once a poll finds nothing more to read.
+    std::uint64_t catchingUp = 0;
     for (;;) {
         const auto rest = std::chrono::ceil<std::chrono::milliseconds>(m_acceptResumes - Clock::now()).count();
         // poll passes over a negative descriptor.
-        fds.assign({{m_stop.get(), POLLIN, 0}, {rest > 0 ? -1 : m_listener.get(), POLLIN, 0}});
+        fds.assign({{m_stop.get(), POLLIN, 0},
+                    {rest > 0 ? -1 : m_listener.get(), POLLIN, 0},
+                    {m_catchUpEvent.get(), POLLIN, 0}});
         for (const BusPeer& peer : m_peers) {
             fds.push_back({peer.connection->fd(), POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), rest > 0 ? static_cast<int>(rest) : -1) < 0) {
+        const int timeout = catchingUp != 0 ? 0 : rest > 0 ? static_cast<int>(rest) : -1;
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -137,9 +160,18 @@ void BusServer::serve() {
         if (fds[0].revents != 0) {
             return;
         }
+        if (fds[2].revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_catchUpEvent.get(), &count, sizeof count);
+            const std::lock_guard lock(m_catchUpMutex);
+            catchingUp = m_catchUpsAsked;
+        } else if (ready == 0 && catchingUp != 0) {
+            caughtUp(std::exchange(catchingUp, 0));
+            continue;
+        }
         // Peers first: accepting may grow m_peers, which the indices below follow.
         for (std::size_t index = m_peers.size(); index-- > 0;) {
-            if (fds[index + 2].revents == 0) {
+            if (fds[index + FIRST_PEER].revents == 0) {
                 continue;
             }
             const Outcome outcome = readFrom(m_peers[index]);

@@ -11,7 +11,9 @@
 #include "platform/bus/socket_util.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -88,10 +90,18 @@ public:
     static std::unique_ptr<BusServer> start(const std::filesystem::path& socketPath, LocalBus& local,
                                             BusHandover& handover);
 
+    // Returns once the I/O thread has read everything that had reached it by the call, and handed over
+    // the messages among it, or after `timeout` when that thread is held up. A message on a connection
+    // the I/O thread still holds is invisible to the window thread until then: the window thread calls
+    // this before it takes in driver events, so that an event does not overtake a message sent before it.
+    void catchUp(std::chrono::milliseconds timeout);
+
 private:
     enum class Outcome { Keep, Drop, HandedOver };
 
     void serve();
+    // Tells catchUp() that everything up to request `done` has been read.
+    void caughtUp(std::uint64_t done);
     void accept();
     void closeIdleLongest();
     Outcome readFrom(BusPeer& peer);
@@ -99,6 +109,11 @@ private:
     std::filesystem::path m_socketPath;
     UniqueFd m_listener;
     UniqueFd m_stop;
+    UniqueFd m_catchUpEvent;
+    std::mutex m_catchUpMutex;
+    std::condition_variable m_catchUpDone;
+    std::uint64_t m_catchUpsAsked = 0;
+    std::uint64_t m_catchUpsDone = 0;
     LocalBus& m_local;
     BusHandover& m_handover;
     std::vector<BusPeer> m_peers;

@@ -20,6 +20,9 @@ namespace {
 // Finding a window asks every program; one that does not answer this quickly is passed over.
 constexpr int FIND_TIMEOUT_MS = 1000;
 constexpr int WRITE_TIMEOUT_MS = 1000;
+// How long a driver event waits at most for the I/O thread to hand over what other programs sent before
+// it; that thread is only held up while it answers a program that does not read.
+constexpr auto CATCH_UP_TIMEOUT = std::chrono::milliseconds(200);
 
 using Clock = std::chrono::steady_clock;
 
@@ -72,6 +75,9 @@ SocketBus::SocketBus(Loop& loop)
       m_folder(runtimeDirectory()), m_incoming(m_local, m_handover) {}
 
 SocketBus::~SocketBus() {
+    if (m_server) {
+        m_local.loop().setCatchUp({});
+    }
     m_server.reset();
 }
 
@@ -80,6 +86,7 @@ WindowHandle SocketBus::createWindow(MessageTarget& window, std::string_view cla
         m_server = BusServer::start(socketPath(m_pid), m_local, m_handover);
         if (m_server) {
             m_incoming.start();
+            m_local.loop().setCatchUp([server = m_server.get()] { server->catchUp(CATCH_UP_TIMEOUT); });
         }
     }
     return m_local.createWindow(window, className, title);

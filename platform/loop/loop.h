@@ -46,6 +46,11 @@ public:
     virtual void watch(int fd, std::function<void()> readable) = 0;
     virtual void unwatch(int fd) = 0;
 
+    // Sets what the loop's thread calls before it takes in work posted from other threads: a source that
+    // a thread of its own reads (the bus's I/O thread) hands over there what had arrived by then, so that
+    // the work does not overtake it. A loop without other threads has nothing to wait for.
+    virtual void setCatchUp(std::function<void()> /*catchUp*/) {}
+
     // Blocks the loop's thread; nothing is handled meanwhile, but what arrives is queued in its turn.
     virtual void sleep(std::uint32_t ms) = 0;
     // Ends the sleep in progress at once, so that a handler told to stop need not wait it out; nothing when

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <thread>
+#include <utility>
 
 namespace vexa::platform {
 
@@ -83,6 +84,10 @@ void QtLoop::unwatch(int fd) {
     m_watches.erase(found);
 }
 
+void QtLoop::setCatchUp(std::function<void()> catchUp) {
+    m_catchUp = std::move(catchUp);
+}
+
 void QtLoop::sleep(std::uint32_t ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     const bool wasHandling = std::exchange(m_handling, true);
@@ -96,7 +101,7 @@ void QtLoop::sleep(std::uint32_t ms) {
     m_sleepInterrupted = false;
     m_handling = wasHandling;
     // Outside a handler nobody else delivers what was collected.
-    if (!m_handling && (m_dispatcher.hasQueued() || m_dispatcher.nextDue())) {
+    if (!m_handling && (m_dispatcher.hasQueued() || m_dispatcher.nextDue() || hasThreadPosts())) {
         wake();
     }
 }
@@ -153,7 +158,8 @@ void QtLoop::pump() {
     }
     m_handling = false;
     limitReading();
-    if (done == PUMP_BATCH) {
+    // Work posted during the last turn waits for a turn of its own.
+    if (done == PUMP_BATCH || hasThreadPosts()) {
         wake();
         return;
     }
@@ -162,8 +168,15 @@ void QtLoop::pump() {
 
 void QtLoop::collectArrived(QEventLoop::ProcessEventsFlags flags) {
     limitReading();
+    // Taken before the turn, so the turn's reading comes after each of them was posted.
+    std::vector<std::function<void()>> posts = takeThreadPosts();
+    if (!posts.empty() && m_catchUp) {
+        m_catchUp();
+    }
     QCoreApplication::processEvents(flags);
-    takeThreadPosts();
+    for (std::function<void()>& task : posts) {
+        m_dispatcher.post(std::move(task));
+    }
 }
 
 bool QtLoop::hasThreadPosts() {
@@ -171,15 +184,9 @@ bool QtLoop::hasThreadPosts() {
     return !m_threadPosts.empty();
 }
 
-void QtLoop::takeThreadPosts() {
-    std::vector<std::function<void()>> posts;
-    {
-        const std::lock_guard lock(m_threadPostsMutex);
-        posts.swap(m_threadPosts);
-    }
-    for (std::function<void()>& task : posts) {
-        m_dispatcher.post(std::move(task));
-    }
+std::vector<std::function<void()>> QtLoop::takeThreadPosts() {
+    const std::lock_guard lock(m_threadPostsMutex);
+    return std::exchange(m_threadPosts, {});
 }
 
 void QtLoop::limitReading() {

@@ -8,9 +8,10 @@
 // collect it: everything that only queues runs, nothing is handled. So whatever a handler receives
 // arrived before what comes after it, wherever it came from. Every such source must only queue.
 //
-// Work posted from other threads (the driver's events) is queued when Qt's loop turns, after what that
-// turn read from watched descriptors: what other programs had sent by the moment a driver event is taken
-// in is handled before it, even when the window thread was busy in between and read neither yet.
+// Work posted from other threads (the driver's events) is taken in before Qt's loop turns and queued
+// after what that turn read from watched descriptors: what other programs had sent by the moment a driver
+// event is taken in is handled before it, even when the window thread was busy in between and read
+// neither yet. Work posted during the turn waits for the next one, whose reading comes after it.
 
 #include "platform/loop/dispatcher.h"
 #include "platform/loop/loop.h"
@@ -41,6 +42,7 @@ public:
     void killTimers(MessageTarget* target) override;
     void watch(int fd, std::function<void()> readable) override;
     void unwatch(int fd) override;
+    void setCatchUp(std::function<void()> catchUp) override;
     void sleep(std::uint32_t ms) override;
     void interruptSleep() override;
     std::uint64_t now() const override;
@@ -56,8 +58,8 @@ private:
     void limitReading();
     void scheduleTimer();
     bool hasThreadPosts();
-    // Queues what other threads posted since the last call.
-    void takeThreadPosts();
+    // What other threads posted since the last call.
+    std::vector<std::function<void()>> takeThreadPosts();
 
     QObject m_context;
     QTimer m_timer;
@@ -67,6 +69,7 @@ private:
     std::map<int, QSocketNotifier*> m_watches; // children of m_context
     std::mutex m_threadPostsMutex;
     std::vector<std::function<void()>> m_threadPosts;
+    std::function<void()> m_catchUp;
     std::atomic<bool> m_wakePending{false};
     const std::thread::id m_thread = std::this_thread::get_id();
     bool m_watching = false; // a watcher runs: the pump that follows it delivers what it queues

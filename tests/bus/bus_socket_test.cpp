@@ -143,6 +143,36 @@ TEST_F(SocketBusTest, AProgramBusyInAHandlerIsStillFound) {
     EXPECT_EQ(m_bus->findWindow(std::nullopt, "Busy"), handle);
 }
 
+// The I/O thread reads a connection's first message, so the window thread cannot see it until that thread
+// has run. Once catchUp() returns, what had been written by the call is handed over: on a connection the
+// I/O thread already holds after a Find, and on one it has yet to accept.
+TEST_F(SocketBusTest, CatchingUpHandsOverWhatHadArrivedOnTheIoThread) {
+    for (const bool foundFirst : {true, false}) {
+        SCOPED_TRACE(foundFirst ? "after a Find" : "on a new connection");
+        LocalBus local(m_loop);
+        BusHandover handover;
+        const std::filesystem::path path = runtimeDir() / "catch-up.sock";
+        const std::unique_ptr<BusServer> server = BusServer::start(path, local, handover);
+        ASSERT_NE(server, nullptr);
+        const UniqueFd fd(connectRaw(path));
+        ASSERT_TRUE(fd.valid());
+        if (foundFirst) {
+            Frame find;
+            find.type = FrameType::Find;
+            ASSERT_TRUE(writeAll(fd.get(), encodeFrame(find), 1000));
+            ASSERT_FALSE(closedByPeer(fd.get())) << "the Found answer";
+        }
+        Frame post;
+        post.type = FrameType::Post;
+        post.message = WM_USER + 7;
+        ASSERT_TRUE(writeAll(fd.get(), encodeFrame(post), 1000));
+        server->catchUp(std::chrono::seconds(5));
+        const std::vector<BusHandover::Item> items = handover.take();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].first.message, WM_USER + 7);
+    }
+}
+
 TEST_F(SocketBusTest, CopyDataCarriesUpTo64KiB) {
     auto peer = startPeer("OSDMain");
     const WindowHandle handle = peer->waitForReady();
