@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
                                                    [](const std::string& line) { vexa::platform::debugLog(line); });
     std::fprintf(stderr, "Lookout: %s\n", shell.statement.c_str());
     vexa::ShellProgramStarter starter(*shell.shell);
+    // Lookout is idle nearly all its life and reads the store only when the settings change.
+    vexa::platform::allocateStorePagesWhileBusy();
     vexa::ProgramSettings settings(vexa::platform::userRegistry());
-    vexa::StoredSettings storedSettings(settings);
+    vexa::StoredSettings storedSettings(settings, vexa::platform::releaseIdleMemory);
     const vexa::platform::InstallLayout layout = vexa::platform::installLayout();
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::CUSBDriver driver(bus, *devices);

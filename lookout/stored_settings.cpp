@@ -6,11 +6,13 @@ namespace vexa {
 
 const SettingsBlock& StoredSettings::LoadSettings() {
     m_settings.LoadSettings();
+    m_releaseMemory();
     return m_settings.image();
 }
 
 void StoredSettings::SaveSettings() {
     const SaveResult result = m_settings.SaveSettings();
+    m_releaseMemory();
     if (!result.saved) {
         std::fprintf(stderr, "Lookout: the settings were not saved completely: %s\n", result.reason.c_str());
     }

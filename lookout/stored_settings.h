@@ -5,11 +5,15 @@
 #include "common/settings/program_settings.h"
 #include "lookout/services.h"
 
+#include <functional>
+
 namespace vexa {
 
 class StoredSettings : public SettingsSource, public SettingsSaver {
 public:
-    explicit StoredSettings(ProgramSettings& settings) : m_settings(settings) {}
+    // `releaseMemory` hands back what a load or save held only while it ran.
+    StoredSettings(ProgramSettings& settings, std::function<void()> releaseMemory)
+        : m_settings(settings), m_releaseMemory(std::move(releaseMemory)) {}
 
     const SettingsBlock& LoadSettings() override;
     // A save that does not store the whole image is said in one line on standard error: Lookout has no
@@ -18,6 +22,7 @@ public:
 
 private:
     ProgramSettings& m_settings;
+    std::function<void()> m_releaseMemory;
 };
 
 } // namespace vexa

@@ -2,7 +2,10 @@
 
 // Zeroed storage for one large object that is touched whole, such as the 5 MB settings image: it is asked
 // for in transparent huge pages, so that filling it costs a few page faults instead of one per 4 KiB page
-// (about 17 ms for the image on a virtual machine). Without huge pages it is ordinary memory.
+// (about 17 ms for the image on a virtual machine). Only the huge pages the object fills whole are asked
+// for: the object's last part lies in ordinary pages, which cost a few faults once, where a huge page
+// would hold up to 2 MB that nothing uses for the program's whole life. Without huge pages it is
+// ordinary memory.
 
 #include <sys/mman.h>
 
@@ -32,7 +35,7 @@ LargeBlock<T> makeLargeBlock() {
         throw std::bad_alloc();
     }
     // Only advice: the kernel may decline, and the block works the same.
-    madvise(memory, size, MADV_HUGEPAGE);
+    madvise(memory, sizeof(T) / HUGE_PAGE * HUGE_PAGE, MADV_HUGEPAGE);
     return LargeBlock<T>(new (memory) T());
 }
 

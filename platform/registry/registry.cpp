@@ -155,6 +155,10 @@ std::uint64_t Registry::changeStamp() const {
     return m_backend->changeStamp();
 }
 
+void Registry::releaseCachedPages() {
+    m_backend->releaseCachedPages();
+}
+
 std::uint64_t Registry::serial() const {
     return m_backend->serial();
 }

@@ -206,6 +206,8 @@ public:
     // Nothing for a store that keeps no history: one that earlier builds made and that is opened
     // read-only, or one that cannot be read.
     std::optional<StoreHistory> history() const;
+    // Frees the pages the connection keeps cached from its last transaction; outside a transaction only.
+    void releaseCachedPages();
 
     // An empty path is the root itself. Create makes every missing key along the path.
     std::optional<RegistryKey> openKey(std::string_view path, OpenMode mode = OpenMode::Existing);
@@ -248,6 +250,17 @@ std::filesystem::path machineRegistryPath();
 // missing), or why it cannot be used: it, or the folder it lies in, belongs to another user. Programs
 // that use the user's store check it at their start and end when it cannot be had.
 PrivateFolder userRegistryFolder();
+
+// Makes the page caches of the stores this process opens from now on hold memory only while they are
+// read or written, for a program that spends most of its life idle (Lookout): a page is allocated when
+// it is first cached, and what the caches free stays with the C library, so that a load that reads every
+// page again is not slowed by the system faulting that memory in anew. releaseIdleMemory() hands it all
+// back. Otherwise each connection's page cache is allocated once in bulk and kept. Takes effect only
+// when called before the process opens its first store.
+void allocateStorePagesWhileBusy();
+// Frees the pages the process-wide stores keep cached and hands the memory the C library keeps for
+// reuse back to the system. The next load or save faults in its page cache again.
+void releaseIdleMemory();
 
 // The process-wide stores, opened at first use: the user's read-write, the machine's read-only.
 Registry& userRegistry();

@@ -32,6 +32,7 @@ public:
     std::uint64_t changeStamp() const;
     std::uint64_t serial() const;
     std::optional<StoreHistory> history();
+    void releaseCachedPages();
 
     // Transactions nest: only the outermost begin, commit and rollback reach the database.
     bool begin(bool write);

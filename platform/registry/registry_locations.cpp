@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_privacy.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -57,6 +58,12 @@ Registry& machineRegistry() {
     static const std::unique_ptr<Registry> registry =
         Registry::open(machineRegistryPath(), Root::LocalMachine, Access::ReadOnly);
     return *registry;
+}
+
+void releaseIdleMemory() {
+    userRegistry().releaseCachedPages();
+    machineRegistry().releaseCachedPages();
+    malloc_trim(0);
 }
 
 } // namespace vexa::platform

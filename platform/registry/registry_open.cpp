@@ -7,8 +7,10 @@
 #include "platform/registry/registry_recovery.h"
 #include "platform/registry/registry_schema.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -23,6 +25,11 @@ using Database = RegistryBackend::Database;
 // and allocated one by one, the C library would hand the memory back to the system and fault it in
 // again on each load, which made that load several times slower.
 constexpr int PAGE_CACHE_KIB = 2048;
+// Where pages are allocated one by one, the C library keeps up to this much freed memory at the top of
+// its heaps instead of handing it back at once.
+constexpr int KEPT_FREE_BYTES = 64 << 20;
+
+std::atomic<bool> pagesWhileBusy{false};
 
 Opening configure(Database& database, Root root, Access access) {
     sqlite3* db = database.db;
@@ -49,7 +56,13 @@ Opening configure(Database& database, Root root, Access access) {
 // process used SQLite first they are refused, which costs speed only.
 void configureLibrary() {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -PAGE_CACHE_KIB); });
+    std::call_once(once, [] {
+        if (pagesWhileBusy) {
+            mallopt(M_TRIM_THRESHOLD, KEPT_FREE_BYTES);
+        } else {
+            sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, -PAGE_CACHE_KIB);
+        }
+    });
 }
 
 Opening connect(std::unique_ptr<Database>& database, const std::filesystem::path& file, int flags, Root root,
@@ -73,6 +86,10 @@ Opening connect(std::unique_ptr<Database>& database, const std::filesystem::path
 }
 
 } // namespace
+
+void allocateStorePagesWhileBusy() {
+    pagesWhileBusy = true;
+}
 
 RegistryBackend::RegistryBackend(std::filesystem::path file, Root root, Access access)
     : m_file(std::move(file)), m_root(root), m_access(access), m_busyTimeout(BUSY_TIMEOUT_MS), m_serial(nextStamp()) {}

@@ -74,6 +74,12 @@ std::uint64_t RegistryBackend::changeStamp() const {
     return m_database->stamp;
 }
 
+void RegistryBackend::releaseCachedPages() {
+    if (m_database->db != nullptr && m_database->depth == 0) {
+        sqlite3_db_release_memory(m_database->db);
+    }
+}
+
 std::uint64_t RegistryBackend::serial() const {
     return m_serial;
 }

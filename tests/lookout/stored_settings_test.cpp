@@ -17,20 +17,23 @@ protected:
     }
 };
 
-TEST_F(StoredSettingsTest, LoadGivesTheStoredImageAndASaveStoresTheProgramsImage) {
+TEST_F(StoredSettingsTest, LoadGivesTheStoredImageAndASaveStoresTheProgramsImageEachThenReleasingMemory) {
     auto stored = std::make_unique<SettingsBlock>();
     stored->MediaOption = 3;
     ASSERT_TRUE(test::saveImage(*stored, *open(platform::Access::ReadWrite)).saved);
     const auto store = open(platform::Access::ReadWrite);
     ProgramSettings settings(*store);
-    StoredSettings lookout(settings);
+    int releases = 0;
+    StoredSettings lookout(settings, [&releases] { ++releases; });
     EXPECT_EQ(&lookout.LoadSettings(), &settings.image());
     EXPECT_EQ(settings.image().MediaOption, 3u);
+    EXPECT_EQ(releases, 1);
 
     settings.image().ProfileCurrent = 6;
     ::testing::internal::CaptureStderr();
     lookout.SaveSettings();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(releases, 2);
     EXPECT_EQ(test::loadImage(*open(platform::Access::ReadOnly))->ProfileCurrent, 6u);
 }
 
@@ -38,7 +41,7 @@ TEST_F(StoredSettingsTest, ASaveThatFailsIsSaidInOneLine) {
     ASSERT_TRUE(test::saveImage(*std::make_unique<SettingsBlock>(), *open(platform::Access::ReadWrite)).saved);
     const auto readOnly = open(platform::Access::ReadOnly);
     ProgramSettings settings(*readOnly);
-    StoredSettings lookout(settings);
+    StoredSettings lookout(settings, [] {});
     settings.image().ProfileCurrent = 6;
     ::testing::internal::CaptureStderr();
     lookout.SaveSettings();

@@ -76,6 +76,27 @@ TEST_F(RegistryFileTest, ReadTransactionSeesOneSnapshot) {
     EXPECT_EQ(reader->openKey("K")->value("V")->data, Bytes{2});
 }
 
+TEST_F(RegistryFileTest, ReleasingCachedPagesChangesNothingTheConnectionReadsOrWrites) {
+    auto reader = openUser();
+    auto writer = openUser();
+    ASSERT_TRUE(writer->openKey("K", OpenMode::Create)->writeValue("V", REG_BINARY, Bytes{1}));
+    const auto key = reader->openKey("K");
+    ASSERT_TRUE(key);
+    {
+        auto snapshot = reader->beginRead();
+        EXPECT_EQ(key->value("V")->data, Bytes{1});
+        ASSERT_TRUE(writer->openKey("K")->writeValue("V", REG_BINARY, Bytes{2}));
+        reader->releaseCachedPages();
+        EXPECT_EQ(key->value("V")->data, Bytes{1});
+        ASSERT_TRUE(snapshot.commit());
+    }
+    reader->releaseCachedPages();
+    EXPECT_EQ(key->value("V")->data, Bytes{2});
+    ASSERT_TRUE(reader->openKey("K")->writeValue("W", REG_BINARY, Bytes{3}));
+    reader->releaseCachedPages();
+    EXPECT_EQ(writer->openKey("K")->value("W")->data, Bytes{3});
+}
+
 TEST_F(RegistryFileTest, ChangeStampMovesOnWithEveryChangeOfTheStore) {
     auto own = openUser();
     auto other = openUser();
