@@ -2,10 +2,9 @@
 // its virtual twin through uinput and copy what each read gives to the twin in one write, as the driver
 // does, and nothing else. It ends on SIGTERM or when the keyboard goes away.
 
+#include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
-
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
