@@ -93,8 +93,9 @@ std::vector<BusHandover::Item> BusHandover::take() {
 
 BusServer::BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusHandover& handover)
     : m_socketPath(std::move(socketPath)), m_listener(std::move(listener)),
-      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_catchUpEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_local(local), m_handover(handover) {}
+      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_catchUpEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_watched{{m_listener.get(), POLLIN, 0}}, m_local(local),
+      m_handover(handover) {}
 
 std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local,
                                             BusHandover& handover) {
@@ -120,6 +121,14 @@ BusServer::~BusServer() {
 }
 
 void BusServer::catchUp(std::chrono::milliseconds timeout) {
+    // Mostly nothing waits on the I/O thread, and a key need not pay for waking it. Taking the lock waits
+    // for a round of reading in progress, whose messages are handed over by then; what is still unread
+    // in the descriptors it watches needs that thread.
+    std::unique_lock reading(m_readingMutex, timeout);
+    if (!reading.owns_lock() || poll(m_watched.data(), m_watched.size(), 0) == 0) {
+        return;
+    }
+    reading.unlock();
     std::unique_lock lock(m_catchUpMutex);
     const std::uint64_t asked = ++m_catchUpsAsked;
     signalEvent(m_catchUpEvent.get());
@@ -148,8 +157,12 @@ void BusServer::serve() {
         for (const BusPeer& peer : m_peers) {
             fds.push_back({peer.connection->fd(), POLLIN, 0});
         }
+        std::unique_lock reading(m_readingMutex);
+        watchForCatchUp(rest > 0);
+        reading.unlock();
         const int timeout = catchingUp != 0 ? 0 : rest > 0 ? static_cast<int>(rest) : -1;
         const int ready = poll(fds.data(), fds.size(), timeout);
+        reading.lock();
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
@@ -185,7 +198,17 @@ void BusServer::serve() {
         if (fds[1].revents != 0) {
             accept();
         }
+        // Before the lock goes, so that a catch-up never sees the connections of an earlier round.
+        watchForCatchUp(rest > 0);
     }
+}
+
+void BusServer::watchForCatchUp(bool acceptPaused) {
+    m_watched.clear();
+    for (const BusPeer& peer : m_peers) {
+        m_watched.push_back({peer.connection->fd(), POLLIN, 0});
+    }
+    m_watched.push_back({acceptPaused ? -1 : m_listener.get(), POLLIN, 0});
 }
 
 void BusServer::closeIdleLongest() {

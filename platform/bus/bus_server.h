@@ -10,6 +10,8 @@
 #include "platform/bus/frame.h"
 #include "platform/bus/socket_util.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -100,6 +102,8 @@ private:
     enum class Outcome { Keep, Drop, HandedOver };
 
     void serve();
+    // What a catch-up looks at; under m_readingMutex.
+    void watchForCatchUp(bool acceptPaused);
     // Tells catchUp() that everything up to request `done` has been read.
     void caughtUp(std::uint64_t done);
     void accept();
@@ -114,6 +118,10 @@ private:
     std::condition_variable m_catchUpDone;
     std::uint64_t m_catchUpsAsked = 0;
     std::uint64_t m_catchUpsDone = 0;
+    // The listener and the connections the I/O thread holds, as it polls them; held, with their reading,
+    // under m_readingMutex, so that the window thread can tell at little cost that nothing waits there.
+    std::timed_mutex m_readingMutex;
+    std::vector<pollfd> m_watched;
     LocalBus& m_local;
     BusHandover& m_handover;
     std::vector<BusPeer> m_peers;
