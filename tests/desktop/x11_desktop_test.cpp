@@ -112,6 +112,14 @@ TEST_F(XvfbDesktop, ActiveWindowIsReportedWithItsProcess) {
     ASSERT_TRUE(foreground);
     EXPECT_EQ(foreground->window, game);
     EXPECT_EQ(foreground->processId, 4242u);
+    EXPECT_EQ(foreground->title, "");
+    EXPECT_EQ(foreground->appId, "") << "X11 names no app id";
+    const std::string title = "Spiel \xc3\xbc";
+    XChangeProperty(m_client, game, XInternAtom(m_client, "_NET_WM_NAME", False),
+                    XInternAtom(m_client, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XSync(m_client, False);
+    EXPECT_EQ(desktop.foregroundWindow()->title, title);
 
     // Like xev's, this window does not say its process: the server knows it is this test's.
     const Window anonymous = createWindow();
