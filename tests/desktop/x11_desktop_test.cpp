@@ -194,7 +194,9 @@ TEST_F(XvfbDesktop, TheX11BackendAnswersEachClaimFromTheEventLoop) {
     EXPECT_FALSE(second.desktop->RegisterHotKey(2, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q));
     EXPECT_TRUE(answers.empty()) << "answered inside the call";
     ASSERT_TRUE(waitUntil([&] { return answers.size() >= 2; }));
-    EXPECT_EQ(answers, (std::vector<HotKeyAnswer>{{1, HOTKEY_SWITCH, true}, {2, HOTKEY_SWITCH, false}}));
+    EXPECT_EQ(answers, (std::vector<HotKeyAnswer>{
+                           {1, HOTKEY_SWITCH, true, ""},
+                           {2, HOTKEY_SWITCH, false, "another program holds it, or this keyboard has no such key"}}));
     unsetenv("DISPLAY");
 }
 
