@@ -34,18 +34,31 @@ std::optional<int> autoSwitchTarget(const SettingsBlock& settings, std::string_v
 
 ProfileSwitchingService::ProfileSwitchingService(const SettingsBlock& settings, Desktop& desktop,
                                                  ProfileSwitcher& switcher, KeyDownload& keys, CUSBDriver& driver,
-                                                 Loop& loop, MainWindowLookup mainWindow)
+                                                 Loop& loop, MainWindowLookup mainWindow, AppEntrySource appEntries)
     : m_settings(settings), m_desktop(desktop), m_switcher(switcher), m_keys(keys), m_driver(driver), m_loop(loop),
-      m_mainWindow(std::move(mainWindow)) {}
+      m_mainWindow(std::move(mainWindow)), m_appEntries(std::move(appEntries)) {}
+
+std::optional<std::string> ProfileSwitchingService::programOf(const ForegroundWindow& foreground) {
+    if (foreground.processId != 0) {
+        // Only the foreground process matters, so it is looked up alone rather than in a list of all.
+        return m_desktop.executableName(foreground.processId);
+    }
+    if (foreground.appId.empty()) {
+        return std::nullopt;
+    }
+    // An app id is resolved through every desktop entry and the whole process list, so only when another
+    // one comes to the front, not at every tick.
+    if (foreground.appId != m_appId) {
+        m_appIdProgram = executableOfAppId(foreground.appId, m_appEntries ? m_appEntries() : std::vector<AppEntry>{},
+                                           m_desktop.processSnapshot());
+        m_appId = foreground.appId;
+    }
+    return m_appIdProgram;
+}
 
 std::optional<int> ProfileSwitchingService::foregroundTarget() {
     const std::optional<ForegroundWindow> foreground = m_desktop.foregroundWindow();
-    if (!foreground || foreground->processId == 0) {
-        m_foregroundProgram.clear();
-        return std::nullopt;
-    }
-    // Only the foreground process matters, so it is looked up alone rather than in a list of all.
-    const std::optional<std::string> exeName = m_desktop.executableName(foreground->processId);
+    const std::optional<std::string> exeName = foreground ? programOf(*foreground) : std::nullopt;
     m_foregroundProgram = exeName.value_or(std::string{});
     if (!exeName || QString::fromStdString(*exeName).compare(OSD_EXE_NAME, Qt::CaseInsensitive) == 0) {
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "lookout/profile_switcher.h"
 #include "lookout/services.h"
 #include "lookout/usb_driver.h"
+#include "platform/desktop/app_id_program.h"
 #include "platform/desktop/desktop.h"
 
 #include <optional>
@@ -25,7 +26,8 @@ std::optional<int> autoSwitchTarget(const SettingsBlock& settings, std::string_v
 class ProfileSwitchingService : public ProfileSwitching {
 public:
     ProfileSwitchingService(const SettingsBlock& settings, platform::Desktop& desktop, ProfileSwitcher& switcher,
-                            KeyDownload& keys, CUSBDriver& driver, platform::Loop& loop, MainWindowLookup mainWindow);
+                            KeyDownload& keys, CUSBDriver& driver, platform::Loop& loop, MainWindowLookup mainWindow,
+                            platform::AppEntrySource appEntries = {});
 
     void CheckAutoSwitch() override;
     void OnHotKey(platform::WParam id, platform::LParam keys) override;
@@ -37,6 +39,7 @@ public:
 
 private:
     std::optional<int> foregroundTarget();
+    std::optional<std::string> programOf(const platform::ForegroundWindow& foreground);
 
     const SettingsBlock& m_settings;
     platform::Desktop& m_desktop;
@@ -45,6 +48,10 @@ private:
     CUSBDriver& m_driver;
     platform::Loop& m_loop;
     MainWindowLookup m_mainWindow;
+    platform::AppEntrySource m_appEntries;
+    // The last app id that stood for the foreground program, and the executable found for it.
+    std::string m_appId;
+    std::string m_appIdProgram;
     bool m_switchModeActive = false;
     std::string m_foregroundProgram;
 };

@@ -3,7 +3,9 @@
 #include "lookout/lookout_ids.h"
 #include "platform/log/debug_log.h"
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 namespace vexa {
 
@@ -12,6 +14,22 @@ using namespace platform;
 namespace {
 
 constexpr unsigned VK_ESCAPE = 0x1B;
+constexpr unsigned VK_F1 = 0x70;
+constexpr unsigned VK_F24 = 0x87;
+
+// The names of the keys a combination is usually made of; others by their code.
+std::string keyText(unsigned virtualKey) {
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
+        return std::string(1, static_cast<char>(virtualKey));
+    }
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F24) {
+        return "F" + std::to_string(virtualKey - VK_F1 + 1);
+    }
+    if (virtualKey == VK_ESCAPE) {
+        return "Esc";
+    }
+    return virtualKey == 0 ? "(no key)" : "key " + std::to_string(virtualKey);
+}
 
 bool names(const std::uint8_t (&code)[3], std::uint8_t modifier) {
     return code[0] == modifier || code[1] == modifier;
@@ -37,8 +55,43 @@ HotKeyCombination switchHotKeyCombination(const SettingsBlock& settings) {
     return combination;
 }
 
+std::string hotKeyCombinationText(const HotKeyCombination& combination) {
+    std::string text;
+    for (const auto& [modifier, name] : {std::pair{MOD_CONTROL, "Ctrl+"}, std::pair{MOD_SHIFT, "Shift+"},
+                                         std::pair{MOD_ALT, "Alt+"}, std::pair{MOD_WIN, "Win+"}}) {
+        if ((combination.modifiers & modifier) != 0) {
+            text += name;
+        }
+    }
+    return text + keyText(combination.virtualKey);
+}
+
 DesktopSwitchHotKey::DesktopSwitchHotKey(HotKeys& hotKeys, MainWindowLookup mainWindow)
-    : m_hotKeys(hotKeys), m_mainWindow(std::move(mainWindow)) {}
+    : m_hotKeys(hotKeys), m_mainWindow(std::move(mainWindow)) {
+    m_hotKeys.setHotKeyAnswerHandler([this](const HotKeyAnswer& answer) { answered(answer); });
+}
+
+DesktopSwitchHotKey::~DesktopSwitchHotKey() {
+    m_hotKeys.setHotKeyAnswerHandler({});
+}
+
+void DesktopSwitchHotKey::answered(const HotKeyAnswer& answer) {
+    if (answer.id != static_cast<int>(HOTKEY_SWITCH) || m_claims.empty()) {
+        return;
+    }
+    const HotKeyCombination combination = m_claims.front();
+    m_claims.pop_front();
+    if (answer.registered) {
+        m_refusalSaid.reset();
+        return;
+    }
+    std::string line =
+        "the quick-switch hot key " + hotKeyCombinationText(combination) + " could not be registered: " + answer.reason;
+    if (line != m_refusalSaid) {
+        std::fprintf(stderr, "Lookout: %s\n", line.c_str());
+        m_refusalSaid = std::move(line);
+    }
+}
 
 void DesktopSwitchHotKey::UnregisterSwitchHotKey() {
     m_hotKeys.UnregisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH));
@@ -49,6 +102,7 @@ void DesktopSwitchHotKey::RegisterSwitchHotKey(const SettingsBlock& settings) {
     debugLog("hot key registered: custom " + std::to_string(settings.bCustomSwitch) + ", code " +
              std::to_string(settings.SwitchCode[0]) + " " + std::to_string(settings.SwitchCode[1]) + " " +
              std::to_string(settings.SwitchCode[2]));
+    m_claims.push_back(combination);
     m_hotKeys.RegisterHotKey(m_mainWindow().handle, static_cast<int>(HOTKEY_SWITCH), combination.modifiers,
                              combination.virtualKey);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/desktop/processes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct AppEntry {
 // compared) or the file name of its program is that id. The executable is the file name of the program of the
 // first such entry that a running process runs, else the app id itself, which is how most programs without an
 // entry name themselves.
+// The desktop entries of the applications installed now, read when asked.
+using AppEntrySource = std::function<std::vector<AppEntry>()>;
+
 std::string executableOfAppId(std::string_view appId, const std::vector<AppEntry>& entries,
                               const std::vector<ProcessEntry>& processes);
 

@@ -20,9 +20,16 @@ std::optional<std::string> FakeDesktop::executableName(ProcessId processId) {
 }
 
 bool FakeDesktop::RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modifiers, unsigned virtualKey) {
-    const bool registered =
-        !m_claimedElsewhere.contains({modifiers, virtualKey}) && m_hotKeys.add({receiver, id, modifiers, virtualKey});
-    m_pendingAnswers.push_back({receiver, id, registered});
+    if (const auto refused = m_refusedWhenAsked.find({modifiers, virtualKey}); refused != m_refusedWhenAsked.end()) {
+        m_pendingAnswers.push_back({receiver, id, false, refused->second});
+        return true;
+    }
+    if (m_claimedElsewhere.contains({modifiers, virtualKey})) {
+        m_pendingAnswers.push_back({receiver, id, false, "another program holds it"});
+        return false;
+    }
+    const bool registered = m_hotKeys.add({receiver, id, modifiers, virtualKey});
+    m_pendingAnswers.push_back({receiver, id, registered, registered ? "" : "the combination is not valid or taken"});
     return registered;
 }
 

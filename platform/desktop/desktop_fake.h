@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/hot_key_table.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +40,12 @@ public:
     // Another program owns this combination: registering it fails.
     void claimElsewhere(unsigned modifiers, unsigned virtualKey) { m_claimedElsewhere.emplace(modifiers, virtualKey); }
 
+    // The desktop asks the user about this combination, who declines: the claim seems to wait, and its
+    // answer refuses it for `reason`.
+    void refuseWhenAsked(unsigned modifiers, unsigned virtualKey, std::string reason) {
+        m_refusedWhenAsked.insert_or_assign({modifiers, virtualKey}, std::move(reason));
+    }
+
     const std::vector<HotKeyEvent>& hotKeys() const { return m_hotKeys.registrations(); }
 
     // The user presses the combination; returns whether a registration took it.
@@ -58,6 +65,7 @@ private:
     std::vector<ProcessEntry> m_processes;
     std::optional<std::string> m_unavailableReason;
     std::set<std::pair<unsigned, unsigned>> m_claimedElsewhere;
+    std::map<std::pair<unsigned, unsigned>, std::string> m_refusedWhenAsked;
     HotKeyTable m_hotKeys;
     HotKeyHandler m_hotKeyHandler;
     HotKeyAnswerHandler m_answerHandler;

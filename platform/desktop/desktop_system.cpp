@@ -74,7 +74,7 @@ DesktopChoice createDesktop(const DesktopSession& session, const std::string& se
     const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built);
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
     DesktopPorts ports{chosen(foreground, x11.foreground, createAbsentForeground(foreground.reason)),
-                       createProcProcesses(), chosen(hotKeys, x11.hotKeys, createAbsentHotKeys()),
+                       createProcProcesses(), chosen(hotKeys, x11.hotKeys, createAbsentHotKeys(hotKeys.reason)),
                        chooseSession(statements), chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
     statements.emplace_back("processes: /proc");
     return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};

@@ -13,6 +13,10 @@ namespace vexa::platform {
 struct ForegroundWindow {
     std::uint64_t window = 0;
     ProcessId processId = 0; // 0 when the window does not say which process owns it
+    // The program's name as a Wayland compositor gives it (an app id, usually its desktop entry's id), for
+    // compositors that name no process; empty where it is not read, as on X11.
+    std::string appId{};
+    std::string title{}; // UTF-8; empty when the window has none
 };
 
 class Foreground {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace vexa::platform {
 
@@ -32,6 +33,7 @@ struct HotKeyAnswer {
     HotKeyReceiver receiver = 0;
     int id = 0;
     bool registered = false;
+    std::string reason{}; // why the desktop refused, for people to read; empty when registered
 
     bool operator==(const HotKeyAnswer&) const = default;
 };

@@ -24,7 +24,7 @@ WindowPorts createX11WindowPorts();
 // Ports of a desktop that offers nothing: no foreground window (for `reason`), every hot key refused, no
 // window to command (window_ports_absent.cpp).
 std::unique_ptr<Foreground> createAbsentForeground(std::string reason);
-std::unique_ptr<HotKeys> createAbsentHotKeys();
+std::unique_ptr<HotKeys> createAbsentHotKeys(std::string reason);
 std::unique_ptr<WindowCommands> createAbsentWindowCommands();
 
 } // namespace vexa::platform

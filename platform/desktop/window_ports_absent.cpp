@@ -17,8 +17,9 @@ private:
 
 class AbsentHotKeys final : public HotKeys {
 public:
+    explicit AbsentHotKeys(std::string reason) : m_reason(std::move(reason)) {}
     bool RegisterHotKey(HotKeyReceiver receiver, int id, unsigned, unsigned) override {
-        m_answers.post({receiver, id, false});
+        m_answers.post({receiver, id, false, m_reason});
         return false;
     }
     bool UnregisterHotKey(HotKeyReceiver, int) override { return false; }
@@ -26,6 +27,7 @@ public:
     void setHotKeyAnswerHandler(HotKeyAnswerHandler handler) override { m_answers.setHandler(std::move(handler)); }
 
 private:
+    std::string m_reason;
     HotKeyAnswers m_answers;
 };
 
@@ -42,8 +44,8 @@ std::unique_ptr<Foreground> createAbsentForeground(std::string reason) {
     return std::make_unique<AbsentForeground>(std::move(reason));
 }
 
-std::unique_ptr<HotKeys> createAbsentHotKeys() {
-    return std::make_unique<AbsentHotKeys>();
+std::unique_ptr<HotKeys> createAbsentHotKeys(std::string reason) {
+    return std::make_unique<AbsentHotKeys>(std::move(reason));
 }
 
 std::unique_ptr<WindowCommands> createAbsentWindowCommands() {

@@ -21,7 +21,7 @@ public:
     explicit X11HotKeys(std::shared_ptr<X11Desktop> x11) : m_x11(std::move(x11)) {}
     bool RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modifiers, unsigned virtualKey) override {
         const bool registered = m_x11->registerHotKey({receiver, id, modifiers, virtualKey});
-        m_answers.post({receiver, id, registered});
+        m_answers.post({receiver, id, registered, registered ? std::string() : refusal()});
         return registered;
     }
     bool UnregisterHotKey(HotKeyReceiver receiver, int id) override { return m_x11->unregisterHotKey(receiver, id); }
@@ -29,6 +29,10 @@ public:
     void setHotKeyAnswerHandler(HotKeyAnswerHandler handler) override { m_answers.setHandler(std::move(handler)); }
 
 private:
+    std::string refusal() {
+        return m_x11->unavailableReason().value_or("another program holds it, or this keyboard has no such key");
+    }
+
     std::shared_ptr<X11Desktop> m_x11;
     HotKeyAnswers m_answers;
 };

@@ -41,6 +41,19 @@ PropertyValue readProperty(Display* display, Window window, const char* name, At
     return result;
 }
 
+// Beyond any real title; a longer one is cut, as the title is only shown.
+constexpr long MAX_TITLE_BYTES = 4096;
+
+// The window's title as EWMH window managers read it (_NET_WM_NAME, UTF-8); empty without one.
+std::string readTitle(Display* display, Window window) {
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", True);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+    if (name == None || utf8 == None) {
+        return {};
+    }
+    return readText(display, window, name, utf8, MAX_TITLE_BYTES);
+}
+
 bool isAltKey(KeySym keysym) {
     return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
 }
@@ -154,7 +167,7 @@ std::optional<ForegroundWindow> X11Desktop::foregroundWindow() {
         if (!processId.failed) {
             const std::optional<ProcessId> process = processId.value ? static_cast<ProcessId>(*processId.value)
                                                                      : clientProcessOfWindow(display, *active.value);
-            foreground = ForegroundWindow{*active.value, process.value_or(0)};
+            foreground = ForegroundWindow{*active.value, process.value_or(0), {}, readTitle(display, *active.value)};
         }
     }
     if (closeIfLost()) {

@@ -248,6 +248,8 @@ DesktopEntry parseDesktopEntry(std::string_view text) {
             entry.dbusActivatable = entry.dbusActivatable || value == "true";
         } else if (key == "Categories" && entry.categories.empty()) {
             entry.categories = unescaped(value);
+        } else if (key == "StartupWMClass" && entry.startupWmClass.empty()) {
+            entry.startupWmClass = unescaped(value);
         }
         return true;
     });

@@ -21,6 +21,7 @@ struct DesktopEntry {
     bool hidden = false;          // Hidden=true: the entry counts as deleted
     bool dbusActivatable = false; // DBusActivatable=true: the program is started over the session bus
     std::string categories;       // Categories, as written ("AudioVideo;Player;")
+    std::string startupWmClass;   // StartupWMClass: the window class, or Wayland app id, of the program's windows
 };
 
 // An installed application entry and its desktop-entry id (its file name without ".desktop").

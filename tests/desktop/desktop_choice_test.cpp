@@ -82,14 +82,16 @@ TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {
     EXPECT_FALSE(desktop.processSnapshot().empty()) << "processes do not need a display";
 
     bool answeredInsideTheCall = true;
-    EXPECT_EQ(claimAndAwaitAnswer(desktop, answeredInsideTheCall), (HotKeyAnswer{1, 0x9009, false}));
+    EXPECT_EQ(claimAndAwaitAnswer(desktop, answeredInsideTheCall),
+              (HotKeyAnswer{1, 0x9009, false, "no adapter for sway on Wayland yet, and no XWayland"}));
     EXPECT_FALSE(answeredInsideTheCall);
 }
 
 TEST(DesktopChoice, X11WithoutADisplayAnswersItsRefusalAsAnEvent) {
     const DesktopChoice choice = createDesktop(NO_DISPLAY, "");
     bool answeredInsideTheCall = true;
-    EXPECT_EQ(claimAndAwaitAnswer(*choice.desktop, answeredInsideTheCall), (HotKeyAnswer{1, 0x9009, false}));
+    EXPECT_EQ(claimAndAwaitAnswer(*choice.desktop, answeredInsideTheCall),
+              (HotKeyAnswer{1, 0x9009, false, "no X display (DISPLAY is not set)"}));
     EXPECT_FALSE(answeredInsideTheCall);
 }
 

@@ -112,6 +112,14 @@ TEST_F(XvfbDesktop, ActiveWindowIsReportedWithItsProcess) {
     ASSERT_TRUE(foreground);
     EXPECT_EQ(foreground->window, game);
     EXPECT_EQ(foreground->processId, 4242u);
+    EXPECT_EQ(foreground->title, "");
+    EXPECT_EQ(foreground->appId, "") << "X11 names no app id";
+    const std::string title = "Spiel \xc3\xbc";
+    XChangeProperty(m_client, game, XInternAtom(m_client, "_NET_WM_NAME", False),
+                    XInternAtom(m_client, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XSync(m_client, False);
+    EXPECT_EQ(desktop.foregroundWindow()->title, title);
 
     // Like xev's, this window does not say its process: the server knows it is this test's.
     const Window anonymous = createWindow();
@@ -186,7 +194,9 @@ TEST_F(XvfbDesktop, TheX11BackendAnswersEachClaimFromTheEventLoop) {
     EXPECT_FALSE(second.desktop->RegisterHotKey(2, HOTKEY_SWITCH, MOD_CONTROL | MOD_ALT, VK_Q));
     EXPECT_TRUE(answers.empty()) << "answered inside the call";
     ASSERT_TRUE(waitUntil([&] { return answers.size() >= 2; }));
-    EXPECT_EQ(answers, (std::vector<HotKeyAnswer>{{1, HOTKEY_SWITCH, true}, {2, HOTKEY_SWITCH, false}}));
+    EXPECT_EQ(answers, (std::vector<HotKeyAnswer>{
+                           {1, HOTKEY_SWITCH, true, ""},
+                           {2, HOTKEY_SWITCH, false, "another program holds it, or this keyboard has no such key"}}));
     unsetenv("DISPLAY");
 }
 

@@ -212,6 +212,20 @@ TEST_F(DescriptionFiles, InstalledApplicationsAreListedOncePerIdWithTheirBusActi
     EXPECT_EQ(entries[1].entry.categories, "AudioVideo;Player;");
 }
 
+TEST(DesktopEntry, TheWindowClassIsItsFirstStartupWmClass) {
+    const struct {
+        const char* text;
+        const char* windowClass;
+    } cases[] = {
+        {"[Desktop Entry]\nStartupWMClass=Navigator\nStartupWMClass=Other\n", "Navigator"},
+        {"[Desktop Entry]\nStartupWMClass=With\\sBlank\n", "With Blank"},
+        {"[Desktop Entry]\nName=None\n[Desktop Action New]\nStartupWMClass=Action\n", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseDesktopEntry(c.text).startupWmClass, c.windowClass) << c.text;
+    }
+}
+
 // An entry is read only up to 64 KiB: a lookup runs while the user waits, across thousands of entries.
 TEST_F(DescriptionFiles, AnEntryLargerThan64KiBIsSkipped) {
     const auto editor = program("editor");

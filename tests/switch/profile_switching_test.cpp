@@ -123,6 +123,57 @@ TEST_F(ProfileSwitchingTest, NothingSwitchesWithoutABoundProcessInFront) {
     }
 }
 
+// A compositor that names the foreground program only by its app id: the program is found through the
+// desktop entries and the running processes.
+TEST_F(ProfileSwitchingTest, AnAppIdAloneNamesTheProgramThroughTheDesktopEntries) {
+    int entryReads = 0;
+    ProfileSwitchingService appIdService(
+        *settings, desktop, *profileSwitch, keys, driver, loop, [] { return MainWindowRef{}; },
+        [&entryReads] {
+            ++entryReads;
+            return std::vector<AppEntry>{{"org.example.Game", "", "/opt/game/game.exe"},
+                                         {"editor-launcher", "Editor", "editor"},
+                                         {"org.example.Viewer", "", "viewer"}};
+        });
+    test::bindProfile(*settings, 3, u"game.exe", true);
+    test::bindProfile(*settings, 5, u"EDITOR", true);
+    test::bindProfile(*settings, 7, u"org.example.Viewer", true);
+    test::bindProfile(*settings, 8, u"osd.exe", true);
+    const struct {
+        const char* name;
+        ForegroundWindow foreground;
+        const char* program;
+        std::uint32_t profile;
+    } cases[] = {
+        {"the entry's id names its running program", {1, 0, "org.example.Game", "Game"}, "game.exe", 3},
+        {"the entry's window class, in any case", {1, 0, "editor", ""}, "editor", 5},
+        {"an entry whose program does not run: the app id itself",
+         {1, 0, "org.example.Viewer", ""},
+         "org.example.Viewer",
+         7},
+        {"an app id of no entry and no profile", {1, 0, "org.example.Unknown", ""}, "org.example.Unknown", 0},
+        {"the display program, even when bound", {1, 0, "osd.EXE", ""}, "osd.EXE", 0},
+        {"a process id before the app id", {1, EDITOR, "org.example.Game", ""}, "editor", 5},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        settings->ProfileCurrent = 0;
+        desktop.setForegroundWindow(testCase.foreground);
+        appIdService.CheckAutoSwitch();
+        EXPECT_EQ(appIdService.ForegroundProgram(), testCase.program);
+        EXPECT_EQ(settings->ProfileCurrent, testCase.profile);
+    }
+
+    entryReads = 0;
+    const int snapshots = desktop.snapshotCount();
+    desktop.setForegroundWindow(ForegroundWindow{2, 0, "org.example.Game", ""});
+    for (int tick = 0; tick < 3; ++tick) {
+        appIdService.CheckAutoSwitch();
+    }
+    EXPECT_EQ(entryReads, 1) << "an app id is resolved once while it stays in front";
+    EXPECT_EQ(desktop.snapshotCount(), snapshots + 1);
+}
+
 TEST_F(ProfileSwitchingTest, HotKeyClearsTheMaskAndStopsTheToggleMacroThenMarksTheKeysAgain) {
     ASSERT_TRUE(driver.Open(VEXA_DEVICE_PATH));
     loop.SetTimer(&mainWindow, TIMER_MACRO_TOGGLE, 10);

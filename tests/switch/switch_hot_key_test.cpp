@@ -121,23 +121,55 @@ TEST_F(HotKeyThroughTheShellTest, ReloadRenewsTheHotKeyWithTheStoredCombination)
     EXPECT_TRUE(switching.SwitchModeActive());
 }
 
-TEST_F(HotKeyThroughTheShellTest, AFailedRegistrationLeavesNoHotKeyAndReportsNothing) {
+// Whether the desktop refuses at once or only after asking the user, the refusal is said when its answer comes,
+// once however often the settings are reloaded.
+TEST_F(HotKeyThroughTheShellTest, ARefusedCombinationIsNotRegisteredAndIsSaidOnceWhenTheDesktopAnswers) {
+    const std::string prefix = "Lookout: the quick-switch hot key ";
     const struct {
         const char* name;
         std::uint8_t code[3];
+        std::string said;
     } cases[] = {
-        {"key code 0", {0, 0, 0}},
-        {"owned by another program", {1, 0, 0x70}},
+        {"key code 0", {0, 0, 0}, prefix + "(no key) could not be registered: the combination is not valid or taken\n"},
+        {"owned by another program",
+         {1, 0, 0x70},
+         prefix + "Ctrl+F1 could not be registered: another program holds it\n"},
+        {"declined when the desktop asks",
+         {3, 2, VK_Q},
+         prefix + "Shift+Alt+Q could not be registered: the user declined\n"},
     };
     desktop.claimElsewhere(MOD_CONTROL, 0x70);
+    desktop.refuseWhenAsked(MOD_SHIFT | MOD_ALT, VK_Q, "the user declined");
+    desktop.answerHotKeys();
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         customSwitch(*recorder.settings, testCase.code[0], testCase.code[1], testCase.code[2]);
         testing::internal::CaptureStderr();
         reload();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is said before the desktop answers";
+        testing::internal::CaptureStderr();
+        desktop.answerHotKeys();
+        reload();
+        desktop.answerHotKeys();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), testCase.said);
         EXPECT_THAT(desktop.hotKeys(), IsEmpty());
     }
+}
+
+TEST_F(HotKeyThroughTheShellTest, ARefusalAfterARegistrationIsSaidAgain) {
+    desktop.refuseWhenAsked(MOD_SHIFT, VK_ESCAPE, "the user declined");
+    testing::internal::CaptureStderr();
+    desktop.answerHotKeys();
+    reload();
+    desktop.answerHotKeys();
+    customSwitch(*recorder.settings, 1, 0, VK_Q);
+    reload();
+    desktop.answerHotKeys();
+    recorder.settings->bCustomSwitch = 0;
+    reload();
+    desktop.answerHotKeys();
+    const std::string line = "Lookout: the quick-switch hot key Shift+Esc could not be registered: the user declined\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
 }
 
 TEST_F(HotKeyThroughTheShellTest, PressedTwiceItRestoresTheMaskAndAReloadBetweenKeepsSwitchMode) {

@@ -5,6 +5,7 @@
 #include "platform/log/debug_log.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/registry/registry.h"
+#include "platform/session_kind/session_kind.h"
 #include "platform/shell/shell.h"
 #include "workbench/controls/skin_text.h"
 #include "workbench/editors/hook_library.h"
@@ -32,11 +33,12 @@ bool chooseDisplay() {
     if (isSet("QT_QPA_PLATFORM")) {
         return true;
     }
-    if (isSet("DISPLAY")) {
+    const vexa::platform::DesktopSession session = vexa::platform::probeSession();
+    if (!session.xDisplay.empty()) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         return true;
     }
-    if (isSet("WAYLAND_DISPLAY")) {
+    if (!session.waylandDisplay.empty()) {
         std::fputs("Workbench: no XWayland in this Wayland session; windows may not open where they belong\n", stderr);
         return true;
     }
