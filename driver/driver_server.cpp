@@ -4,6 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/device/device_wire.h"
 #include "platform/realtime/realtime_kit.h"
+#include "platform/runtime/this_user.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,7 +38,7 @@ constexpr auto LAST_WORDS_LIMIT = std::chrono::seconds(1);
 bool peerIsSameUser(int fd) {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == geteuid();
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && platform::isThisUser(credentials.uid);
 }
 
 sockaddr_un socketAddress(const std::filesystem::path& path) {

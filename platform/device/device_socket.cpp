@@ -4,6 +4,7 @@
 #include "platform/device/owned_fd.h"
 #include "platform/device/semaphore.h"
 #include "platform/realtime/realtime_kit.h"
+#include "platform/runtime/this_user.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,7 +29,7 @@ constexpr int REPLY_TIMEOUT_MS = 2000;
 bool peerIsSameUser(int fd) {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == geteuid();
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && isThisUser(credentials.uid);
 }
 
 bool waitReadable(int fd, int timeoutMs) {
