@@ -37,6 +37,14 @@ QString withBlank(const QString& text) {
     return QLatin1Char(' ') + text;
 }
 
+// The running players with those installed after them.
+std::vector<platform::DesktopPlayer> knownPlayers(const std::vector<platform::DesktopPlayer>& running,
+                                                  const std::vector<platform::DesktopPlayer>& installed) {
+    std::vector<platform::DesktopPlayer> known = running;
+    known.insert(known.end(), installed.begin(), installed.end());
+    return known;
+}
+
 } // namespace
 
 CRefrenceDlg::CRefrenceDlg(QWidget* owner, SettingsBlock& header, platform::Registry& machine, TextSource texts,
@@ -76,7 +84,7 @@ void CRefrenceDlg::RefreshPreferences() {
     m_lightOption = m_header.LightOption;
     m_mediaPlayer = m_desktop.chosen ? m_desktop.chosen() : m_mediaPlayer;
     if (m_mediaOption == MEDIA_LINUX && !m_mediaPlayer.empty()) {
-        m_known = knownPlayers(m_desktop.running ? m_desktop.running() : std::vector<platform::DesktopPlayer>{});
+        m_known = knownPlayers(runningPlayers(), installedPlayersOfDesktop());
     }
     showPlayer();
     const SwitchCodeBytes code{m_header.SwitchCode[0], m_header.SwitchCode[1], m_header.SwitchCode[2]};
@@ -87,15 +95,12 @@ void CRefrenceDlg::showPlayer() {
     m_player->SetText(choiceText({m_mediaOption, m_mediaPlayer}, m_texts, m_known));
 }
 
-// The running players with those installed after them.
-std::vector<platform::DesktopPlayer>
-CRefrenceDlg::knownPlayers(const std::vector<platform::DesktopPlayer>& running) const {
-    std::vector<platform::DesktopPlayer> known = running;
-    if (m_desktop.installed) {
-        const std::vector<platform::DesktopPlayer> installed = m_desktop.installed();
-        known.insert(known.end(), installed.begin(), installed.end());
-    }
-    return known;
+std::vector<platform::DesktopPlayer> CRefrenceDlg::runningPlayers() const {
+    return m_desktop.running ? m_desktop.running() : std::vector<platform::DesktopPlayer>{};
+}
+
+std::vector<platform::DesktopPlayer> CRefrenceDlg::installedPlayersOfDesktop() const {
+    return m_desktop.installed ? m_desktop.installed() : std::vector<platform::DesktopPlayer>{};
 }
 
 void CRefrenceDlg::command(QWidget* sender) {
@@ -118,11 +123,10 @@ void CRefrenceDlg::command(QWidget* sender) {
 }
 
 void CRefrenceDlg::openPlayerMenu() {
-    const std::vector<platform::DesktopPlayer> running =
-        m_desktop.running ? m_desktop.running() : std::vector<platform::DesktopPlayer>{};
-    const std::vector<platform::DesktopPlayer> installed =
-        m_desktop.installed ? m_desktop.installed() : std::vector<platform::DesktopPlayer>{};
-    m_known = knownPlayers(running);
+    // Each source is asked once: the installed players are read from the desktop's application entries.
+    const std::vector<platform::DesktopPlayer> running = runningPlayers();
+    const std::vector<platform::DesktopPlayer> installed = installedPlayersOfDesktop();
+    m_known = knownPlayers(running, installed);
     m_menuItems = playerMenuItems(installedPlayers(m_machine), m_texts, running, installed, L::PLAYER_MENU_MAX_ITEMS);
     auto* menu = new CBmpMenu(this);
     menu->SetImages(skinMenuPictures(QStringLiteral("advance menu")));

@@ -74,7 +74,8 @@ private:
     void openPlayerMenu();
     void closeMenu();
     void showPlayer();
-    std::vector<platform::DesktopPlayer> knownPlayers(const std::vector<platform::DesktopPlayer>& running) const;
+    std::vector<platform::DesktopPlayer> runningPlayers() const;
+    std::vector<platform::DesktopPlayer> installedPlayersOfDesktop() const;
 
     SettingsBlock& m_header;
     platform::Registry& m_machine;
