@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace vexa::ascii {
@@ -30,6 +31,15 @@ constexpr bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) {
         }
     }
     return true;
+}
+
+// `text` with A-Z folded to a-z and every other byte as it is, whatever the locale.
+inline std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return result;
 }
 
 // The position of the first `unit` at or after `pos`, or npos. Looks at four units at a time: text

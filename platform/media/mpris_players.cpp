@@ -149,13 +149,11 @@ void MprisPlayers::onNameOwnerChanged(const QString& busName, const QString& /*o
     if (!isPlayerBusName(busName)) {
         return;
     }
-    if (newOwner.isEmpty()) {
-        std::erase_if(m_players, [&busName](const Player& player) { return player.busName == busName; });
-        return;
-    }
     // A new owner of a known name is a new run of that player.
     std::erase_if(m_players, [&busName](const Player& player) { return player.busName == busName; });
-    addPlayer(busName, newOwner);
+    if (!newOwner.isEmpty()) {
+        addPlayer(busName, newOwner);
+    }
 }
 
 void MprisPlayers::onPropertiesChanged(const QString& interface, const QVariantMap& changed,

@@ -1,8 +1,8 @@
 #include "platform/session_kind/session_kind.h"
 
-#include <algorithm>
+#include "common/text/ascii.h"
+
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -14,13 +14,6 @@ namespace {
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 // Desktop names as sessions announce them, without regard to case; a name that begins with one of these
@@ -38,7 +31,7 @@ constexpr std::array<std::pair<std::string_view, Compositor>, 9> DESKTOP_NAMES{{
 }};
 
 Compositor compositorOfName(std::string_view name) {
-    const std::string key = lowered(name);
+    const std::string key = ascii::lowered(name);
     for (const auto& [prefix, compositor] : DESKTOP_NAMES) {
         if (key.starts_with(prefix)) {
             return compositor;
@@ -76,7 +69,7 @@ Compositor compositorOf(const SessionEnvironment& environment, SessionKind kind)
 }
 
 SessionKind kindOf(const SessionEnvironment& environment) {
-    if (!environment.waylandDisplay.empty() || lowered(environment.sessionType) == "wayland") {
+    if (!environment.waylandDisplay.empty() || ascii::lowered(environment.sessionType) == "wayland") {
         return SessionKind::Wayland;
     }
     if (!environment.display.empty()) {

@@ -1,5 +1,6 @@
 #include "platform/shell/desktop_entry.h"
 
+#include "common/text/ascii.h"
 #include "platform/shell/bounded_file.h"
 #include "platform/shell/executable_search.h"
 
@@ -214,15 +215,9 @@ bool isPlainId(std::string_view id) {
     });
 }
 
-std::string lowered(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return lower;
-}
-
 // Whether the entry file `fileName` is the entry `id` (lowered) or one whose id ends in "." and `id`.
 bool entryNamed(const std::string& fileName, const std::string& id, bool exactly) {
-    const std::string stem = lowered(std::string_view(fileName).substr(0, fileName.size() - 8));
+    const std::string stem = ascii::lowered(std::string_view(fileName).substr(0, fileName.size() - 8));
     return stem == id || (!exactly && stem.ends_with("." + id));
 }
 
@@ -283,7 +278,7 @@ std::optional<DesktopEntry> installedEntryOf(std::string_view id, const Environm
     if (!isPlainId(id)) {
         return std::nullopt;
     }
-    const std::string wanted = lowered(id);
+    const std::string wanted = ascii::lowered(id);
     const std::vector<std::filesystem::path> folders = dataFolders(environment);
     std::optional<DesktopEntry> found;
     for (const bool exactly : {true, false}) {

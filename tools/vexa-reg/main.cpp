@@ -1,3 +1,4 @@
+#include "common/text/ascii.h"
 #include "tools/vexa-reg/commands.h"
 
 #include <cstdio>
@@ -17,18 +18,10 @@ machine's store). Binary DATA is hex digits ("01000000"); DWORD DATA is decimal 
 /f and /y answer Yes to every question. FILE is .reg text.
 )";
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? lowered(argv[1]) : "";
+    const std::string command = argc > 1 ? vexa::ascii::lowered(argv[1]) : "";
     const vexa::reg::Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     if (command == "query") {
         return vexa::reg::runQuery(arguments);

@@ -1,28 +1,18 @@
 #include "tools/vexa-reg/options.h"
 
+#include "common/text/ascii.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 namespace vexa::reg {
 
-namespace {
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return result;
-}
-
-} // namespace
-
 std::optional<Options> parseOptions(const Arguments& arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const std::string name = argument.empty() ? std::string() : lowered(argument.substr(1));
+        const std::string name = argument.empty() ? std::string() : ascii::lowered(argument.substr(1));
         // Anything else, such as an absolute file name, is an operand.
         static const std::string_view OPTIONS[] = {"v", "ve", "va", "t", "d", "f", "y", "s"};
         if ((argument[0] != '/' && argument[0] != '-') ||
