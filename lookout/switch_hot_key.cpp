@@ -18,17 +18,22 @@ constexpr unsigned VK_F1 = 0x70;
 constexpr unsigned VK_F24 = 0x87;
 
 // The names of the keys a combination is usually made of; others by their code.
+// Texts are appended rather than put in front of a number's text: GCC 12 at -O3 misreads the latter as an
+// overlapping copy and stops the release build.
 std::string keyText(unsigned virtualKey) {
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z')) {
         return std::string(1, static_cast<char>(virtualKey));
     }
-    if (virtualKey >= VK_F1 && virtualKey <= VK_F24) {
-        return "F" + std::to_string(virtualKey - VK_F1 + 1);
-    }
     if (virtualKey == VK_ESCAPE) {
         return "Esc";
     }
-    return virtualKey == 0 ? "(no key)" : "key " + std::to_string(virtualKey);
+    if (virtualKey == 0) {
+        return "(no key)";
+    }
+    const bool function = virtualKey >= VK_F1 && virtualKey <= VK_F24;
+    std::string text = function ? "F" : "key ";
+    text += std::to_string(function ? virtualKey - VK_F1 + 1 : virtualKey);
+    return text;
 }
 
 bool names(const std::uint8_t (&code)[3], std::uint8_t modifier) {
