@@ -1,4 +1,5 @@
 #include "platform/shell/shell.h"
+#include "tests/support/eventually.h"
 #include "tests/support/temp_environment.h"
 
 #include <fcntl.h>
@@ -95,6 +96,14 @@ std::optional<pid_t> sleeperOf(const std::string& seconds) {
     return std::nullopt;
 }
 
+// Whether the process waits in its sleep: past its own start-up, which opens and closes files of its
+// own (the locale's), so that what it has open then is what it was given.
+bool sleeping(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/wchan");
+    const std::string wait{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return wait.find("nanosleep") != std::string::npos;
+}
+
 // The files a process has open, by descriptor.
 std::map<std::string, std::string> openFiles(const std::string& process) {
     std::map<std::string, std::string> files;
@@ -132,6 +141,7 @@ TEST_F(ShellSpawnTest, AStartedProgramHasOnlyItsStandardFiles) {
         // posix_spawn returns once the program runs, with its files as the program will have them.
         const std::optional<pid_t> pid = sleeperOf(seconds);
         ASSERT_TRUE(pid.has_value());
+        ASSERT_TRUE(test::eventually([&] { return sleeping(*pid); }));
         const Files files = openFiles(std::to_string(*pid));
         ::kill(*pid, SIGKILL);
         EXPECT_EQ(files, c.expected);
