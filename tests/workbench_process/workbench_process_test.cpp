@@ -124,7 +124,9 @@ TEST_F(WorkbenchMenuTest, ALayerChosenAfterLookoutsSwitchIsSavedAndReachesTheKey
         << "Workbench shows layer 3";
     EXPECT_FALSE(test::marked(code)) << "layer 3 gives the key nothing";
 
-    m_pointer->clickAt(m_main.topLeft() + layout::main_window::LAYER[0].center());
+    // A click that comes before the button has seen the pointer arrive is not taken by it.
+    const QRect layer1 = layout::main_window::LAYER[0].translated(m_main.topLeft());
+    ASSERT_TRUE(clickWhenLit(layer1.center(), layer1));
     ASSERT_NO_FATAL_FAILURE(applyAndWaitForLookout(SLOT));
     EXPECT_EQ(stored()->Profiles[0].Keymap, 0u);
 }
