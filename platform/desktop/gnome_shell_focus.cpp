@@ -11,9 +11,9 @@ namespace {
 constexpr int CALL_TIMEOUT_MS = 2000;
 
 QDBusMessage focusCall(const char* method) {
-    return QDBusMessage::createMethodCall(QString::fromLatin1(GNOME_SHELL_SERVICE),
-                                          QString::fromLatin1(GNOME_SHELL_FOCUS_PATH),
-                                          QString::fromLatin1(GNOME_SHELL_FOCUS_INTERFACE), QString::fromLatin1(method));
+    return QDBusMessage::createMethodCall(
+        QString::fromLatin1(GNOME_SHELL_SERVICE), QString::fromLatin1(GNOME_SHELL_FOCUS_PATH),
+        QString::fromLatin1(GNOME_SHELL_FOCUS_INTERFACE), QString::fromLatin1(method));
 }
 
 // Control characters would break the lines the text is logged on; a long text is cut where a character
@@ -41,18 +41,18 @@ GnomeShellFocus::GnomeShellFocus(const QDBusConnection& bus) : m_bus(bus) {
         return;
     }
     // Connecting before asking, so that a change between the answer and the connection is not missed.
-    const bool connected = m_bus.connect(
-        QString::fromLatin1(GNOME_SHELL_SERVICE), QString::fromLatin1(GNOME_SHELL_FOCUS_PATH),
-        QString::fromLatin1(GNOME_SHELL_FOCUS_INTERFACE), QStringLiteral("FocusChanged"), this,
-        SLOT(onFocusChanged(qulonglong, uint, QString, QString, bool, bool)));
+    const bool connected =
+        m_bus.connect(QString::fromLatin1(GNOME_SHELL_SERVICE), QString::fromLatin1(GNOME_SHELL_FOCUS_PATH),
+                      QString::fromLatin1(GNOME_SHELL_FOCUS_INTERFACE), QStringLiteral("FocusChanged"), this,
+                      SLOT(onFocusChanged(qulonglong, uint, QString, QString, bool, bool)));
     const QDBusMessage reply = m_bus.call(focusCall("GetFocused"), QDBus::Block, CALL_TIMEOUT_MS);
     const QList<QVariant> arguments = reply.arguments();
     if (!connected || reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QStringLiteral("tussbb")) {
         return;
     }
     m_answered = true;
-    onFocusChanged(arguments[0].toULongLong(), arguments[1].toUInt(), arguments[2].toString(),
-                   arguments[3].toString(), arguments[4].toBool(), arguments[5].toBool());
+    onFocusChanged(arguments[0].toULongLong(), arguments[1].toUInt(), arguments[2].toString(), arguments[3].toString(),
+                   arguments[4].toBool(), arguments[5].toBool());
 }
 
 std::optional<ForegroundWindow> GnomeShellFocus::foregroundWindow() const {
@@ -82,9 +82,7 @@ void GnomeShellFocus::sendSysCommand(std::uint64_t window, std::uint32_t command
 void GnomeShellFocus::onFocusChanged(qulonglong window, uint processId, const QString& appId, const QString& title,
                                      bool canMaximize, bool canMinimize) {
     m_window = {window, static_cast<ProcessId>(processId), boundedText(appId), boundedText(title)};
-    m_info = {window,
-              (canMaximize ? WS_MAXIMIZEBOX : 0u) | (canMinimize ? WS_MINIMIZEBOX : 0u),
-              false};
+    m_info = {window, (canMaximize ? WS_MAXIMIZEBOX : 0u) | (canMinimize ? WS_MINIMIZEBOX : 0u), false};
 }
 
 } // namespace vexa::platform

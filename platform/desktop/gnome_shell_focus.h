@@ -42,8 +42,8 @@ public:
     void sendSysCommand(std::uint64_t window, std::uint32_t command);
 
 private slots:
-    void onFocusChanged(qulonglong window, uint processId, const QString& appId, const QString& title,
-                        bool canMaximize, bool canMinimize);
+    void onFocusChanged(qulonglong window, uint processId, const QString& appId, const QString& title, bool canMaximize,
+                        bool canMinimize);
 
 private:
     QDBusConnection m_bus;

@@ -37,12 +37,12 @@ private:
 FoundPorts findGnomeShellPorts() {
     auto focus = std::make_shared<GnomeShellFocus>(QDBusConnection::sessionBus());
     if (!focus->answered()) {
-        return {{}, std::string("GNOME Shell's extension for Lookout does not answer; enable it with: "
-                                "gnome-extensions enable ") +
-                        GNOME_SHELL_EXTENSION_UUID + " (then log in again on Wayland)"};
+        return {{},
+                std::string("GNOME Shell's extension for Lookout does not answer; enable it with: "
+                            "gnome-extensions enable ") +
+                    GNOME_SHELL_EXTENSION_UUID + " (then log in again on Wayland)"};
     }
-    return {{std::make_unique<GnomeShellForeground>(focus), nullptr,
-             std::make_unique<GnomeShellWindowCommands>(focus)},
+    return {{std::make_unique<GnomeShellForeground>(focus), nullptr, std::make_unique<GnomeShellWindowCommands>(focus)},
             {}};
 }
 

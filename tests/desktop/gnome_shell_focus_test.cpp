@@ -35,9 +35,7 @@ struct Focus {
     bool canMaximize;
     bool canMinimize;
 
-    QVariantList arguments() const {
-        return {window, processId, appId, title, canMaximize, canMinimize};
-    }
+    QVariantList arguments() const { return {window, processId, appId, title, canMaximize, canMinimize}; }
 };
 
 const Focus EDITOR{7, 4321, QStringLiteral("org.example.Editor"), QStringLiteral("notes.txt"), true, false};
@@ -182,7 +180,8 @@ TEST_F(GnomeShellFocusTest, KeepsTitlesAndAppIdsShortAndFreeOfControlCharacters)
     follow();
     const QString hostile = QStringLiteral("line\nbreak\x1b[31m\tred") + QString(2000, QLatin1Char('x'));
     // A title that would be cut between the two halves of a character outside the basic plane.
-    const QString astral = QString(GNOME_SHELL_TEXT_LIMIT - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x8E\xB9");
+    const QString astral =
+        QString(GNOME_SHELL_TEXT_LIMIT - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x8E\xB9");
     report("shell", {9, 10, hostile, astral, true, true});
     const std::optional<ForegroundWindow> window = m_focus->foregroundWindow();
     ASSERT_TRUE(window);
