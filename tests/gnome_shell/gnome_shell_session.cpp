@@ -4,6 +4,7 @@
 
 #include <QDBusMessage>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <fstream>
@@ -84,7 +85,8 @@ std::optional<std::string> GnomeShellSession::missing() {
     return std::nullopt;
 }
 
-std::string GnomeShellSession::start(const std::filesystem::path& root, const std::filesystem::path& runtimeDir) {
+std::string GnomeShellSession::start(const std::filesystem::path& root, const std::filesystem::path& runtimeDir,
+                                     XWayland xwayland) {
     const std::filesystem::path home = root / "shell-home";
     const std::filesystem::path data = home / "data";
     const std::filesystem::path config = home / "config";
@@ -118,10 +120,13 @@ std::string GnomeShellSession::start(const std::filesystem::path& root, const st
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromStdString(systemAddress));
     m_shell.setProcessEnvironment(environment);
     m_shell.setProcessChannelMode(QProcess::MergedChannels);
-    m_shell.start(QStringLiteral("gnome-shell"),
-                  {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--no-x11"),
-                   QStringLiteral("--virtual-monitor"), QStringLiteral("1024x768"),
-                   QStringLiteral("--wayland-display"), waylandDisplay()});
+    QStringList arguments{QStringLiteral("--headless"),        QStringLiteral("--wayland"),
+                          QStringLiteral("--virtual-monitor"), QStringLiteral("1280x1024"),
+                          QStringLiteral("--wayland-display"), waylandDisplay()};
+    if (xwayland == XWayland::Without) {
+        arguments.append(QStringLiteral("--no-x11"));
+    }
+    m_shell.start(QStringLiteral("gnome-shell"), arguments);
     if (!m_shell.waitForStarted()) {
         return "gnome-shell did not start";
     }
@@ -130,13 +135,35 @@ std::string GnomeShellSession::start(const std::filesystem::path& root, const st
                     {START_LIMIT, std::chrono::milliseconds(100)})) {
         return "the shell's extension did not answer: " + log().toStdString();
     }
+    if (xwayland == XWayland::With) {
+        return findXWayland(runtimeDir);
+    }
     return {};
 }
 
+// The shell says which display XWayland serves and writes the file of its cookie beside its socket.
+std::string GnomeShellSession::findXWayland(const std::filesystem::path& runtimeDir) {
+    const QRegularExpression named(QStringLiteral("Using public X11 display (:[0-9]+)"));
+    QRegularExpressionMatch display;
+    if (!eventually([&] {
+            display = named.match(log());
+            return display.hasMatch();
+        })) {
+        return "the shell names no X11 display: " + log().toStdString();
+    }
+    m_xDisplay = display.captured(1).toStdString();
+    for (const auto& entry : std::filesystem::directory_iterator(runtimeDir)) {
+        if (entry.path().filename().string().starts_with(".mutter-Xwaylandauth.")) {
+            m_xAuthority = entry.path().string();
+        }
+    }
+    return m_xAuthority.empty() ? "XWayland's authority file is missing" : "";
+}
+
 std::optional<ShellFocus> GnomeShellSession::focused() {
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/example/vexa_keyboard/Focus"),
-                                       QStringLiteral("example.vexa_keyboard.Focus1"), QStringLiteral("GetFocused"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell"), QStringLiteral("/example/vexa_keyboard/Focus"),
+        QStringLiteral("example.vexa_keyboard.Focus1"), QStringLiteral("GetFocused"));
     const QDBusMessage reply = m_connection->call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 4) {
         return std::nullopt;
@@ -147,6 +174,7 @@ std::optional<ShellFocus> GnomeShellSession::focused() {
 }
 
 QString GnomeShellSession::log() {
+    m_shell.waitForReadyRead(0);
     m_log += QString::fromUtf8(m_shell.readAll());
     return m_log;
 }

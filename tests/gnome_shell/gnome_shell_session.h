@@ -34,11 +34,16 @@ public:
     // Why the shell cannot be started here (a program that is missing), or none.
     static std::optional<std::string> missing();
 
-    // Starts the shell with its folders under `root` and `runtimeDir` (the Wayland socket's folder) and waits
-    // until the extension answers. Returns what failed, or "".
-    std::string start(const std::filesystem::path& root, const std::filesystem::path& runtimeDir);
+    // Starts the shell with its folders under `root` and `runtimeDir` (the Wayland socket's folder), with
+    // XWayland when asked, and waits until the extension answers. Returns what failed, or "".
+    enum class XWayland { Without, With };
+    std::string start(const std::filesystem::path& root, const std::filesystem::path& runtimeDir,
+                      XWayland xwayland = XWayland::Without);
 
     QString sessionBusAddress() const { return m_sessionAddress; }
+    // XWayland's display and the file that lets clients in; empty without XWayland.
+    std::string xDisplay() const { return m_xDisplay; }
+    std::string xAuthority() const { return m_xAuthority; }
     static QString waylandDisplay() { return QStringLiteral("vexa-test-shell"); }
 
     // None when the extension does not answer.
@@ -46,10 +51,14 @@ public:
     QString log();
 
 private:
+    std::string findXWayland(const std::filesystem::path& runtimeDir);
+
     SpawnedServer m_systemBus;
     SpawnedServer m_sessionBus;
     QString m_sessionAddress;
     std::optional<QDBusConnection> m_connection;
+    std::string m_xDisplay;
+    std::string m_xAuthority;
     QProcess m_shell;
     QString m_log;
 };
