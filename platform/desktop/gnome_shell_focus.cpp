@@ -16,7 +16,8 @@ QDBusMessage focusCall(const char* method) {
         QString::fromLatin1(GNOME_SHELL_FOCUS_INTERFACE), QString::fromLatin1(method));
 }
 
-// Control characters would break the lines the text is logged on; a long text is cut where a character
+// Control characters would break the lines the text is logged on, and format characters (direction
+// overrides among them) would make a line read other than it is; a long text is cut where a character
 // ends, never inside a surrogate pair.
 std::string boundedText(const QString& text) {
     QString kept;
@@ -24,7 +25,8 @@ std::string boundedText(const QString& text) {
         if (kept.size() >= GNOME_SHELL_TEXT_LIMIT) {
             break;
         }
-        if (character.category() != QChar::Other_Control) {
+        if (const QChar::Category category = character.category();
+            category != QChar::Other_Control && category != QChar::Other_Format) {
             kept.append(character);
         }
     }

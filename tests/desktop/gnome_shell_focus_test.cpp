@@ -175,10 +175,10 @@ TEST_F(GnomeShellFocusTest, FollowsTheShellAndIgnoresReportsFromAnyOtherConnecti
     EXPECT_FALSE(m_focus->foregroundInfo());
 }
 
-TEST_F(GnomeShellFocusTest, KeepsTitlesAndAppIdsShortAndFreeOfControlCharacters) {
+TEST_F(GnomeShellFocusTest, KeepsTitlesAndAppIdsShortAndFreeOfControlAndFormatCharacters) {
     startShell();
     follow();
-    const QString hostile = QStringLiteral("line\nbreak\x1b[31m\tred") + QString(2000, QLatin1Char('x'));
+    const QString hostile = QStringLiteral("line\nbreak\x1b[31m\tred\u202E") + QString(2000, QLatin1Char('x'));
     // A title that would be cut between the two halves of a character outside the basic plane.
     const QString astral =
         QString(GNOME_SHELL_TEXT_LIMIT - 1, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x8E\xB9");

@@ -67,8 +67,8 @@ protected:
         m_workbench.reset();
         m_bus.reset();
         m_desktop.reset();
-        for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "DISPLAY",
-                                 "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "VEXA_DEBUG"}) {
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "DISPLAY", "XAUTHORITY",
+                                 "DBUS_SESSION_BUS_ADDRESS", "VEXA_DEBUG"}) {
             unsetenv(name);
         }
         TempEnvironment::TearDown();
