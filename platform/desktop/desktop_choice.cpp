@@ -20,8 +20,19 @@ PortChoice x11Backend(WindowPort port, const DesktopSession& session) {
     return {DesktopBackend::X11, portName(port) + ": " + where, {}};
 }
 
-PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Built) {
-    if (!x11Built) {
+PortChoice gnomeShellBackend(WindowPort port) {
+    return {DesktopBackend::GnomeShell, portName(port) + ": GNOME Shell extension on the session bus", {}};
+}
+
+bool gnomeShellServes(WindowPort port) {
+    return port != WindowPort::HotKeys;
+}
+
+PortChoice automatic(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (session.compositor == Compositor::Gnome && available.gnomeShell && gnomeShellServes(port)) {
+        return gnomeShellBackend(port);
+    }
+    if (!available.x11) {
         return noBackend(port, "built without X11");
     }
     if (session.kind == SessionKind::Wayland && session.xDisplay.empty()) {
@@ -29,6 +40,16 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Bui
                          "no adapter for " + compositorName(session.compositor) + " on Wayland yet, and no XWayland");
     }
     return x11Backend(port, session);
+}
+
+PortChoice forcedGnomeShell(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (!gnomeShellServes(port)) {
+        return automatic(port, session, {available.x11, false});
+    }
+    if (!available.gnomeShell) {
+        return noBackend(port, "VEXA_DESKTOP asks for gnome, its Shell extension does not answer");
+    }
+    return gnomeShellBackend(port);
 }
 
 } // namespace
@@ -45,16 +66,28 @@ std::string portName(WindowPort port) {
     return {};
 }
 
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built) {
+bool wantsGnomeShell(const DesktopSession& session, const std::string& setting) {
+    if (setting == "x11" || setting == "none") {
+        return false;
+    }
+    return setting == "gnome" || session.compositor == Compositor::Gnome;
+}
+
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
+                            const AvailableBackends& available) {
     if (setting == "none") {
         return noBackend(port, "VEXA_DESKTOP is none");
     }
     if (setting == "x11") {
-        return x11Built ? x11Backend(port, session) : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
+        return available.x11 ? x11Backend(port, session)
+                             : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
     }
-    PortChoice choice = automatic(port, session, x11Built);
+    if (setting == "gnome") {
+        return forcedGnomeShell(port, session, available);
+    }
+    PortChoice choice = automatic(port, session, available);
     if (!setting.empty()) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11 or none";
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome or none";
     }
     return choice;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Which backend serves each port of the desktop, decided from the session kind, what this build holds and
-// the VEXA_DESKTOP setting ("x11" or "none" force a backend; empty chooses by the session). The answer
-// comes with the line that tells the user.
+// the VEXA_DESKTOP setting ("x11", "gnome" or "none" force a backend; empty chooses by the session). The
+// answer comes with the line that tells the user.
 
 #include "platform/session_kind/session_kind.h"
 
@@ -10,10 +10,17 @@
 
 namespace vexa::platform {
 
-enum class DesktopBackend { X11, None };
+enum class DesktopBackend { X11, GnomeShell, None };
 
 // The ports that need a window system; processes and the session are served the same way everywhere.
 enum class WindowPort { Foreground, HotKeys, WindowCommands };
+
+// The backends this build holds and, for those found at start, whether they answered.
+struct AvailableBackends {
+    bool x11 = false;
+    // Our GNOME Shell extension answered on the session bus.
+    bool gnomeShell = false;
+};
 
 struct PortChoice {
     DesktopBackend backend = DesktopBackend::None;
@@ -24,9 +31,15 @@ struct PortChoice {
     bool operator==(const PortChoice&) const = default;
 };
 
-// X11 serves X11 sessions and, through XWayland, the X programs of Wayland sessions; without a display it is
-// still chosen, so that it says which display is missing.
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built);
+// GNOME Shell's extension serves the foreground window and the window commands of GNOME sessions, Wayland
+// and X11 alike, where it answers; it grabs no hot keys. X11 serves the rest of X11 sessions and, through
+// XWayland, the X programs of Wayland sessions; without a display it is still chosen, so that it says which
+// display is missing.
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
+                            const AvailableBackends& available);
+
+// Whether the session or the setting asks for the GNOME Shell extension, so that it is looked for at start.
+bool wantsGnomeShell(const DesktopSession& session, const std::string& setting);
 
 std::string portName(WindowPort port);
 

@@ -50,9 +50,36 @@ private:
     DesktopPorts m_ports;
 };
 
+// The backends found for this session, from which each port takes the one chosen for it.
+struct FoundBackends {
+    WindowPorts x11;
+    WindowPorts gnomeShell;
+};
+
 template <typename Port>
-std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x11, std::unique_ptr<Port> absent) {
-    return choice.backend == DesktopBackend::X11 ? std::move(x11) : std::move(absent);
+std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port> WindowPorts::*port, FoundBackends& found,
+                             std::unique_ptr<Port> absent) {
+    switch (choice.backend) {
+    case DesktopBackend::X11:
+        return std::move(found.x11.*port);
+    case DesktopBackend::GnomeShell:
+        return std::move(found.gnomeShell.*port);
+    case DesktopBackend::None:
+        break;
+    }
+    return absent;
+}
+
+// An adapter that cannot raise windows leaves that to the backend the session would have had without it.
+std::unique_ptr<WindowCommands> chosenCommands(const PortChoice& choice, const PortChoice& withoutAdapter,
+                                               FoundBackends& found) {
+    std::unique_ptr<WindowCommands> commands =
+        chosen(choice, &WindowPorts::windowCommands, found, createAbsentWindowCommands());
+    if (choice.backend != DesktopBackend::GnomeShell) {
+        return commands;
+    }
+    return raisingThrough(std::move(commands),
+                          chosen(withoutAdapter, &WindowPorts::windowCommands, found, createAbsentWindowCommands()));
 }
 
 std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
@@ -67,16 +94,30 @@ std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
 } // namespace
 
 DesktopChoice createDesktop(const DesktopSession& session, const std::string& setting) {
-    WindowPorts x11 = createX11WindowPorts();
-    const bool x11Built = x11.foreground != nullptr;
-    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built);
-    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
-    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built);
+    FoundBackends found{createX11WindowPorts(), {}};
+    AvailableBackends available{found.x11.foreground != nullptr, false};
+    std::string adapterMissing;
+    if (wantsGnomeShell(session, setting)) {
+        FoundPorts gnomeShell = findGnomeShellPorts();
+        found.gnomeShell = std::move(gnomeShell.ports);
+        available.gnomeShell = found.gnomeShell.foreground != nullptr;
+        adapterMissing = std::move(gnomeShell.missing);
+    }
+    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, available);
+    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, available);
+    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, available);
+    const PortChoice commandsWithoutAdapter =
+        chooseWindowPort(WindowPort::WindowCommands, session, setting == "gnome" ? "" : setting,
+                         AvailableBackends{available.x11, false});
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
-    DesktopPorts ports{chosen(foreground, x11.foreground, createAbsentForeground(foreground.reason)),
-                       createProcProcesses(), chosen(hotKeys, x11.hotKeys, createAbsentHotKeys(hotKeys.reason)),
-                       chooseSession(statements), chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
+    DesktopPorts ports{chosen(foreground, &WindowPorts::foreground, found, createAbsentForeground(foreground.reason)),
+                       createProcProcesses(),
+                       chosen(hotKeys, &WindowPorts::hotKeys, found, createAbsentHotKeys(hotKeys.reason)),
+                       chooseSession(statements), chosenCommands(commands, commandsWithoutAdapter, found)};
     statements.emplace_back("processes: /proc");
+    if (!adapterMissing.empty()) {
+        statements.push_back(std::move(adapterMissing));
+    }
     return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
 }
 

@@ -42,19 +42,107 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
          "X11, but there is no display"},
         {"forced x11 in a build without it", X11_SESSION, "x11", false, DesktopBackend::None,
          "none (VEXA_DESKTOP asks for x11, built without it)"},
-        {"an unknown setting chooses as if empty and says so", X11_SESSION, "gnome", true, DesktopBackend::X11,
-         "X11 on display :0; VEXA_DESKTOP \"gnome\" is not x11 or none"},
+        {"an unknown setting chooses as if empty and says so", X11_SESSION, "mir", true, DesktopBackend::X11,
+         "X11 on display :0; VEXA_DESKTOP \"mir\" is not x11, gnome or none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (WindowPort port : {WindowPort::Foreground, WindowPort::HotKeys, WindowPort::WindowCommands}) {
-            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, c.x11Built);
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, {c.x11Built, false});
             EXPECT_EQ(choice.backend, c.backend);
             EXPECT_EQ(choice.statement, portName(port) + ": " + c.statement);
             EXPECT_EQ(choice.reason.empty(), c.backend == DesktopBackend::X11);
             EXPECT_EQ(choice.statement.find('\n'), std::string::npos);
         }
     }
+}
+
+// The extension serves the foreground window and the window commands wherever it answers; the hot keys
+// stay with what the session has without it.
+TEST(DesktopChoice, GnomeShellServesFocusAndCommandsWhereItsExtensionAnswers) {
+    const DesktopSession gnomeWayland{SessionKind::Wayland, Compositor::Gnome, ":1", "wayland-0"};
+    const DesktopSession gnomeWithoutXWayland{SessionKind::Wayland, Compositor::Gnome, "", "wayland-0"};
+    const std::string gnomeShell = "GNOME Shell extension on the session bus";
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        AvailableBackends available;
+        DesktopBackend focusAndCommands;
+        std::string focusStatement;
+        std::string hotKeysStatement;
+    } cases[] = {
+        {"GNOME on Wayland",
+         gnomeWayland,
+         "",
+         {true, true},
+         DesktopBackend::GnomeShell,
+         gnomeShell,
+         "X11 through XWayland on :1, X programs only"},
+        {"GNOME on X11", X11_SESSION, "", {true, true}, DesktopBackend::GnomeShell, gnomeShell, "X11 on display :0"},
+        {"GNOME without XWayland, in a build without X11",
+         gnomeWithoutXWayland,
+         "",
+         {false, true},
+         DesktopBackend::GnomeShell,
+         gnomeShell,
+         "none (built without X11)"},
+        {"without the extension, XWayland as before",
+         gnomeWayland,
+         "",
+         {true, false},
+         DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only",
+         "X11 through XWayland on :1, X programs only"},
+        {"another desktop does not take GNOME's extension",
+         XWAYLAND_SESSION,
+         "",
+         {true, true},
+         DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only",
+         "X11 through XWayland on :1, X programs only"},
+        {"forced gnome on another desktop",
+         XWAYLAND_SESSION,
+         "gnome",
+         {true, true},
+         DesktopBackend::GnomeShell,
+         gnomeShell,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced gnome without the extension",
+         XWAYLAND_SESSION,
+         "gnome",
+         {true, false},
+         DesktopBackend::None,
+         "none (VEXA_DESKTOP asks for gnome, its Shell extension does not answer)",
+         "X11 through XWayland on :1, X programs only"},
+        {"forced x11 on GNOME",
+         gnomeWayland,
+         "x11",
+         {true, true},
+         DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only",
+         "X11 through XWayland on :1, X programs only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WindowPort port : {WindowPort::Foreground, WindowPort::WindowCommands}) {
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, c.available);
+            EXPECT_EQ(choice.backend, c.focusAndCommands);
+            EXPECT_EQ(choice.statement, portName(port) + ": " + c.focusStatement);
+        }
+        EXPECT_EQ(chooseWindowPort(WindowPort::HotKeys, c.session, c.setting, c.available).statement,
+                  "hot keys: " + c.hotKeysStatement);
+    }
+}
+
+TEST(DesktopChoice, TheExtensionIsLookedForOnGnomeOrWhenAskedFor) {
+    const DesktopSession gnomeWayland{SessionKind::Wayland, Compositor::Gnome, ":1", "wayland-0"};
+    EXPECT_TRUE(wantsGnomeShell(gnomeWayland, ""));
+    EXPECT_TRUE(wantsGnomeShell(X11_SESSION, ""));
+    EXPECT_TRUE(wantsGnomeShell(XWAYLAND_SESSION, "gnome"));
+    EXPECT_FALSE(wantsGnomeShell(XWAYLAND_SESSION, ""));
+    EXPECT_FALSE(wantsGnomeShell(gnomeWayland, "x11"));
+    EXPECT_FALSE(wantsGnomeShell(gnomeWayland, "none"));
 }
 
 // The answer of every claim comes from the event loop, after RegisterHotKey has returned.
