@@ -81,8 +81,8 @@ TEST_F(KeyCaptureTest, TheKeysOfTheTakenKeyboardArriveInOrderAndStillReachTheSys
                     report(), keyEvent(KEY_LEFTALT, 0), report()});
     EXPECT_EQ(nextWords(watcher.get(), 7),
               (std::vector<std::uint32_t>{keyWord(KEY_LEFTMETA, false), keyWord(KEY_LEFTMETA, true),
-                                          keyWord(KEY_LEFTALT, false), keyWord(KEY_TAB, false),
-                                          keyWord(KEY_TAB, false), keyWord(KEY_TAB, true), keyWord(KEY_LEFTALT, true)}));
+                                          keyWord(KEY_LEFTALT, false), keyWord(KEY_TAB, false), keyWord(KEY_TAB, false),
+                                          keyWord(KEY_TAB, true), keyWord(KEY_LEFTALT, true)}));
 
     std::vector<KeyValue> reached;
     ASSERT_TRUE(eventually([&] {
