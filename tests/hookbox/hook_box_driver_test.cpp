@@ -80,7 +80,7 @@ protected:
 
     static inline const std::vector<Posted> SUPER_AND_ALT_TAB{
         hookKey(platform::VK_LWIN, false), hookKey(platform::VK_LWIN, true), hookKey(platform::VK_LMENU, false),
-        hookKey(platform::VK_TAB, false),            hookKey(platform::VK_TAB, true),            hookKey(platform::VK_LMENU, true)};
+        hookKey(platform::VK_TAB, false),  hookKey(platform::VK_TAB, true),  hookKey(platform::VK_LMENU, true)};
 
     test::ScopedVariable m_wayland{"WAYLAND_DISPLAY", "wayland-vexa-test"};
     test::ScopedVariable m_noDisplay{"DISPLAY", std::nullopt};
