@@ -1,7 +1,7 @@
 #include "hookbox/driver_key_source.h"
 
+#include "hookbox/key_mapping.h"
 #include "platform/device/key_capture.h"
-#include "platform/keys/key_table.h"
 
 #include <sys/socket.h>
 
@@ -19,7 +19,7 @@ std::unique_ptr<DriverKeySource> DriverKeySource::open(KeySink sink, FallbackSou
 }
 
 DriverKeySource::DriverKeySource(KeySink sink, FallbackSource fallback)
-    : m_sink(std::move(sink)), m_makeFallback(std::move(fallback)) {}
+    : m_sink(std::move(sink)), m_makeFallback(std::move(fallback)), m_layout(platform::createCurrentKeyLayout()) {}
 
 DriverKeySource::~DriverKeySource() {
     disconnect();
@@ -62,7 +62,7 @@ void DriverKeySource::readWords() {
     ssize_t received = 0;
     while ((received = recv(m_connection.get(), &word, sizeof(word), MSG_DONTWAIT)) == sizeof(word)) {
         const auto key = static_cast<std::uint16_t>(word & platform::capture::KEY_CODE_MASK);
-        if (const auto vk = platform::virtualKeyOfLinuxKey(key)) {
+        if (const auto vk = virtualKeyOfLinuxKey(*m_layout, key)) {
             m_sink(*vk, (word & platform::capture::KEY_RELEASED) != 0);
         }
     }

@@ -117,6 +117,15 @@ TEST_F(HookBoxDriverPath, SuperAndAltTabArriveOnlyWhileDelivering) {
     EXPECT_EQ(m_window.messages(), expected);
 }
 
+TEST_F(HookBoxDriverPath, LettersAreNamedByTheLayout) {
+    const test::ScopedVariable german("XKB_DEFAULT_LAYOUT", "de");
+    serveTheKeyboard();
+    capture();
+    m_driver->type({keyEvent(KEY_Y, 1), report(), keyEvent(KEY_Y, 0), report()});
+    ASSERT_TRUE(messagesArrive(2));
+    EXPECT_EQ(m_window.messages(), (std::vector<Posted>{hookKey('Z', false), hookKey('Z', true)}));
+}
+
 TEST_F(HookBoxDriverPath, TheWindowsKeysTakeOverWhenTheDriverLetsTheKeyboardGo) {
     serveTheKeyboard();
     capture();
