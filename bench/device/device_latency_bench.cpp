@@ -129,12 +129,23 @@ void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeK
         return;
     }
     Typist typist;
-    std::vector<double> latencies;
     std::size_t expected = 0;
+    const auto typeKey = [&](const char* command) {
+        typist.type(command);
+        return rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS);
+    };
+    // Each thread of the way asks for its priority before it takes its first key, and the asking is slow
+    // on a busy machine: a key that arrived proves every thread has its answer, so this one is not timed
+    // and comes before the busy processes do. Otherwise the first keys of a loaded run are timed at
+    // normal priority, behind every busy process.
+    if (!typeKey("press 21") || !typeKey("release 21")) {
+        state.SkipWithError("the first key did not reach the window");
+        return;
+    }
+    std::vector<double> latencies;
     const bench::CpuHogs hogs(hogsPerCore);
     for (auto _ : state) {
-        typist.type("press 21");
-        if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
+        if (!typeKey("press 21")) {
             state.SkipWithError("a key press did not reach the window");
             return;
         }
@@ -142,8 +153,7 @@ void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeK
         state.SetIterationTime(elapsed.count());
         latencies.push_back(elapsed.count() * 1e6);
         // The release is not timed (manual time): it only keeps the key's state honest.
-        typist.type("release 21");
-        if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
+        if (!typeKey("release 21")) {
             state.SkipWithError("a key release did not reach the window");
             return;
         }
