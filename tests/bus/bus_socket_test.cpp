@@ -173,6 +173,30 @@ TEST_F(SocketBusTest, CatchingUpHandsOverWhatHadArrivedOnTheIoThread) {
     }
 }
 
+// A catch-up needs nothing of the I/O thread, which a loaded machine may keep off the processor for
+// long: here no I/O thread runs at all, and the catch-up accepts, answers the Find and hands the post over
+// by itself.
+TEST_F(SocketBusTest, ACatchUpReadsWhatWaitsWithoutTheIoThread) {
+    LocalBus local(m_loop);
+    BusHandover handover;
+    const std::filesystem::path path = runtimeDir() / "no-io-thread.sock";
+    BusServer server(path, listenSocket(path), local, handover);
+    const UniqueFd fd(connectRaw(path));
+    ASSERT_TRUE(fd.valid());
+    Frame find;
+    find.type = FrameType::Find;
+    Frame post;
+    post.type = FrameType::Post;
+    post.message = WM_USER + 6;
+    ASSERT_TRUE(writeAll(fd.get(), encodeFrame(find), 1000));
+    ASSERT_TRUE(writeAll(fd.get(), encodeFrame(post), 1000));
+    server.catchUp(std::chrono::seconds(5));
+    const std::vector<BusHandover::Item> items = handover.take();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].first.message, WM_USER + 6);
+    EXPECT_FALSE(closedByPeer(fd.get())) << "the Found answer";
+}
+
 // A catch-up reads on the calling thread, and may accept a connection the I/O thread has not seen yet;
 // the I/O thread then goes on with the connections as the catch-up left them, and reads the next message
 // on that connection by itself.
