@@ -5,6 +5,15 @@
 
 namespace vexa::platform {
 
+namespace {
+
+timespec timespecOf(std::chrono::nanoseconds sinceEpoch) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>((sinceEpoch - seconds).count())};
+}
+
+} // namespace
+
 InheritingMutex::InheritingMutex() {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
@@ -31,14 +40,19 @@ bool InheritingMutex::try_lock() {
 
 bool InheritingMutex::try_lock_until(std::chrono::steady_clock::time_point deadline) {
     // The steady clock is CLOCK_MONOTONIC.
-    const auto since = deadline.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-    const timespec until{static_cast<time_t>(seconds.count()),
-                         static_cast<long>(std::chrono::nanoseconds(since - seconds).count())};
+    const timespec until = timespecOf(deadline.time_since_epoch());
     int result;
     do {
         result = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &until);
     } while (result == EINTR);
+    if (result == EINVAL) {
+        // Kernels before 5.14 time a priority-inheriting lock on the wall clock only.
+        const auto left = deadline - std::chrono::steady_clock::now();
+        const timespec wallUntil = timespecOf(std::chrono::system_clock::now().time_since_epoch() + left);
+        do {
+            result = pthread_mutex_timedlock(&m_mutex, &wallUntil);
+        } while (result == EINTR);
+    }
     return result == 0;
 }
 
