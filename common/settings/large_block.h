@@ -52,9 +52,12 @@ LargeBlock<T> makeLargeBlock(BlockPages pages) {
     }
     const auto address = reinterpret_cast<std::uintptr_t>(mapping);
     void* memory = reinterpret_cast<void*>((address + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
+    // Only advice: the kernel may decline, and the block works the same. Ordinary pages are asked for too,
+    // since a system may give huge pages to every mapping that can take them.
     if (pages == BlockPages::Huge) {
-        // Only advice: the kernel may decline, and the block works the same.
         madvise(memory, sizeof(T) / HUGE_PAGE * HUGE_PAGE, MADV_HUGEPAGE);
+    } else {
+        madvise(memory, sizeof(T), MADV_NOHUGEPAGE);
     }
     // Default-initialised, the object is what the fresh pages hold: all zero, none of them touched.
     return LargeBlock<T>(new (memory) T, LargeBlockFree<T>{mapping});
