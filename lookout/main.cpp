@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     vexa::ShellProgramStarter starter(*shell.shell);
     // Lookout is idle nearly all its life and reads the store only when the settings change.
     vexa::platform::allocateStorePagesWhileBusy();
-    vexa::ProgramSettings settings(vexa::platform::userRegistry());
+    vexa::ProgramSettings settings(vexa::platform::userRegistry(), vexa::HeldRecords::ActiveProfile);
     vexa::StoredSettings storedSettings(settings, vexa::platform::releaseIdleMemory);
     const vexa::platform::InstallLayout layout = vexa::platform::installLayout();
     const auto devices = vexa::platform::createSocketDeviceProvider();
