@@ -31,6 +31,26 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Bui
     return x11Backend(port, session);
 }
 
+PortChoice withSettingNote(PortChoice choice, const std::string& setting) {
+    if (!setting.empty()) {
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11 or none";
+    }
+    return choice;
+}
+
+PortChoice waylandHotKeys(const DesktopSession& session, bool x11Built, const PortalState& portal) {
+    if (portal.offered) {
+        return {DesktopBackend::Portal, portName(WindowPort::HotKeys) + ": " + portal.description, {}};
+    }
+    const std::string missing = "no GlobalShortcuts portal (" + portal.description + ")";
+    if (x11Built && !session.xDisplay.empty()) {
+        PortChoice choice = x11Backend(WindowPort::HotKeys, session);
+        choice.statement += "; " + missing;
+        return choice;
+    }
+    return noBackend(WindowPort::HotKeys, missing + (x11Built ? ", and no XWayland" : ", and built without X11"));
+}
+
 } // namespace
 
 std::string portName(WindowPort port) {
@@ -52,11 +72,19 @@ PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, cons
     if (setting == "x11") {
         return x11Built ? x11Backend(port, session) : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
     }
-    PortChoice choice = automatic(port, session, x11Built);
-    if (!setting.empty()) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11 or none";
+    return withSettingNote(automatic(port, session, x11Built), setting);
+}
+
+bool asksPortal(const DesktopSession& session, const std::string& setting) {
+    return session.kind == SessionKind::Wayland && setting != "none" && setting != "x11";
+}
+
+PortChoice chooseHotKeyPort(const DesktopSession& session, const std::string& setting, bool x11Built,
+                            const PortalState& portal) {
+    if (!asksPortal(session, setting)) {
+        return chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
     }
-    return choice;
+    return withSettingNote(waylandHotKeys(session, x11Built, portal), setting);
 }
 
 } // namespace vexa::platform

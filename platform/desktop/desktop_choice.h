@@ -10,7 +10,7 @@
 
 namespace vexa::platform {
 
-enum class DesktopBackend { X11, None };
+enum class DesktopBackend { X11, Portal, None };
 
 // The ports that need a window system; processes and the session are served the same way everywhere.
 enum class WindowPort { Foreground, HotKeys, WindowCommands };
@@ -27,6 +27,20 @@ struct PortChoice {
 // X11 serves X11 sessions and, through XWayland, the X programs of Wayland sessions; without a display it is
 // still chosen, so that it says which display is missing.
 PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built);
+
+// Whether the desktop portal serves hot keys: which it is, or why not.
+struct PortalState {
+    bool offered = false;
+    std::string description;
+};
+
+// Whether the hot keys' choice needs the portal asked: in a Wayland session, unless VEXA_DESKTOP forces one.
+bool asksPortal(const DesktopSession& session, const std::string& setting);
+
+// Hot keys of a Wayland session: the desktop portal's GlobalShortcuts where it offers them, which reach every
+// program; else X11 through XWayland, X programs only; else none. Otherwise as the other window ports.
+PortChoice chooseHotKeyPort(const DesktopSession& session, const std::string& setting, bool x11Built,
+                            const PortalState& portal);
 
 std::string portName(WindowPort port);
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_choice.h"
+#include "platform/desktop/portal_offer.h"
 #include "platform/desktop/session_backends.h"
 #include "platform/desktop/window_ports.h"
 
@@ -55,6 +56,18 @@ std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x1
     return choice.backend == DesktopBackend::X11 ? std::move(x11) : std::move(absent);
 }
 
+std::unique_ptr<HotKeys> chosenHotKeys(const PortChoice& choice, WindowPorts& x11, PortalHotKeysOffer& portal) {
+    switch (choice.backend) {
+    case DesktopBackend::X11:
+        return std::move(x11.hotKeys);
+    case DesktopBackend::Portal:
+        return std::move(portal.hotKeys);
+    case DesktopBackend::None:
+        break;
+    }
+    return createAbsentHotKeys(choice.reason);
+}
+
 std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
     if (auto logind = createLogindSession()) {
         statements.emplace_back("session: logind on the system bus");
@@ -70,12 +83,14 @@ DesktopChoice createDesktop(const DesktopSession& session, const std::string& se
     WindowPorts x11 = createX11WindowPorts();
     const bool x11Built = x11.foreground != nullptr;
     const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built);
-    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
+    PortalHotKeysOffer portal = asksPortal(session, setting) ? offerSessionPortalHotKeys() : PortalHotKeysOffer{};
+    const PortChoice hotKeys =
+        chooseHotKeyPort(session, setting, x11Built, {portal.hotKeys != nullptr, portal.description});
     const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built);
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
     DesktopPorts ports{chosen(foreground, x11.foreground, createAbsentForeground(foreground.reason)),
-                       createProcProcesses(), chosen(hotKeys, x11.hotKeys, createAbsentHotKeys(hotKeys.reason)),
-                       chooseSession(statements), chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
+                       createProcProcesses(), chosenHotKeys(hotKeys, x11, portal), chooseSession(statements),
+                       chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
     statements.emplace_back("processes: /proc");
     return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
 }

@@ -172,6 +172,24 @@ TEST_F(HotKeyThroughTheShellTest, ARefusalAfterARegistrationIsSaidAgain) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
 }
 
+// A desktop whose user chose the keys says which they are, once for as long as they stay the same.
+TEST_F(HotKeyThroughTheShellTest, TheKeysTheDesktopBoundAreSaidOnce) {
+    desktop.bindWhenAsked(MOD_SHIFT, VK_ESCAPE, "Meta+F9");
+    desktop.bindWhenAsked(MOD_CONTROL, VK_Q, "Ctrl+Q");
+    testing::internal::CaptureStderr();
+    desktop.answerHotKeys();
+    reload();
+    desktop.answerHotKeys();
+    customSwitch(*recorder.settings, 1, 0, VK_Q);
+    reload();
+    desktop.answerHotKeys();
+    reload();
+    desktop.answerHotKeys();
+    const std::string prefix = "Lookout: the desktop bound the quick-switch hot key ";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              prefix + "Shift+Esc to Meta+F9\n" + prefix + "Ctrl+Q to Ctrl+Q\n");
+}
+
 TEST_F(HotKeyThroughTheShellTest, PressedTwiceItRestoresTheMaskAndAReloadBetweenKeepsSwitchMode) {
     ASSERT_TRUE(driver.Create(0));
     ASSERT_TRUE(driver.Open(VEXA_DEVICE_PATH));
