@@ -34,8 +34,8 @@ QString sessionOf(const QVariantMap& results) {
 std::optional<PortalShortcut> shortcutIn(const QVariantMap& results, const QString& id) {
     const PortalShortcuts shortcuts =
         qdbus_cast<PortalShortcuts>(results.value(QStringLiteral("shortcuts")).value<QDBusArgument>());
-    const auto found =
-        std::find_if(shortcuts.begin(), shortcuts.end(), [&](const PortalShortcut& shortcut) { return shortcut.id == id; });
+    const auto found = std::find_if(shortcuts.begin(), shortcuts.end(),
+                                    [&](const PortalShortcut& shortcut) { return shortcut.id == id; });
     return found != shortcuts.end() ? std::optional(*found) : std::nullopt;
 }
 
@@ -59,8 +59,7 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& connection, QString portalOw
     : m_connection(connection), m_portalOwner(std::move(portalOwner)) {
     registerPortalShortcutTypes();
     m_connection.connect(QString::fromLatin1(PORTAL_SERVICE), QString::fromLatin1(PORTAL_PATH), SHORTCUTS_INTERFACE,
-                         QStringLiteral("Activated"), this,
-                         SLOT(activated(QDBusMessage)));
+                         QStringLiteral("Activated"), this, SLOT(activated(QDBusMessage)));
 }
 
 PortalHotKeys::~PortalHotKeys() {
@@ -205,8 +204,8 @@ void PortalHotKeys::bound(std::uint64_t serial, const PortalAnswer& answer) {
 }
 
 void PortalHotKeys::settle(Binding& binding, bool registered, std::string reason, std::string trigger) {
-    binding.answer = HotKeyAnswer{binding.registration.receiver, binding.registration.id, registered,
-                                  std::move(reason), std::move(trigger)};
+    binding.answer = HotKeyAnswer{binding.registration.receiver, binding.registration.id, registered, std::move(reason),
+                                  std::move(trigger)};
     for (; binding.waiting > 0; --binding.waiting) {
         m_answers.post(*binding.answer);
     }

@@ -67,8 +67,8 @@ bool PortalRequest::subscribe(const QString& path) {
 }
 
 void PortalRequest::unsubscribe() {
-    m_connection.disconnect(QString::fromLatin1(PORTAL_SERVICE), m_path, REQUEST_INTERFACE,
-                            QStringLiteral("Response"), this, SLOT(response(uint, QVariantMap)));
+    m_connection.disconnect(QString::fromLatin1(PORTAL_SERVICE), m_path, REQUEST_INTERFACE, QStringLiteral("Response"),
+                            this, SLOT(response(uint, QVariantMap)));
 }
 
 void PortalRequest::replied(const QDBusMessage& reply) {

@@ -47,9 +47,10 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
         connection.send(message.createReply(QStringLiteral("<node>%1</node>").arg(introspect(message.path()))));
     } else if (member == QLatin1String("Get") && message.arguments().value(0) == SHORTCUTS) {
         const std::lock_guard lock(m_lock);
-        connection.send(m_behaviour.globalShortcuts
-                            ? message.createReply(QVariant::fromValue(QDBusVariant(m_behaviour.version)))
-                            : message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no such interface")));
+        connection.send(
+            m_behaviour.globalShortcuts
+                ? message.createReply(QVariant::fromValue(QDBusVariant(m_behaviour.version)))
+                : message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no such interface")));
     } else if (member == QLatin1String("CreateSession")) {
         createSession(message, connection);
     } else if (member == QLatin1String("BindShortcuts")) {
@@ -66,8 +67,8 @@ bool FakePortal::handleMessage(const QDBusMessage& message, const QDBusConnectio
 
 void FakePortal::createSession(const QDBusMessage& message, const QDBusConnection& connection) {
     const QVariantMap options = lastOptions(message);
-    const QString session =
-        objectPath(message, QStringLiteral("session"), options.value(QStringLiteral("session_handle_token")).toString());
+    const QString session = objectPath(message, QStringLiteral("session"),
+                                       options.value(QStringLiteral("session_handle_token")).toString());
     {
         const std::lock_guard lock(m_lock);
         m_sessions.append(session);
@@ -99,12 +100,11 @@ void FakePortal::bindShortcuts(const QDBusMessage& message, const QDBusConnectio
 
 void FakePortal::respond(const QDBusMessage& message, const QDBusConnection& connection, uint code,
                          const QVariantMap& results) {
-    const QString request =
-        objectPath(message, QStringLiteral("request"), lastOptions(message).value(QStringLiteral("handle_token")).toString());
+    const QString request = objectPath(message, QStringLiteral("request"),
+                                       lastOptions(message).value(QStringLiteral("handle_token")).toString());
     connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-    QDBusMessage response = QDBusMessage::createTargetedSignal(message.service(), request,
-                                                               QStringLiteral("org.freedesktop.portal.Request"),
-                                                               QStringLiteral("Response"));
+    QDBusMessage response = QDBusMessage::createTargetedSignal(
+        message.service(), request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
     response << code << results;
     connection.send(response);
 }

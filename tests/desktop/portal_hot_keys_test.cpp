@@ -40,8 +40,8 @@ TEST(PortalTrigger, CombinationsInTheSharedTriggerSyntax) {
         {MOD_ALT | MOD_CONTROL, 'Q', "CTRL+ALT+q"},
         {MOD_WIN | MOD_SHIFT | MOD_ALT | MOD_CONTROL, '1', "CTRL+SHIFT+ALT+LOGO+1"},
         {0, 0x70, "F1"},
-        {0x10, VK_F12, std::nullopt},   // not a modifier of ours
-        {MOD_SHIFT, 0, std::nullopt},   // no key
+        {0x10, VK_F12, std::nullopt},     // not a modifier of ours
+        {MOD_SHIFT, 0, std::nullopt},     // no key
         {MOD_SHIFT, 0x300, std::nullopt}, // beyond the virtual keys
     };
     for (const auto& c : cases) {
@@ -62,21 +62,22 @@ protected:
         m_portalThread.start();
     }
 
+    // The portal's thread stops before its connection goes, so that it is never inside an answer then.
     void TearDown() override {
         m_hotKeys.reset();
+        m_portalThread.quit();
+        m_portalThread.wait();
         for (const char* name : {"portal", "caller", "stranger"}) {
             QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
         }
-        m_portalThread.quit();
-        m_portalThread.wait();
     }
 
     void startPortal(const test::FakePortal::Behaviour& behaviour = {}) {
         m_portal.behave(behaviour);
         QDBusConnection portal = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
         ASSERT_TRUE(portal.isConnected());
-        ASSERT_TRUE(portal.registerVirtualObject(QString::fromLatin1(PORTAL_PATH), &m_portal,
-                                                 QDBusConnection::SubPath));
+        ASSERT_TRUE(
+            portal.registerVirtualObject(QString::fromLatin1(PORTAL_PATH), &m_portal, QDBusConnection::SubPath));
         // Registration gives the object a helper child, which moves along with it.
         m_portal.moveToThread(&m_portalThread);
         ASSERT_TRUE(portal.registerService(QString::fromLatin1(PORTAL_SERVICE)));
@@ -93,7 +94,6 @@ protected:
                             "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
         return file.toStdString();
     }
-
 
     PortalHotKeysOffer offer() {
         return offerPortalHotKeys(QDBusConnection::connectToBus(m_address, QStringLiteral("caller")));
