@@ -81,10 +81,17 @@ bool asksPortal(const DesktopSession& session, const std::string& setting) {
 
 PortChoice chooseHotKeyPort(const DesktopSession& session, const std::string& setting, bool x11Built,
                             const PortalState& portal) {
-    if (!asksPortal(session, setting)) {
-        return chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
+    PortChoice choice = asksPortal(session, setting)
+                            ? withSettingNote(waylandHotKeys(session, x11Built, portal), setting)
+                            : chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
+    if (driverReportsHotKeys(session, choice.backend)) {
+        choice.statement += "; the driver reports it from a real keyboard it holds";
     }
-    return withSettingNote(waylandHotKeys(session, x11Built, portal), setting);
+    return choice;
+}
+
+bool driverReportsHotKeys(const DesktopSession& session, DesktopBackend hotKeys) {
+    return session.kind == SessionKind::Wayland && hotKeys != DesktopBackend::Portal;
 }
 
 } // namespace vexa::platform

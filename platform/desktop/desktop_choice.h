@@ -42,6 +42,10 @@ bool asksPortal(const DesktopSession& session, const std::string& setting);
 PortChoice chooseHotKeyPort(const DesktopSession& session, const std::string& setting, bool x11Built,
                             const PortalState& portal);
 
+// Whether the driver is also asked to report the hot key from a real keyboard it holds, which it sees on any
+// desktop: in a Wayland session whose hot keys do not come from the portal.
+bool driverReportsHotKeys(const DesktopSession& session, DesktopBackend hotKeys);
+
 std::string portName(WindowPort port);
 
 } // namespace vexa::platform

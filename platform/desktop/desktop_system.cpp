@@ -92,7 +92,8 @@ DesktopChoice createDesktop(const DesktopSession& session, const std::string& se
                        createProcProcesses(), chosenHotKeys(hotKeys, x11, portal), chooseSession(statements),
                        chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
     statements.emplace_back("processes: /proc");
-    return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
+    return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements),
+            driverReportsHotKeys(session, hotKeys.backend)};
 }
 
 DesktopChoice createSystemDesktopChoice() {

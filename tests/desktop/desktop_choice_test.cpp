@@ -75,17 +75,20 @@ TEST(DesktopChoice, HotKeysOfAWaylandSessionPreferThePortalThenXWayland) {
          "the desktop portal's GlobalShortcuts, version 1"},
         {"else XWayland, X programs only", XWAYLAND_SESSION, "", true, missing, DesktopBackend::X11,
          "X11 through XWayland on :1, X programs only; no GlobalShortcuts portal (the desktop portal offers no "
-         "GlobalShortcuts)"},
+         "GlobalShortcuts); the driver reports it from a real keyboard it holds"},
         {"else none", WAYLAND_ONLY, "", true, missing, DesktopBackend::None,
-         "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and no XWayland)"},
+         "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and no XWayland); the "
+         "driver reports it from a real keyboard it holds"},
         {"none in a build without X11", XWAYLAND_SESSION, "", false, missing, DesktopBackend::None,
-         "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and built without X11)"},
+         "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and built without X11); "
+         "the driver reports it from a real keyboard it holds"},
         {"an unknown setting still asks the portal", WAYLAND_ONLY, "gnome", true, offered, DesktopBackend::Portal,
          "the desktop portal's GlobalShortcuts, version 1; VEXA_DESKTOP \"gnome\" is not x11 or none"},
         {"X11 sessions keep X11", X11_SESSION, "", true, offered, DesktopBackend::X11, "X11 on display :0"},
         {"forced x11", XWAYLAND_SESSION, "x11", true, offered, DesktopBackend::X11,
-         "X11 through XWayland on :1, X programs only"},
-        {"forced none", XWAYLAND_SESSION, "none", true, offered, DesktopBackend::None, "none (VEXA_DESKTOP is none)"},
+         "X11 through XWayland on :1, X programs only; the driver reports it from a real keyboard it holds"},
+        {"forced none", XWAYLAND_SESSION, "none", true, offered, DesktopBackend::None,
+         "none (VEXA_DESKTOP is none); the driver reports it from a real keyboard it holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
