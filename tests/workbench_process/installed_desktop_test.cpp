@@ -208,7 +208,7 @@ protected:
             GTEST_SKIP() << "trayer is not installed (tools/install-deps.sh installs it)";
         }
         // Lookout would show its icon to a StatusNotifier host of the caller's session bus instead.
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vexa-no-session-bus", 1);
         InstalledDesktopTest::SetUp();
     }
 

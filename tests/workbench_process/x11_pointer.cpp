@@ -7,11 +7,11 @@
 // Xlib defines None, Bool and Status as macros, so it comes last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace vexa::test {
 
-X11Pointer::X11Pointer(const std::string& displayName)
-    : m_display(XOpenDisplay(displayName.c_str())), m_input(platform::createXTestInput(displayName)) {}
+X11Pointer::X11Pointer(const std::string& displayName) : m_display(XOpenDisplay(displayName.c_str())) {}
 
 X11Pointer::~X11Pointer() {
     if (m_display != nullptr) {
@@ -24,8 +24,13 @@ void X11Pointer::moveTo(QPoint point) {
     XSync(m_display, False);
 }
 
+// The click goes through the connection that moved the pointer and is waited for: the server takes one
+// client's requests in order, but another connection's pointer move could overtake it and carry the
+// click to wherever the pointer goes next.
 void X11Pointer::click() {
-    m_input->mouseEvent(platform::MOUSEEVENTF_LEFTDOWN | platform::MOUSEEVENTF_LEFTUP, 0, 0);
+    XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+    XSync(m_display, False);
 }
 
 void X11Pointer::clickAt(QPoint point) {

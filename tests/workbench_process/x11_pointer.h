@@ -2,12 +2,9 @@
 
 // The pointer and the top-level windows of an X display, as a user at it sees and moves them.
 
-#include "platform/input/input.h"
-
 #include <QByteArray>
 #include <QRect>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +20,11 @@ public:
     X11Pointer(const X11Pointer&) = delete;
     X11Pointer& operator=(const X11Pointer&) = delete;
 
-    bool connected() const { return m_display != nullptr && m_input != nullptr; }
+    bool connected() const { return m_display != nullptr; }
 
     // Moves the pointer there, as a hand on the mouse does: the windows under it see the motion.
     void moveTo(QPoint point);
-    // A left click where the pointer is.
+    // A left click where the pointer is, taken by the server before this returns.
     void click();
     void clickAt(QPoint point);
 
@@ -41,7 +38,6 @@ public:
 
 private:
     _XDisplay* m_display = nullptr;
-    std::unique_ptr<platform::Input> m_input;
 };
 
 } // namespace vexa::test
