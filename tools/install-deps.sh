@@ -14,6 +14,8 @@ libfuzzer-14-dev libclang-rt-14-dev
 python3
 desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian trayer
 qemu-system-x86 linux-image-amd64 busybox-static
+libwayland-dev libwayland-bin
+sway foot
 "
 
 missing=""

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_choice.h"
 
+#include "platform/desktop/wlroots_ports.h"
+
 namespace vexa::platform {
 
 namespace {
@@ -31,6 +33,26 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Bui
     return x11Backend(port, session);
 }
 
+// The compositor's adapter where it answered; where it did not, what serves instead says why it did not.
+PortChoice withCompositor(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built,
+                          const CompositorAnswer& compositor) {
+    if (!compositor.served.empty()) {
+        return {DesktopBackend::Wlroots, portName(port) + ": " + compositor.served, {}};
+    }
+    if (namesWlrootsAdapter(setting)) {
+        return noBackend(port, "VEXA_DESKTOP is " + setting + ", but " + compositor.failure);
+    }
+    if (compositor.failure.empty()) {
+        return automatic(port, session, x11Built);
+    }
+    if (!x11Built || session.xDisplay.empty()) {
+        return noBackend(port, compositor.failure);
+    }
+    PortChoice choice = x11Backend(port, session);
+    choice.statement += " (" + compositor.failure + ")";
+    return choice;
+}
+
 } // namespace
 
 std::string portName(WindowPort port) {
@@ -45,15 +67,18 @@ std::string portName(WindowPort port) {
     return {};
 }
 
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built) {
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built,
+                            const CompositorAnswer& compositor) {
     if (setting == "none") {
         return noBackend(port, "VEXA_DESKTOP is none");
     }
     if (setting == "x11") {
         return x11Built ? x11Backend(port, session) : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
     }
-    PortChoice choice = automatic(port, session, x11Built);
-    if (!setting.empty()) {
+    const bool served = port != WindowPort::HotKeys;
+    PortChoice choice =
+        served ? withCompositor(port, session, setting, x11Built, compositor) : automatic(port, session, x11Built);
+    if (!setting.empty() && !namesWlrootsAdapter(setting)) {
         choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11 or none";
     }
     return choice;

@@ -2,6 +2,7 @@
 #include "platform/desktop/desktop_choice.h"
 #include "platform/desktop/session_backends.h"
 #include "platform/desktop/window_ports.h"
+#include "platform/desktop/wlroots_ports.h"
 
 #include <cstdlib>
 
@@ -51,8 +52,17 @@ private:
 };
 
 template <typename Port>
-std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x11, std::unique_ptr<Port> absent) {
-    return choice.backend == DesktopBackend::X11 ? std::move(x11) : std::move(absent);
+std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x11, std::unique_ptr<Port>& compositor,
+                             std::unique_ptr<Port> absent) {
+    switch (choice.backend) {
+    case DesktopBackend::X11:
+        return std::move(x11);
+    case DesktopBackend::Wlroots:
+        return std::move(compositor);
+    case DesktopBackend::None:
+        break;
+    }
+    return absent;
 }
 
 std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
@@ -69,13 +79,18 @@ std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
 DesktopChoice createDesktop(const DesktopSession& session, const std::string& setting) {
     WindowPorts x11 = createX11WindowPorts();
     const bool x11Built = x11.foreground != nullptr;
-    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built);
+    CompositorPorts wlroots = createWlrootsPorts(session, setting);
+    const CompositorAnswer answer{wlroots.served, wlroots.failure};
+    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built, answer);
     const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
-    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built);
+    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built, answer);
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
-    DesktopPorts ports{chosen(foreground, x11.foreground, createAbsentForeground(foreground.reason)),
-                       createProcProcesses(), chosen(hotKeys, x11.hotKeys, createAbsentHotKeys(hotKeys.reason)),
-                       chooseSession(statements), chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
+    std::unique_ptr<HotKeys> noCompositorHotKeys;
+    DesktopPorts ports{
+        chosen(foreground, x11.foreground, wlroots.foreground, createAbsentForeground(foreground.reason)),
+        createProcProcesses(), chosen(hotKeys, x11.hotKeys, noCompositorHotKeys, createAbsentHotKeys(hotKeys.reason)),
+        chooseSession(statements),
+        chosen(commands, x11.windowCommands, wlroots.windowCommands, createAbsentWindowCommands())};
     statements.emplace_back("processes: /proc");
     return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
 }

@@ -18,6 +18,8 @@ using ::testing::HasSubstr;
 const DesktopSession X11_SESSION{SessionKind::X11, Compositor::Gnome, ":0", ""};
 const DesktopSession XWAYLAND_SESSION{SessionKind::Wayland, Compositor::Kde, ":1", "wayland-0"};
 const DesktopSession WAYLAND_ONLY{SessionKind::Wayland, Compositor::Sway, "", "wayland-1"};
+const DesktopSession UNKNOWN_WAYLAND{SessionKind::Wayland, Compositor::Unknown, "", "wayland-1"};
+const DesktopSession SWAY_WITH_XWAYLAND{SessionKind::Wayland, Compositor::Sway, ":1", "wayland-1"};
 const DesktopSession NO_DISPLAY{};
 
 TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
@@ -70,20 +72,65 @@ std::optional<HotKeyAnswer> claimAndAwaitAnswer(Desktop& desktop, bool& answered
     return answer;
 }
 
-TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {
+TEST(DesktopChoice, ACompositorsAdapterServesWhereItAnsweredAndSaysWhyWhereNot) {
+    const CompositorAnswer served{"sway IPC", ""};
+    const CompositorAnswer refused{"", "SWAYSOCK is not set"};
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        CompositorAnswer answer;
+        DesktopBackend backend;
+        const char* statement;
+    } cases[] = {
+        {"the adapter answered", WAYLAND_ONLY, "", served, DesktopBackend::Wlroots, "sway IPC"},
+        {"the adapter answered beside XWayland", SWAY_WITH_XWAYLAND, "", served, DesktopBackend::Wlroots, "sway IPC"},
+        {"forced and answered", WAYLAND_ONLY, "sway", served, DesktopBackend::Wlroots, "sway IPC"},
+        {"XWayland serves when the adapter did not answer", SWAY_WITH_XWAYLAND, "", refused, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only (SWAYSOCK is not set)"},
+        {"nothing serves without XWayland", WAYLAND_ONLY, "", refused, DesktopBackend::None,
+         "none (SWAYSOCK is not set)"},
+        {"forced, and it did not answer", SWAY_WITH_XWAYLAND, "sway", refused, DesktopBackend::None,
+         "none (VEXA_DESKTOP is sway, but SWAYSOCK is not set)"},
+        {"forced x11 leaves the adapter out", SWAY_WITH_XWAYLAND, "x11", served, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced none", SWAY_WITH_XWAYLAND, "none", served, DesktopBackend::None, "none (VEXA_DESKTOP is none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WindowPort port : {WindowPort::Foreground, WindowPort::WindowCommands}) {
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, true, c.answer);
+            EXPECT_EQ(choice.backend, c.backend);
+            EXPECT_EQ(choice.statement, portName(port) + ": " + c.statement);
+        }
+        EXPECT_NE(chooseWindowPort(WindowPort::HotKeys, c.session, c.setting, true, c.answer).backend,
+                  DesktopBackend::Wlroots)
+            << "the adapters serve no hot keys";
+    }
+}
+
+TEST(DesktopChoice, ASwaySessionWhoseAdaptersDoNotAnswerSaysWhy) {
     const DesktopChoice choice = createDesktop(WAYLAND_ONLY, "");
+    EXPECT_THAT(choice.statements[0], HasSubstr("foreground window: none (SWAYSOCK is not set"));
+    EXPECT_THAT(choice.statements[0], HasSubstr("cannot connect to the Wayland display wayland-1"));
+    EXPECT_FALSE(choice.desktop->foregroundWindow());
+    EXPECT_FALSE(choice.desktop->GetForegroundWindow());
+}
+
+TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {
+    const DesktopChoice choice = createDesktop(UNKNOWN_WAYLAND, "");
     EXPECT_THAT(choice.statements,
                 ::testing::ElementsAre(HasSubstr("foreground window: none"), HasSubstr("hot keys: none"),
                                        HasSubstr("window commands: none"), HasSubstr("session: "), "processes: /proc"));
     Desktop& desktop = *choice.desktop;
     EXPECT_FALSE(desktop.foregroundWindow());
-    EXPECT_EQ(desktop.unavailableReason(), "no adapter for sway on Wayland yet, and no XWayland");
+    EXPECT_EQ(desktop.unavailableReason(), "no adapter for unknown desktop on Wayland yet, and no XWayland");
     EXPECT_FALSE(desktop.GetForegroundWindow());
     EXPECT_FALSE(desktop.processSnapshot().empty()) << "processes do not need a display";
 
     bool answeredInsideTheCall = true;
     EXPECT_EQ(claimAndAwaitAnswer(desktop, answeredInsideTheCall),
-              (HotKeyAnswer{1, 0x9009, false, "no adapter for sway on Wayland yet, and no XWayland"}));
+              (HotKeyAnswer{1, 0x9009, false, "no adapter for unknown desktop on Wayland yet, and no XWayland"}));
     EXPECT_FALSE(answeredInsideTheCall);
 }
 
