@@ -1,6 +1,5 @@
 #include "platform/desktop/compositor_text.h"
 #include "platform/desktop/wlroots_ports.h"
-
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>

@@ -54,8 +54,7 @@ public:
     std::optional<HyprlandWindow> active() const { return m_active; }
     const std::string& requestSocket() const { return m_requests; }
     std::optional<std::string> lostReason() const {
-        return m_lost ? std::optional<std::string>("the connection to Hyprland's event socket closed")
-                      : std::nullopt;
+        return m_lost ? std::optional<std::string>("the connection to Hyprland's event socket closed") : std::nullopt;
     }
 
 private:
@@ -103,8 +102,7 @@ private:
 // program's message-bus window names none of Hyprland's windows.
 class HyprlandWindowCommands final : public WindowCommands {
 public:
-    explicit HyprlandWindowCommands(std::shared_ptr<HyprlandConnection> hyprland)
-        : m_hyprland(std::move(hyprland)) {}
+    explicit HyprlandWindowCommands(std::shared_ptr<HyprlandConnection> hyprland) : m_hyprland(std::move(hyprland)) {}
     std::optional<ForegroundInfo> GetForegroundWindow() override {
         const std::optional<HyprlandWindow> active = m_hyprland->active();
         if (!active) {

@@ -37,7 +37,6 @@ private:
 
 // The folder of the instance's sockets: $XDG_RUNTIME_DIR/hypr/<signature> where that exists (Hyprland
 // 0.40 and later), else /tmp/hypr/<signature>; empty for a signature that is no plain folder name.
-std::string hyprlandSocketFolder(const std::string& runtimeDir, const std::string& signature,
-                                 bool runtimeFolderExists);
+std::string hyprlandSocketFolder(const std::string& runtimeDir, const std::string& signature, bool runtimeFolderExists);
 
 } // namespace vexa::platform

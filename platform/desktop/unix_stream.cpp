@@ -1,11 +1,12 @@
 #include "platform/desktop/unix_stream.h"
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vexa::platform {
 

@@ -1,5 +1,6 @@
-#include "platform/desktop/hyprland_ipc_protocol.h"
 #include "platform/desktop/wlroots_ports.h"
+
+#include "platform/desktop/hyprland_ipc_protocol.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -27,8 +27,8 @@ inline bool namesWlrootsAdapter(const std::string& setting) {
 }
 
 // For a Wayland session of the family, or forced by `setting` ("sway", "hyprland", "wlroots"); reads
-// SWAYSOCK, HYPRLAND_INSTANCE_SIGNATURE and XDG_RUNTIME_DIR, and connects to the session's Wayland display. Nothing is tried in other sessions and in a
-// build without the adapters (wlroots_ports_absent.cpp).
+// SWAYSOCK, HYPRLAND_INSTANCE_SIGNATURE and XDG_RUNTIME_DIR, and connects to the session's Wayland display. Nothing is
+// tried in other sessions and in a build without the adapters (wlroots_ports_absent.cpp).
 CompositorPorts createWlrootsPorts(const DesktopSession& session, const std::string& setting);
 
 // Each adapter on its own (wlroots_ports.cpp chooses among them).

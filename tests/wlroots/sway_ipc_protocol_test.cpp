@@ -21,9 +21,9 @@ TEST(I3IpcFraming, MessagesComeOutWholeHoweverTheBytesArrive) {
                 messages.push_back(*message);
             }
         }
-        EXPECT_EQ(messages, (std::vector<I3IpcMessage>{{I3_IPC_SUBSCRIBE, R"({"success":true})"},
-                                                       {I3_IPC_WINDOW_EVENT, "{}"},
-                                                       {I3_IPC_GET_TREE, ""}}));
+        EXPECT_EQ(messages,
+                  (std::vector<I3IpcMessage>{
+                      {I3_IPC_SUBSCRIBE, R"({"success":true})"}, {I3_IPC_WINDOW_EVENT, "{}"}, {I3_IPC_GET_TREE, ""}}));
         EXPECT_FALSE(reader.broken());
     }
 }
@@ -101,9 +101,8 @@ TEST(SwayTree, TheFocusedViewGivesItsProcessAppIdAndTitle) {
                         "")),
          ForegroundWindow{40, 400, "Xterm", "Old"}},
         {"a title that is long and carries control characters is bounded",
-         tree(workspace(view(50, 500, R"(,"focused":true,"app_id":"a","name":"x\ny\u0007)" +
-                                          std::string(3000, 'z') + "\""),
-                        "")),
+         tree(workspace(
+             view(50, 500, R"(,"focused":true,"app_id":"a","name":"x\ny\u0007)" + std::string(3000, 'z') + "\""), "")),
          ForegroundWindow{50, 500, "a", "xy" + std::string(1022, 'z')}},
         {"an empty workspace has the focus", tree(workspace(view(20, 100, nativeView), "", true)), std::nullopt},
         {"a split container has the focus",
@@ -130,8 +129,8 @@ TEST(SwayTree, TheFocusedViewGivesItsProcessAppIdAndTitle) {
 }
 
 std::string windowEvent(const std::string& change, int id, const std::string& name) {
-    return R"({"change":")" + change + R"(","container":)" + view(id, id * 10, R"(,"app_id":"w","name":")" + name + "\"") +
-           "}";
+    return R"({"change":")" + change + R"(","container":)" +
+           view(id, id * 10, R"(,"app_id":"w","name":")" + name + "\"") + "}";
 }
 
 TEST(SwayWindowEvents, FocusTitleAndCloseFollowTheFocusedWindow) {
