@@ -16,6 +16,10 @@ namespace {
 
 enum class Adapter { SwayIpc, ForeignToplevel };
 
+void PrintTo(Adapter adapter, std::ostream* out) {
+    *out << (adapter == Adapter::SwayIpc ? "sway IPC" : "foreign-toplevel");
+}
+
 // The node of sway's tree that shows the program with `appId`; empty when there is none.
 QJsonObject nodeOf(const QJsonObject& node, const QString& appId) {
     if (node.value("app_id").toString() == appId) {
@@ -75,8 +79,8 @@ protected:
 
 TEST_P(SwayAdaptersTest, TheFocusedProgramIsFollowedFromOneToTheOther) {
     for (int round = 0; round < 2; ++round) {
-        for (const auto& [appId, title, terminal] :
-             {std::tuple{"alphaterm", "Alpha window", m_alpha.get()}, std::tuple{"betaterm", "Beta window", m_beta.get()}}) {
+        for (const auto& [appId, title, terminal] : {std::tuple{"alphaterm", "Alpha window", m_alpha.get()},
+                                                     std::tuple{"betaterm", "Beta window", m_beta.get()}}) {
             SCOPED_TRACE(appId);
             const std::optional<ForegroundWindow> focused = focus(appId);
             ASSERT_TRUE(focused);
@@ -123,7 +127,8 @@ TEST_P(SwayAdaptersTest, TheWindowKeysLeaveSwaysTiledWindowAsItIs) {
     m_ports.windowCommands->SendSysCommand(commanded->window, SC_MINIMIZE);
     ASSERT_TRUE(focus("betaterm")) << "the adapter still follows the focus";
     EXPECT_EQ(m_ports.foreground->unavailableReason(), std::nullopt);
-    const QJsonObject alpha = nodeOf(QJsonDocument::fromJson(QByteArray::fromStdString(m_sway.tree())).object(), "alphaterm");
+    const QJsonObject alpha =
+        nodeOf(QJsonDocument::fromJson(QByteArray::fromStdString(m_sway.tree())).object(), "alphaterm");
     ASSERT_FALSE(alpha.isEmpty()) << "the window is still there";
     EXPECT_EQ(alpha.value("fullscreen_mode").toInt(), 0);
     EXPECT_TRUE(alpha.value("visible").toBool()) << "not hidden away";

@@ -4,12 +4,13 @@
 
 #include <QStandardPaths>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace vexa::test {
 
@@ -89,8 +90,8 @@ std::string SwayServer::start(bool xwayland) {
     m_sway.setStandardOutputFile(QString::fromStdString(m_folder + "/sway.log"));
     m_sway.setStandardErrorFile(QString::fromStdString(m_folder + "/sway.log"));
     m_sway.start(QString::fromStdString(program("setpriv")),
-                 {"--reuid=" + QString(UNPRIVILEGED_USER), "--regid=" + QString::number(user->pw_gid),
-                  "--clear-groups", QString::fromStdString(program("sway")), "-c", QString::fromStdString(config)});
+                 {"--reuid=" + QString(UNPRIVILEGED_USER), "--regid=" + QString::number(user->pw_gid), "--clear-groups",
+                  QString::fromStdString(program("sway")), "-c", QString::fromStdString(config)});
     if (!m_sway.waitForStarted()) {
         return "sway did not start";
     }
@@ -135,9 +136,9 @@ std::unique_ptr<QProcess> SwayServer::startTerminal(const std::string& name, con
     terminal->setProcessEnvironment(environment);
     terminal->setStandardOutputFile(QProcess::nullDevice());
     terminal->setStandardErrorFile(QString::fromStdString(m_folder + "/" + name + ".log"));
-    terminal->start(QString::fromStdString(copy.string()), {"--app-id=" + QString::fromStdString(name),
-                                                            "--title=" + QString::fromStdString(title), "sleep",
-                                                            "120"});
+    terminal->start(
+        QString::fromStdString(copy.string()),
+        {"--app-id=" + QString::fromStdString(name), "--title=" + QString::fromStdString(title), "sleep", "120"});
     terminal->waitForStarted();
     return terminal;
 }
