@@ -23,7 +23,8 @@ public:
 
     // Subscribes, then reads the tree: events that come before the tree's reply are older than it.
     std::string start() {
-        if (!request(I3_IPC_SUBSCRIBE, R"(["window"])")) {
+        const std::optional<I3IpcMessage> subscribed = request(I3_IPC_SUBSCRIBE, R"(["window"])");
+        if (!subscribed || !subscriptionAccepted(subscribed->payload)) {
             return "sway did not accept the subscription to window events";
         }
         if (!request(I3_IPC_GET_TREE, {})) {
@@ -39,26 +40,26 @@ public:
     }
 
 private:
-    bool request(std::uint32_t type, std::string_view payload) {
+    // The reply to a request; the events that come before it are taken in order.
+    std::optional<I3IpcMessage> request(std::uint32_t type, std::string_view payload) {
         if (!m_stream.writeAll(encodeI3IpcMessage(type, payload), REPLY_TIMEOUT_MS)) {
-            return false;
+            return std::nullopt;
         }
         const QDeadlineTimer deadline(REPLY_TIMEOUT_MS);
         while (!deadline.hasExpired()) {
             while (std::optional<I3IpcMessage> message = m_reader.next()) {
-                if (message->type == type) {
-                    take(*message);
-                    return true;
-                }
                 take(*message);
+                if (message->type == type) {
+                    return message;
+                }
             }
             const std::optional<std::string> bytes = m_stream.readSome(static_cast<int>(deadline.remainingTime()));
             if (!bytes || m_reader.broken()) {
-                return false;
+                return std::nullopt;
             }
             m_reader.append(*bytes);
         }
-        return false;
+        return std::nullopt;
     }
 
     void take(const I3IpcMessage& message) {

@@ -104,6 +104,10 @@ std::optional<I3IpcMessage> I3IpcReader::next() {
     return message;
 }
 
+bool subscriptionAccepted(std::string_view reply) {
+    return objectOf(reply).value("success").toBool();
+}
+
 std::optional<ForegroundWindow> focusedWindowOfTree(std::string_view tree) {
     const std::optional<QJsonObject> focused = focusedNode(objectOf(tree), 0);
     if (!focused || !isWindow(*focused)) {

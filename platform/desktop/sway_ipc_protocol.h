@@ -45,6 +45,9 @@ private:
     bool m_broken = false;
 };
 
+// Whether sway's reply to a SUBSCRIBE says it took the subscription.
+bool subscriptionAccepted(std::string_view reply);
+
 // The focused window of a GET_TREE reply: its container id, process id, app id (the X class for XWayland
 // windows) and title. None when the focus is on a workspace or a container of other windows, or the
 // reply is not a tree.

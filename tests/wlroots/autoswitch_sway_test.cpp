@@ -33,8 +33,8 @@ constexpr int AUTOSWITCH_PERIOD_MS = 2000;
 constexpr int SLACK_MS = 4000;
 
 struct Backend {
-    const char* setting;  // VEXA_DESKTOP
-    const char* chosen;   // what Lookout says serves the foreground window
+    const char* setting; // VEXA_DESKTOP
+    const char* chosen;  // what Lookout says serves the foreground window
 };
 
 void PrintTo(const Backend& backend, std::ostream* out) {
