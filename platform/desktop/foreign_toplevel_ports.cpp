@@ -6,6 +6,7 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -13,6 +14,7 @@ namespace vexa::platform {
 
 namespace {
 
+// The newest version this client knows; an older compositor's is taken as it offers it.
 constexpr std::uint32_t MANAGER_VERSION = 3;
 
 // One toplevel as the compositor last described it; its changes count from the next "done".
@@ -71,7 +73,7 @@ public:
             return "the Wayland display did not answer";
         }
         if (m_manager == nullptr) {
-            return "the compositor does not offer zwlr_foreign_toplevel_manager_v1 (version 3 needed)";
+            return "the compositor does not offer zwlr_foreign_toplevel_manager_v1";
         }
         if (wl_display_roundtrip(m_display) < 0) {
             return "the Wayland display did not list its windows";
@@ -121,9 +123,9 @@ private:
                        std::uint32_t version) {
         auto* self = static_cast<ForeignToplevels*>(data);
         if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
-            version >= MANAGER_VERSION && self->m_manager == nullptr) {
-            self->m_manager = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-                wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface, MANAGER_VERSION));
+            self->m_manager == nullptr) {
+            self->m_manager = static_cast<zwlr_foreign_toplevel_manager_v1*>(wl_registry_bind(
+                registry, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, MANAGER_VERSION)));
             zwlr_foreign_toplevel_manager_v1_add_listener(self->m_manager, &MANAGER_LISTENER, self);
         }
     }

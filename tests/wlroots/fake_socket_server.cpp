@@ -1,10 +1,11 @@
 #include "tests/wlroots/fake_socket_server.h"
 
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace vexa::test {
 

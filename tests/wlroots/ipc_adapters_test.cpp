@@ -57,9 +57,9 @@ TEST_F(SwayIpcAdapterTest, SubscribesReadsTheTreeAndFollowsEventsUntilSwayGoes) 
         // A focus change from before the tree was taken, which the tree supersedes.
         FakeSocketServer::writeAll(connection, swayFocusEvent(7));
         requests.push_back(FakeSocketServer::readFor(connection, PATIENCE_MS));
-        FakeSocketServer::writeAll(
-            connection, encodeI3IpcMessage(I3_IPC_GET_TREE, R"({"id":1,"type":"root","nodes":[)" +
-                                                                swayView(8, R"(,"focused":true)") + "]}"));
+        FakeSocketServer::writeAll(connection,
+                                   encodeI3IpcMessage(I3_IPC_GET_TREE, R"({"id":1,"type":"root","nodes":[)" +
+                                                                           swayView(8, R"(,"focused":true)") + "]}"));
         if (!waitForStage(stage, 1)) {
             return;
         }
@@ -177,8 +177,8 @@ private:
 };
 
 std::string hyprlandWindow(const char* address, int pid, const char* appClass, const char* title, bool fullscreen) {
-    return std::string(R"({"address":")") + address + R"(","pid":)" + std::to_string(pid) + R"(,"class":")" +
-           appClass + R"(","title":")" + title + R"(","fullscreen":)" + (fullscreen ? "true" : "false") + "}";
+    return std::string(R"({"address":")") + address + R"(","pid":)" + std::to_string(pid) + R"(,"class":")" + appClass +
+           R"(","title":")" + title + R"(","fullscreen":)" + (fullscreen ? "true" : "false") + "}";
 }
 
 class HyprlandIpcAdapterTest : public test::TempEnvironment {};
