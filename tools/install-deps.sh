@@ -15,7 +15,7 @@ python3
 desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian trayer
 qemu-system-x86 linux-image-amd64 busybox-static
 libwayland-dev libwayland-bin
-sway foot
+sway foot xwayland x11-xserver-utils
 "
 
 missing=""

@@ -42,17 +42,17 @@ void setFullscreen(wl_client*, wl_resource* handle, wl_resource*) {
     dataOf(handle).compositor->record(dataOf(handle), "set_fullscreen");
 }
 
-const struct zwlr_foreign_toplevel_handle_v1_interface HANDLE_REQUESTS{
+const struct zwlr_foreign_toplevel_handle_v1_interface HANDLE_REQUESTS {
     &recorded<SET_MAXIMIZED>, &recorded<UNSET_MAXIMIZED>, &recorded<SET_MINIMIZED>, &recorded<UNSET_MINIMIZED>,
-    &activate,                &recorded<CLOSE>,           &setRectangle,           &destroyHandle,
-    &setFullscreen,           &recorded<UNSET_FULLSCREEN>};
+        &activate, &recorded<CLOSE>, &setRectangle, &destroyHandle, &setFullscreen, &recorded<UNSET_FULLSCREEN>
+};
 
 void stopManager(wl_client*, wl_resource* manager) {
     zwlr_foreign_toplevel_manager_v1_send_finished(manager);
     wl_resource_destroy(manager);
 }
 
-const struct zwlr_foreign_toplevel_manager_v1_interface MANAGER_REQUESTS{&stopManager};
+const struct zwlr_foreign_toplevel_manager_v1_interface MANAGER_REQUESTS { &stopManager };
 
 void handleGone(wl_resource* handle) {
     dataOf(handle).compositor->forgetHandle(handle);
@@ -85,8 +85,8 @@ FakeToplevelCompositor::FakeToplevelCompositor(unsigned managerVersion) {
         m_socketName = name;
     }
     if (managerVersion > 0) {
-        wl_global_create(m_display, &zwlr_foreign_toplevel_manager_v1_interface, static_cast<int>(managerVersion),
-                         this, &vexa::test::bindManager);
+        wl_global_create(m_display, &zwlr_foreign_toplevel_manager_v1_interface, static_cast<int>(managerVersion), this,
+                         &vexa::test::bindManager);
     }
     m_thread = std::thread([this] { serve(); });
 }
@@ -147,8 +147,9 @@ void FakeToplevelCompositor::bindManager(wl_client* client, unsigned version, un
 }
 
 wl_resource* FakeToplevelCompositor::makeHandle(wl_resource* manager, int toplevel) {
-    wl_resource* handle = wl_resource_create(wl_resource_get_client(manager), &zwlr_foreign_toplevel_handle_v1_interface,
-                                             wl_resource_get_version(manager), 0);
+    wl_resource* handle =
+        wl_resource_create(wl_resource_get_client(manager), &zwlr_foreign_toplevel_handle_v1_interface,
+                           wl_resource_get_version(manager), 0);
     m_handleData.push_back({this, toplevel});
     wl_resource_set_implementation(handle, &HANDLE_REQUESTS, &m_handleData.back(), &handleGone);
     m_toplevels[static_cast<std::size_t>(toplevel)].handles.push_back(handle);

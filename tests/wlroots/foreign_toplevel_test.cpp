@@ -71,8 +71,8 @@ TEST_F(ForeignToplevelTest, TheWindowKeysAskTheCompositorToMaximiseOrMinimiseThe
     ports.windowCommands->SendSysCommand(before->window, SC_MAXIMIZE);
     const std::vector<std::string> expected{"set_maximized " + std::to_string(second),
                                             "set_minimized " + std::to_string(second)};
-    EXPECT_TRUE(test::eventually([&] { return compositor.requests() == expected; })) << "no request for the window "
-                                                                                    << first << " no longer in front";
+    EXPECT_TRUE(test::eventually([&] { return compositor.requests() == expected; }))
+        << "no request for the window " << first << " no longer in front";
 }
 
 TEST_F(ForeignToplevelTest, ADisplayWithoutTheManagerOrNoDisplayIsRefusedAtStart) {

@@ -2,6 +2,9 @@
 
 #include "tests/support/eventually.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -34,10 +37,26 @@ std::string socketIn(const std::string& folder, const std::string& prefix) {
     return {};
 }
 
+std::optional<QRect> rectOfNamed(const QJsonObject& node, const QString& name) {
+    if (node.value("name").toString() == name && node.value("type").toString().endsWith("con")) {
+        const QJsonObject rect = node.value("rect").toObject();
+        return QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                     rect.value("height").toInt());
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue& child : node.value(children).toArray()) {
+            if (auto found = rectOfNamed(child.toObject(), name)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string SwayServer::missing() {
-    for (const char* name : {"sway", "swaymsg", "setpriv", "foot"}) {
+    for (const char* name : {"sway", "swaymsg", "setpriv", "foot", "Xwayland", "xhost"}) {
         if (program(name).empty()) {
             return std::string(name) + " is not installed";
         }
@@ -71,7 +90,7 @@ std::string SwayServer::start(bool xwayland) {
     m_folder = folderTemplate;
     const std::string config = m_folder + "/config";
     std::ofstream(config) << (xwayland ? "xwayland force\n" : "xwayland disable\n")
-                          << "output HEADLESS-1 resolution 1024x768\n";
+                          << "output HEADLESS-1 resolution 1280x1024\n";
     if (::chown(m_folder.c_str(), user->pw_uid, user->pw_gid) != 0 ||
         ::chown(config.c_str(), user->pw_uid, user->pw_gid) != 0 || ::chmod(m_folder.c_str(), 0700) != 0) {
         return "cannot give sway's runtime folder to nobody";
@@ -116,6 +135,35 @@ std::string SwayServer::message(const QStringList& arguments) const {
                   QStringList{"-s", QString::fromStdString(m_ipcSocket)} + arguments);
     swaymsg.waitForFinished(10000);
     return swaymsg.exitCode() == 0 ? swaymsg.readAllStandardOutput().toStdString() : std::string();
+}
+
+std::string SwayServer::openXWayland() const {
+    // As a script, since sway would split a command line at its semicolons.
+    const std::string named = m_folder + "/x-display";
+    const std::string script = m_folder + "/open-x";
+    std::ofstream(script) << "for try in $(seq 200); do xhost +SI:localuser:root && break; sleep 0.1; done\n"
+                          << "printf %s \"$DISPLAY\" > " << named << "\n";
+    message({"exec", QString::fromStdString("sh " + script)});
+    std::string display;
+    eventually(
+        [&] {
+            std::ifstream(named) >> display;
+            return !display.empty();
+        },
+        {std::chrono::seconds(20), std::chrono::milliseconds(50)});
+    return display;
+}
+
+std::optional<QRect> SwayServer::placeOf(const std::string& title) const {
+    std::optional<QRect> place;
+    eventually(
+        [&] {
+            place = rectOfNamed(QJsonDocument::fromJson(QByteArray::fromStdString(tree())).object(),
+                                QString::fromStdString(title));
+            return place.has_value();
+        },
+        {std::chrono::seconds(60), std::chrono::milliseconds(50)});
+    return place;
 }
 
 bool SwayServer::waitForAppId(const std::string& appId) const {
