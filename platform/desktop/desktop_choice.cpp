@@ -79,7 +79,7 @@ PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, cons
     PortChoice choice =
         served ? withCompositor(port, session, setting, x11Built, compositor) : automatic(port, session, x11Built);
     if (!setting.empty() && !namesWlrootsAdapter(setting)) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11 or none";
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, none, wlroots, sway or hyprland";
     }
     return choice;
 }

@@ -45,7 +45,7 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
         {"forced x11 in a build without it", X11_SESSION, "x11", false, DesktopBackend::None,
          "none (VEXA_DESKTOP asks for x11, built without it)"},
         {"an unknown setting chooses as if empty and says so", X11_SESSION, "gnome", true, DesktopBackend::X11,
-         "X11 on display :0; VEXA_DESKTOP \"gnome\" is not x11 or none"},
+         "X11 on display :0; VEXA_DESKTOP \"gnome\" is not x11, none, wlroots, sway or hyprland"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,10 +6,9 @@
 
 #include <QProcess>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -66,7 +65,8 @@ protected:
         return test::eventually(
             [&] {
                 const std::vector<test::ShownWindow> shown = m_desktop->stack();
-                return std::ranges::any_of(shown, [&](const test::ShownWindow& window) { return window.rect == place; });
+                return std::ranges::any_of(shown,
+                                           [&](const test::ShownWindow& window) { return window.rect == place; });
             },
             STARTING);
     }
