@@ -11,8 +11,9 @@ namespace {
 
 constexpr int REPLY_TIMEOUT_MS = 2000;
 
-// One connection subscribed to window events keeps the window that has the focus; sway reports every
-// focus change, title change and closing, so nothing is asked while Lookout runs.
+// One connection subscribed to window and workspace events keeps the window that has the focus; sway
+// reports every focus change, title change and closing, and the focus moving to an empty workspace, so
+// nothing is asked while Lookout runs.
 class SwayIpcConnection {
 public:
     explicit SwayIpcConnection(UnixStream stream)
@@ -23,7 +24,7 @@ public:
 
     // Subscribes, then reads the tree: events that come before the tree's reply are older than it.
     std::string start() {
-        const std::optional<I3IpcMessage> subscribed = request(I3_IPC_SUBSCRIBE, R"(["window"])");
+        const std::optional<I3IpcMessage> subscribed = request(I3_IPC_SUBSCRIBE, R"(["window","workspace"])");
         if (!subscribed || !subscriptionAccepted(subscribed->payload)) {
             return "sway did not accept the subscription to window events";
         }
@@ -65,6 +66,8 @@ private:
     void take(const I3IpcMessage& message) {
         if (message.type == I3_IPC_WINDOW_EVENT) {
             m_focused = afterWindowEvent(m_focused, windowEventEffect(message.payload));
+        } else if (message.type == I3_IPC_WORKSPACE_EVENT) {
+            m_focused = afterWindowEvent(m_focused, workspaceEventEffect(message.payload));
         } else if (message.type == I3_IPC_GET_TREE) {
             m_focused = focusedWindowOfTree(message.payload);
         }

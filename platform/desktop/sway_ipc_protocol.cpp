@@ -136,6 +136,18 @@ WindowEventEffect windowEventEffect(std::string_view event) {
     return {};
 }
 
+WindowEventEffect workspaceEventEffect(std::string_view event) {
+    const QJsonObject object = objectOf(event);
+    if (object.value("change").toString() != "focus") {
+        return {};
+    }
+    const std::optional<QJsonObject> focused = focusedNode(object.value("current").toObject(), 0);
+    if (focused && isWindow(*focused)) {
+        return {WindowEventEffect::Kind::Focus, windowOf(*focused)};
+    }
+    return {WindowEventEffect::Kind::NoneFocused, {}};
+}
+
 std::optional<ForegroundWindow> afterWindowEvent(std::optional<ForegroundWindow> focused,
                                                  const WindowEventEffect& effect) {
     const bool aboutFocused = focused && focused->window == effect.window.window;
@@ -146,6 +158,8 @@ std::optional<ForegroundWindow> afterWindowEvent(std::optional<ForegroundWindow>
         return aboutFocused ? effect.window : focused;
     case WindowEventEffect::Kind::Close:
         return aboutFocused ? std::nullopt : focused;
+    case WindowEventEffect::Kind::NoneFocused:
+        return std::nullopt;
     case WindowEventEffect::Kind::Nothing:
         break;
     }

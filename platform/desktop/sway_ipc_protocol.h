@@ -17,6 +17,7 @@ namespace vexa::platform {
 inline constexpr std::uint32_t I3_IPC_COMMAND = 0;
 inline constexpr std::uint32_t I3_IPC_SUBSCRIBE = 2;
 inline constexpr std::uint32_t I3_IPC_GET_TREE = 4;
+inline constexpr std::uint32_t I3_IPC_WORKSPACE_EVENT = 0x80000000;
 inline constexpr std::uint32_t I3_IPC_WINDOW_EVENT = 0x80000003;
 
 // A tree of a few hundred windows is a few hundred kilobytes; a length past this is a broken stream.
@@ -53,13 +54,15 @@ bool subscriptionAccepted(std::string_view reply);
 // reply is not a tree.
 std::optional<ForegroundWindow> focusedWindowOfTree(std::string_view tree);
 
-// What a window event does to the focused window.
+// What a window or workspace event does to the focused window.
 struct WindowEventEffect {
-    enum class Kind { Nothing, Focus, Title, Close } kind = Kind::Nothing;
+    enum class Kind { Nothing, Focus, Title, Close, NoneFocused } kind = Kind::Nothing;
     ForegroundWindow window{};
 };
 
 WindowEventEffect windowEventEffect(std::string_view event);
+// A workspace that takes the focus brings its focused window along, or none when it has no window.
+WindowEventEffect workspaceEventEffect(std::string_view event);
 
 // Applies an event to the window known to have the focus.
 std::optional<ForegroundWindow> afterWindowEvent(std::optional<ForegroundWindow> focused,

@@ -72,7 +72,7 @@ TEST_F(SwayIpcAdapterTest, SubscribesReadsTheTreeAndFollowsEventsUntilSwayGoes) 
 
     CompositorPorts ports = createSwayIpcPorts(socketPath());
     ASSERT_TRUE(ports.foreground) << ports.failure;
-    EXPECT_EQ(requests, (std::vector<std::string>{encodeI3IpcMessage(I3_IPC_SUBSCRIBE, R"(["window"])"),
+    EXPECT_EQ(requests, (std::vector<std::string>{encodeI3IpcMessage(I3_IPC_SUBSCRIBE, R"(["window","workspace"])"),
                                                   encodeI3IpcMessage(I3_IPC_GET_TREE, "")}));
     std::optional<ForegroundWindow> focused = ports.foreground->foregroundWindow();
     ASSERT_TRUE(focused);

@@ -111,6 +111,20 @@ TEST_P(SwayAdaptersTest, AClosedWindowIsNoLongerInFront) {
     }));
 }
 
+TEST_P(SwayAdaptersTest, AnEmptyWorkspaceLeavesNoWindowInFront) {
+    ASSERT_TRUE(focus("alphaterm"));
+    m_sway.message({"workspace", "2"});
+    EXPECT_TRUE(test::eventually([&] {
+        QCoreApplication::processEvents();
+        return !m_ports.foreground->foregroundWindow();
+    }));
+    m_sway.message({"workspace", "1"});
+    EXPECT_TRUE(test::eventually([&] {
+        QCoreApplication::processEvents();
+        return m_ports.foreground->foregroundWindow().has_value();
+    }));
+}
+
 // sway has no maximised or minimised state: the IPC adapter says the window allows neither, and the
 // foreign-toplevel requests, which sway ignores, leave the window tiled and the connection sound.
 TEST_P(SwayAdaptersTest, TheWindowKeysLeaveSwaysTiledWindowAsItIs) {

@@ -133,6 +133,32 @@ std::string windowEvent(const std::string& change, int id, const std::string& na
            view(id, id * 10, R"(,"app_id":"w","name":")" + name + "\"") + "}";
 }
 
+TEST(SwayWorkspaceEvents, AWorkspaceTakingTheFocusBringsItsWindowOrNone) {
+    const ForegroundWindow first{1, 10, "w", "one"};
+    const struct {
+        const char* name;
+        std::string event;
+        std::optional<ForegroundWindow> after;
+    } cases[] = {
+        {"an empty workspace", R"({"change":"focus","current":)" + workspace("", "", true) + "}", std::nullopt},
+        {"a workspace with its focused window",
+         R"({"change":"focus","current":)" +
+             workspace(view(2, 20, R"(,"focused":true,"app_id":"w","name":"two")"), "") + "}",
+         ForegroundWindow{2, 20, "w", "two"}},
+        {"a workspace renamed", R"({"change":"rename","current":)" + workspace("", "", true) + "}", first},
+        {"not an event", "{", first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ForegroundWindow> after = afterWindowEvent(first, workspaceEventEffect(c.event));
+        ASSERT_EQ(after.has_value(), c.after.has_value());
+        if (after) {
+            EXPECT_EQ(after->window, c.after->window);
+            EXPECT_EQ(after->title, c.after->title);
+        }
+    }
+}
+
 TEST(SwayWindowEvents, FocusTitleAndCloseFollowTheFocusedWindow) {
     const ForegroundWindow first{1, 10, "w", "one"};
     const struct {
