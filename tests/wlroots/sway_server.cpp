@@ -184,9 +184,10 @@ std::unique_ptr<QProcess> SwayServer::startTerminal(const std::string& name, con
     terminal->setProcessEnvironment(environment);
     terminal->setStandardOutputFile(QProcess::nullDevice());
     terminal->setStandardErrorFile(QString::fromStdString(m_folder + "/" + name + ".log"));
-    terminal->start(
-        QString::fromStdString(copy.string()),
-        {"--app-id=" + QString::fromStdString(name), "--title=" + QString::fromStdString(title), "sleep", "120"});
+    // One rendering thread: the terminal is only looked at, and the tests run beside others.
+    terminal->start(QString::fromStdString(copy.string()),
+                    {"--override=main.workers=1", "--app-id=" + QString::fromStdString(name),
+                     "--title=" + QString::fromStdString(title), "sleep", "120"});
     terminal->waitForStarted();
     return terminal;
 }
