@@ -1,17 +1,16 @@
 #include "driver/driver_server.h"
 
 #include "driver/driver_commands.h"
+#include "driver/driver_sockets.h"
 #include "platform/device/device.h"
 #include "platform/device/device_wire.h"
 #include "platform/realtime/realtime_kit.h"
-#include "platform/runtime/this_user.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,33 +33,6 @@ constexpr const char* DRIVER_LOCK = "vexa-driver";
 // How long an ending driver waits for its opener to read the last words (the releases of held keys): an
 // opener that has stopped reading must not hold up the end.
 constexpr auto LAST_WORDS_LIMIT = std::chrono::seconds(1);
-
-bool peerIsSameUser(int fd) {
-    ucred credentials{};
-    socklen_t length = sizeof(credentials);
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && platform::isThisUser(credentials.uid);
-}
-
-sockaddr_un socketAddress(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    return address;
-}
-
-platform::OwnedFd listenAt(const std::filesystem::path& path, int type, std::string& error) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    platform::OwnedFd fd(socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const sockaddr_un address = socketAddress(path);
-    if (!fd.valid() || path.native().size() >= sizeof(address.sun_path) ||
-        bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(fd.get(), 16) != 0) {
-        error = "cannot listen at " + path.string() + ": " + std::strerror(errno);
-        return {};
-    }
-    return fd;
-}
 
 bool sendReply(int fd, bool ok, const std::vector<std::uint8_t>& output) {
     const platform::wire::ReplyHeader header{platform::wire::REPLY_MAGIC,
@@ -176,8 +148,8 @@ int DriverServer::run() {
 }
 
 void DriverServer::deliverLastWords() {
-    if (m_part != nullptr) {
-        m_part->end();
+    for (ServedPart* part : m_parts) {
+        part->end();
     }
     m_core.letGoOfAll();
     const auto deadline = std::chrono::steady_clock::now() + LAST_WORDS_LIMIT;
@@ -196,15 +168,23 @@ void DriverServer::deliverLastWords() {
     }
 }
 
+bool DriverServer::partAskedForEnd() const {
+    return std::ranges::any_of(m_parts, [](const ServedPart* part) { return part->endRequested(); });
+}
+
 int DriverServer::serve() {
-    while (m_part == nullptr || !m_part->endRequested()) {
+    while (!partAskedForEnd()) {
         std::vector<pollfd> entries = {{m_signals.get(), POLLIN, 0},
                                        {m_deviceListener.get(), POLLIN, 0},
                                        {m_controlListener.get(), POLLIN, 0},
                                        {m_device.get(), POLLIN, 0}};
         const std::size_t partEntries = entries.size();
-        for (int fd : m_part != nullptr ? m_part->descriptors() : std::vector<int>{}) {
-            entries.push_back({fd, POLLIN, 0});
+        std::vector<ServedPart*> owners;
+        for (ServedPart* part : m_parts) {
+            for (int fd : part->descriptors()) {
+                entries.push_back({fd, POLLIN, 0});
+                owners.push_back(part);
+            }
         }
         const std::size_t clientEntries = entries.size();
         for (const auto& [fd, client] : m_controlClients) {
@@ -222,7 +202,7 @@ int DriverServer::serve() {
         // The keyboard first: a key waits for nothing else.
         for (std::size_t i = partEntries; i < clientEntries; ++i) {
             if (entries[i].revents != 0) {
-                m_part->serve(entries[i].fd);
+                owners[i - partEntries]->serve(entries[i].fd);
             }
         }
         if (entries[3].revents != 0) {

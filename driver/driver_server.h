@@ -43,8 +43,9 @@ public:
     // connect at once. False with a message when another driver holds the lock: the sockets are its.
     bool start(std::string& error);
 
-    // The loop serves `part` too, until the part asks for the end.
-    void serveAlso(ServedPart& part) { m_part = &part; }
+    // The loop serves `part` too, until a part asks for the end. Parts are served and ended in the order
+    // they were given.
+    void serveAlso(ServedPart& part) { m_parts.push_back(&part); }
 
     // Serves until SIGINT or SIGTERM, or the part's end; 0 then. On its way out every key still down is
     // let go and the opener of the device gets the releases before the server stops answering.
@@ -57,6 +58,7 @@ private:
     };
 
     int serve();
+    bool partAskedForEnd() const;
     void deliverLastWords();
     void acceptDevice();
     void acceptControl();
@@ -66,7 +68,7 @@ private:
     void closeDevice();
 
     DriverCore& m_core;
-    ServedPart* m_part = nullptr;
+    std::vector<ServedPart*> m_parts;
     // Before the descriptors, so that it is let go after them: the sockets go while it is still held.
     std::unique_ptr<platform::NamedMutex> m_lock;
     platform::OwnedFd m_signals;

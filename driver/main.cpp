@@ -6,6 +6,7 @@
 #include "driver/driver_core.h"
 #include "driver/driver_server.h"
 #include "driver/driver_settings.h"
+#include "driver/key_capture_server.h"
 #include "driver/keyboard_commands.h"
 #include "driver/real_keyboard.h"
 #include "platform/keyboard/keyboard_list.h"
@@ -65,6 +66,8 @@ int serve(std::optional<std::string_view> keyboardArgument) {
         return server.run();
     }
     const std::unique_ptr<platform::KeyboardProvider> keyboards = platform::createEvdevKeyboardProvider();
+    // Before the keyboard, so that it outlives the keyboard's end, when its watchers are sent away.
+    driver::KeyCaptureServer capture;
     // The store is opened anew for each keyboard taken: it may have been made since the driver started.
     driver::RealKeyboard keyboard(
         core, *keyboards, *choice, [] { return driver::storedLanguage(*userStore()); }, say);
@@ -73,6 +76,9 @@ int serve(std::optional<std::string_view> keyboardArgument) {
         return held != nullptr ? held->name : std::string(SIMULATED_KEYBOARD_NAME);
     });
     server.serveAlso(keyboard);
+    if (!capture.offer(keyboard, server, error)) {
+        say(error + "; the key dialogs capture without the driver");
+    }
     say(keyboard.take() ? "serving StandardVexa with the keyboard taken"
                         : "serving StandardVexa with the simulated keyboard until the keyboard " + choice->describe() +
                               " can be taken");

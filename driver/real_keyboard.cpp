@@ -60,6 +60,8 @@ void RealKeyboard::grabWhenIdle() {
     if (!m_taken->grabbed) {
         say("another program holds the keyboard " + describe(m_taken->keyboard) + " for itself");
         m_taken.reset();
+    } else if (m_watcher != nullptr) {
+        m_watcher->keyboardGrabbed();
     }
 }
 
@@ -88,8 +90,13 @@ void RealKeyboard::readKeyboard() {
     if (!m_taken->grabbed) {
         // What came before the grab went to the system straight from the keyboard.
         grabWhenIdle();
-    } else if (!m_taken->relay.relay(m_events)) {
-        say("the virtual keyboard did not take every event");
+    } else {
+        if (m_watcher != nullptr) {
+            m_watcher->keysRead(m_events);
+        }
+        if (!m_taken->relay.relay(m_events)) {
+            say("the virtual keyboard did not take every event");
+        }
     }
     if (m_taken && m_taken->relay.panicChordHeld()) {
         m_log("Backspace, Escape and Enter held together: the keyboard is given back and the driver ends");
@@ -123,6 +130,9 @@ void RealKeyboard::letGo() {
     m_taken->relay.letGoOfAll();
     m_taken->attachment.source->ungrab();
     m_taken.reset();
+    if (m_watcher != nullptr) {
+        m_watcher->keyboardLetGo();
+    }
 }
 
 } // namespace vexa::driver

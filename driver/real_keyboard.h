@@ -15,10 +15,23 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vexa::driver {
+
+// Sees the events of the keyboard taken, as they are read and before they are relayed; it takes nothing
+// away from them.
+class KeyWatcher {
+public:
+    virtual ~KeyWatcher() = default;
+    // The keyboard is taken and grabbed: its keys reach the driver alone from now on.
+    virtual void keyboardGrabbed() = 0;
+    virtual void keysRead(std::span<const input_event> events) = 0;
+    // The keyboard was let go (unplugged, given back, the driver's end): its keys stop.
+    virtual void keyboardLetGo() = 0;
+};
 
 class RealKeyboard final : public ServedPart {
 public:
@@ -38,6 +51,8 @@ public:
     bool take();
     // The keyboard taken, if any.
     const platform::KeyboardInfo* holding() const { return m_taken ? &m_taken->keyboard : nullptr; }
+    // The events of every keyboard taken from now on are shown to `watcher` too.
+    void watchKeys(KeyWatcher& watcher) { m_watcher = &watcher; }
 
     std::vector<int> descriptors() const override;
     void serve(int descriptor) override;
@@ -67,6 +82,7 @@ private:
     LanguageSource m_language;
     LogSink m_log;
     std::unique_ptr<Taken> m_taken;
+    KeyWatcher* m_watcher = nullptr;
     std::set<std::string> m_said; // reasons given since the last keyboard was taken
     std::vector<input_event> m_events;
     bool m_ended = false;

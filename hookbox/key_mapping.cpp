@@ -26,4 +26,8 @@ std::optional<std::uint8_t> virtualKeyOfXKey(std::uint32_t keysym, std::uint32_t
     return platform::virtualKeyOfLinuxKey(static_cast<std::uint16_t>(keycode - X_KEYCODE_OFFSET));
 }
 
+std::optional<std::uint8_t> virtualKeyOfLinuxKey(const platform::KeyLayout& layout, std::uint16_t linuxKey) {
+    return virtualKeyOfXKey(layout.keysym(linuxKey), linuxKey + X_KEYCODE_OFFSET);
+}
+
 } // namespace vexa::hookbox

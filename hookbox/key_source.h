@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the hook's keys come from: the X server's raw key events when the program runs on an X display,
-// else the key events of the capturing window itself.
+// Where the hook's keys come from: in a Wayland session the driver's key stream where the driver has taken
+// a keyboard; else the X server's raw key events when the program runs on an X display; else the key
+// events of the capturing window itself.
 
 #include <QWidget>
 

@@ -22,8 +22,31 @@ PortChoice x11Backend(WindowPort port, const DesktopSession& session) {
     return {DesktopBackend::X11, portName(port) + ": " + where, {}};
 }
 
-PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Built) {
-    if (!x11Built) {
+PortChoice gnomeShellBackend(WindowPort port) {
+    return {DesktopBackend::GnomeShell, portName(port) + ": GNOME Shell extension on the session bus", {}};
+}
+
+bool gnomeShellServes(WindowPort port) {
+    return port != WindowPort::HotKeys;
+}
+
+PortChoice wlrootsBackend(WindowPort port, const AvailableBackends& available) {
+    return {DesktopBackend::Wlroots, portName(port) + ": " + available.wlroots, {}};
+}
+
+// Like the GNOME Shell extension, the wlroots adapters serve all but the hot keys.
+bool wlrootsServes(WindowPort port) {
+    return gnomeShellServes(port);
+}
+
+PortChoice automatic(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (session.compositor == Compositor::Gnome && available.gnomeShell && gnomeShellServes(port)) {
+        return gnomeShellBackend(port);
+    }
+    if (!available.wlroots.empty() && wlrootsServes(port)) {
+        return wlrootsBackend(port, available);
+    }
+    if (!available.x11) {
         return noBackend(port, "built without X11");
     }
     if (session.kind == SessionKind::Wayland && session.xDisplay.empty()) {
@@ -33,24 +56,25 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Bui
     return x11Backend(port, session);
 }
 
-// The compositor's adapter where it answered; where it did not, what serves instead says why it did not.
-PortChoice withCompositor(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built,
-                          const CompositorAnswer& compositor) {
-    if (!compositor.served.empty()) {
-        return {DesktopBackend::Wlroots, portName(port) + ": " + compositor.served, {}};
+PortChoice forcedGnomeShell(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (!gnomeShellServes(port)) {
+        return automatic(port, session, {available.x11, false, {}});
     }
-    if (namesWlrootsAdapter(setting)) {
-        return noBackend(port, "VEXA_DESKTOP is " + setting + ", but " + compositor.failure);
+    if (!available.gnomeShell) {
+        return noBackend(port, "VEXA_DESKTOP asks for gnome, its Shell extension does not answer");
     }
-    if (compositor.failure.empty()) {
-        return automatic(port, session, x11Built);
+    return gnomeShellBackend(port);
+}
+
+PortChoice forcedWlroots(WindowPort port, const DesktopSession& session, const std::string& setting,
+                         const AvailableBackends& available) {
+    if (!wlrootsServes(port)) {
+        return automatic(port, session, {available.x11, false, {}});
     }
-    if (!x11Built || session.xDisplay.empty()) {
-        return noBackend(port, compositor.failure);
+    if (available.wlroots.empty()) {
+        return noBackend(port, "VEXA_DESKTOP asks for " + setting + ", its adapter does not answer");
     }
-    PortChoice choice = x11Backend(port, session);
-    choice.statement += " (" + compositor.failure + ")";
-    return choice;
+    return wlrootsBackend(port, available);
 }
 
 } // namespace
@@ -67,19 +91,31 @@ std::string portName(WindowPort port) {
     return {};
 }
 
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built,
-                            const CompositorAnswer& compositor) {
+bool wantsGnomeShell(const DesktopSession& session, const std::string& setting) {
+    if (setting == "x11" || setting == "none") {
+        return false;
+    }
+    return setting == "gnome" || session.compositor == Compositor::Gnome;
+}
+
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
+                            const AvailableBackends& available) {
     if (setting == "none") {
         return noBackend(port, "VEXA_DESKTOP is none");
     }
     if (setting == "x11") {
-        return x11Built ? x11Backend(port, session) : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
+        return available.x11 ? x11Backend(port, session)
+                             : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
     }
-    const bool served = port != WindowPort::HotKeys;
-    PortChoice choice =
-        served ? withCompositor(port, session, setting, x11Built, compositor) : automatic(port, session, x11Built);
-    if (!setting.empty() && !namesWlrootsAdapter(setting)) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, none, wlroots, sway or hyprland";
+    if (setting == "gnome") {
+        return forcedGnomeShell(port, session, available);
+    }
+    if (namesWlrootsAdapter(setting)) {
+        return forcedWlroots(port, session, setting, available);
+    }
+    PortChoice choice = automatic(port, session, available);
+    if (!setting.empty()) {
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome, wlroots, sway, hyprland or none";
     }
     return choice;
 }

@@ -51,18 +51,39 @@ private:
     DesktopPorts m_ports;
 };
 
+// The backends found for this session, from which each port takes the one chosen for it.
+struct FoundBackends {
+    WindowPorts x11;
+    WindowPorts gnomeShell;
+    WindowPorts wlroots;
+};
+
 template <typename Port>
-std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x11, std::unique_ptr<Port>& compositor,
+std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port> WindowPorts::*port, FoundBackends& found,
                              std::unique_ptr<Port> absent) {
     switch (choice.backend) {
     case DesktopBackend::X11:
-        return std::move(x11);
+        return std::move(found.x11.*port);
+    case DesktopBackend::GnomeShell:
+        return std::move(found.gnomeShell.*port);
     case DesktopBackend::Wlroots:
-        return std::move(compositor);
+        return std::move(found.wlroots.*port);
     case DesktopBackend::None:
         break;
     }
     return absent;
+}
+
+// An adapter that cannot raise windows leaves that to the backend the session would have had without it.
+std::unique_ptr<WindowCommands> chosenCommands(const PortChoice& choice, const PortChoice& withoutAdapter,
+                                               FoundBackends& found) {
+    std::unique_ptr<WindowCommands> commands =
+        chosen(choice, &WindowPorts::windowCommands, found, createAbsentWindowCommands());
+    if (choice.backend != DesktopBackend::GnomeShell && choice.backend != DesktopBackend::Wlroots) {
+        return commands;
+    }
+    return raisingThrough(std::move(commands),
+                          chosen(withoutAdapter, &WindowPorts::windowCommands, found, createAbsentWindowCommands()));
 }
 
 std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
@@ -77,21 +98,36 @@ std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
 } // namespace
 
 DesktopChoice createDesktop(const DesktopSession& session, const std::string& setting) {
-    WindowPorts x11 = createX11WindowPorts();
-    const bool x11Built = x11.foreground != nullptr;
+    FoundBackends found{createX11WindowPorts(), {}, {}};
+    AvailableBackends available{found.x11.foreground != nullptr, false, {}};
+    std::string adapterMissing;
+    if (wantsGnomeShell(session, setting)) {
+        FoundPorts gnomeShell = findGnomeShellPorts();
+        found.gnomeShell = std::move(gnomeShell.ports);
+        available.gnomeShell = found.gnomeShell.foreground != nullptr;
+        adapterMissing = std::move(gnomeShell.missing);
+    }
     CompositorPorts wlroots = createWlrootsPorts(session, setting);
-    const CompositorAnswer answer{wlroots.served, wlroots.failure};
-    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built, answer);
-    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
-    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built, answer);
+    found.wlroots = {std::move(wlroots.foreground), nullptr, std::move(wlroots.windowCommands)};
+    available.wlroots = wlroots.served;
+    if (!wlroots.failure.empty()) {
+        adapterMissing = "no wlroots adapter answers: " + wlroots.failure;
+    }
+    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, available);
+    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, available);
+    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, available);
+    const PortChoice commandsWithoutAdapter = chooseWindowPort(
+        WindowPort::WindowCommands, session, setting == "gnome" || namesWlrootsAdapter(setting) ? "" : setting,
+        AvailableBackends{available.x11, false, {}});
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
-    std::unique_ptr<HotKeys> noCompositorHotKeys;
-    DesktopPorts ports{
-        chosen(foreground, x11.foreground, wlroots.foreground, createAbsentForeground(foreground.reason)),
-        createProcProcesses(), chosen(hotKeys, x11.hotKeys, noCompositorHotKeys, createAbsentHotKeys(hotKeys.reason)),
-        chooseSession(statements),
-        chosen(commands, x11.windowCommands, wlroots.windowCommands, createAbsentWindowCommands())};
+    DesktopPorts ports{chosen(foreground, &WindowPorts::foreground, found, createAbsentForeground(foreground.reason)),
+                       createProcProcesses(),
+                       chosen(hotKeys, &WindowPorts::hotKeys, found, createAbsentHotKeys(hotKeys.reason)),
+                       chooseSession(statements), chosenCommands(commands, commandsWithoutAdapter, found)};
     statements.emplace_back("processes: /proc");
+    if (!adapterMissing.empty()) {
+        statements.push_back(std::move(adapterMissing));
+    }
     return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
 }
 

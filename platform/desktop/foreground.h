@@ -17,6 +17,8 @@ struct ForegroundWindow {
     // compositors that name no process; empty where it is not read, as on X11.
     std::string appId{};
     std::string title{}; // UTF-8; empty when the window has none
+
+    bool operator==(const ForegroundWindow&) const = default;
 };
 
 class Foreground {

@@ -21,6 +21,22 @@ struct WindowPorts {
 // build without X11 (window_ports_no_x11.cpp).
 WindowPorts createX11WindowPorts();
 
+// The ports of an adapter that is looked for at start, or why it was not found and what the user can do.
+struct FoundPorts {
+    WindowPorts ports; // empty when not found
+    std::string missing;
+};
+
+// The foreground window and the window commands through our GNOME Shell extension on the session bus
+// (gnome_shell_ports.cpp), found when the extension answers; it brings no window to the front. Never found
+// in a build without it (gnome_shell_absent.cpp).
+FoundPorts findGnomeShellPorts();
+
+// The window commands of `commands`, bringing windows to the front through `raising`, for an adapter that
+// cannot raise windows itself (window_commands_raising.cpp).
+std::unique_ptr<WindowCommands> raisingThrough(std::unique_ptr<WindowCommands> commands,
+                                               std::unique_ptr<WindowCommands> raising);
+
 // Ports of a desktop that offers nothing: no foreground window (for `reason`), every hot key refused, no
 // window to command (window_ports_absent.cpp).
 std::unique_ptr<Foreground> createAbsentForeground(std::string reason);

@@ -19,14 +19,6 @@ bool isDeviceNameCharacter(char c) {
 
 Device::Device() : m_handleValue(allocateHandleValue()) {}
 
-PrivateFolder deviceFolder() {
-    return runtimeFolder("devices");
-}
-
-std::optional<std::filesystem::path> deviceDirectory() {
-    return deviceFolder().path;
-}
-
 std::optional<std::filesystem::path> deviceSocketPath(std::string_view devicePath) {
     if (!devicePath.starts_with(DEVICE_PREFIX)) {
         return std::nullopt;

@@ -4,7 +4,7 @@
 // A device path "\\.\NAME" names the socket NAME.sock in the device folder of the runtime directory,
 // where the driver serving that device listens.
 
-#include "platform/runtime/runtime_dir.h"
+#include "platform/device/device_folder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -55,11 +55,6 @@ public:
 
 // Devices served by driver programs over sockets in the device folder.
 std::unique_ptr<DeviceProvider> createSocketDeviceProvider();
-
-// The folder "devices" of the runtime folder, under the same rule (runtime_dir.h): the user's own, mode
-// 0700, created when missing.
-PrivateFolder deviceFolder();
-std::optional<std::filesystem::path> deviceDirectory();
 
 // The socket of a device path "\\.\NAME"; nothing for any other path, for a NAME that is not made of
 // letters, digits, '-' and '_' (so that no path can reach outside the device folder), or without a device

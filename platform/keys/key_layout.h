@@ -1,7 +1,7 @@
 #pragma once
 
 // The character a key types in the current keyboard layout with no modifier and no lock key, as the
-// key names of the editors need it.
+// key names of the editors need it, and what the key at a place types, as key capture names keys.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,9 @@ public:
     virtual ~KeyLayout() = default;
     // The first character the key types, or nothing for keys that type none (F1, Shift).
     virtual std::optional<char32_t> character(std::uint8_t vk) const = 0;
+    // The keysym the key at this place (a Linux key code) types in the first group without modifiers;
+    // 0 when it types none.
+    virtual std::uint32_t keysym(std::uint16_t linuxKey) const = 0;
 };
 
 // The X keyboard description names of a layout ("evdev", "pc105", "de", "nodeadkeys", ...). Empty

@@ -14,6 +14,11 @@ public:
         }
         return characterOfKeysym(*keysym);
     }
+
+    std::uint32_t keysym(std::uint16_t linuxKey) const override {
+        const auto vk = virtualKeyOfLinuxKey(linuxKey);
+        return vk ? keysymOfVirtualKey(*vk).value_or(0) : 0;
+    }
 };
 
 } // namespace

@@ -63,6 +63,10 @@ public:
         return std::nullopt;
     }
 
+    std::uint32_t keysym(std::uint16_t linuxKey) const override {
+        return firstKeysym(m_keymap.get(), linuxKey + X_KEYCODE_OFFSET);
+    }
+
 private:
     // A letter code names the key that types that letter wherever the layout puts it (the Z of a
     // German keyboard), and only falls back to the US position for layouts without Latin letters.

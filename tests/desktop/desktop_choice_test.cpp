@@ -44,19 +44,153 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
          "X11, but there is no display"},
         {"forced x11 in a build without it", X11_SESSION, "x11", false, DesktopBackend::None,
          "none (VEXA_DESKTOP asks for x11, built without it)"},
-        {"an unknown setting chooses as if empty and says so", X11_SESSION, "gnome", true, DesktopBackend::X11,
-         "X11 on display :0; VEXA_DESKTOP \"gnome\" is not x11, none, wlroots, sway or hyprland"},
+        {"an unknown setting chooses as if empty and says so", X11_SESSION, "mir", true, DesktopBackend::X11,
+         "X11 on display :0; VEXA_DESKTOP \"mir\" is not x11, gnome, wlroots, sway, hyprland or none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (WindowPort port : {WindowPort::Foreground, WindowPort::HotKeys, WindowPort::WindowCommands}) {
-            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, c.x11Built);
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, {c.x11Built, false});
             EXPECT_EQ(choice.backend, c.backend);
             EXPECT_EQ(choice.statement, portName(port) + ": " + c.statement);
             EXPECT_EQ(choice.reason.empty(), c.backend == DesktopBackend::X11);
             EXPECT_EQ(choice.statement.find('\n'), std::string::npos);
         }
     }
+}
+
+// The extension serves the foreground window and the window commands wherever it answers; the hot keys
+// stay with what the session has without it.
+TEST(DesktopChoice, GnomeShellServesFocusAndCommandsWhereItsExtensionAnswers) {
+    const DesktopSession gnomeWayland{SessionKind::Wayland, Compositor::Gnome, ":1", "wayland-0"};
+    const DesktopSession gnomeWithoutXWayland{SessionKind::Wayland, Compositor::Gnome, "", "wayland-0"};
+    const std::string gnomeShell = "GNOME Shell extension on the session bus";
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        AvailableBackends available;
+        DesktopBackend focusAndCommands;
+        std::string focusStatement;
+        std::string hotKeysStatement;
+    } cases[] = {
+        {"GNOME on Wayland",
+         gnomeWayland,
+         "",
+         {true, true},
+         DesktopBackend::GnomeShell,
+         gnomeShell,
+         "X11 through XWayland on :1, X programs only"},
+        {"GNOME on X11", X11_SESSION, "", {true, true}, DesktopBackend::GnomeShell, gnomeShell, "X11 on display :0"},
+        {"GNOME without XWayland, in a build without X11",
+         gnomeWithoutXWayland,
+         "",
+         {false, true},
+         DesktopBackend::GnomeShell,
+         gnomeShell,
+         "none (built without X11)"},
+        {"without the extension, XWayland as before",
+         gnomeWayland,
+         "",
+         {true, false},
+         DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only",
+         "X11 through XWayland on :1, X programs only"},
+        {"another desktop does not take GNOME's extension",
+         XWAYLAND_SESSION,
+         "",
+         {true, true},
+         DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only",
+         "X11 through XWayland on :1, X programs only"},
+        {"forced gnome on another desktop",
+         XWAYLAND_SESSION,
+         "gnome",
+         {true, true},
+         DesktopBackend::GnomeShell,
+         gnomeShell,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced gnome without the extension",
+         XWAYLAND_SESSION,
+         "gnome",
+         {true, false},
+         DesktopBackend::None,
+         "none (VEXA_DESKTOP asks for gnome, its Shell extension does not answer)",
+         "X11 through XWayland on :1, X programs only"},
+        {"forced x11 on GNOME",
+         gnomeWayland,
+         "x11",
+         {true, true},
+         DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only",
+         "X11 through XWayland on :1, X programs only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WindowPort port : {WindowPort::Foreground, WindowPort::WindowCommands}) {
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, c.available);
+            EXPECT_EQ(choice.backend, c.focusAndCommands);
+            EXPECT_EQ(choice.statement, portName(port) + ": " + c.focusStatement);
+        }
+        EXPECT_EQ(chooseWindowPort(WindowPort::HotKeys, c.session, c.setting, c.available).statement,
+                  "hot keys: " + c.hotKeysStatement);
+    }
+}
+
+TEST(DesktopChoice, AWlrootsAdapterServesFocusAndCommandsWhereItAnswered) {
+    const std::string sway = "sway IPC";
+    const AvailableBackends served{true, false, sway};
+    const AvailableBackends refused{true, false, {}};
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        AvailableBackends available;
+        DesktopBackend focusAndCommands;
+        std::string focusStatement;
+    } cases[] = {
+        {"the adapter answered", WAYLAND_ONLY, "", served, DesktopBackend::Wlroots, sway},
+        {"the adapter answered beside XWayland", SWAY_WITH_XWAYLAND, "", served, DesktopBackend::Wlroots, sway},
+        {"forced and answered", WAYLAND_ONLY, "sway", served, DesktopBackend::Wlroots, sway},
+        {"XWayland serves when the adapter did not answer", SWAY_WITH_XWAYLAND, "", refused, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced, and it did not answer", SWAY_WITH_XWAYLAND, "wlroots", refused, DesktopBackend::None,
+         "none (VEXA_DESKTOP asks for wlroots, its adapter does not answer)"},
+        {"forced x11 leaves the adapter out", SWAY_WITH_XWAYLAND, "x11", served, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced none", SWAY_WITH_XWAYLAND, "none", served, DesktopBackend::None, "none (VEXA_DESKTOP is none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WindowPort port : {WindowPort::Foreground, WindowPort::WindowCommands}) {
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, c.available);
+            EXPECT_EQ(choice.backend, c.focusAndCommands);
+            EXPECT_EQ(choice.statement, portName(port) + ": " + c.focusStatement);
+        }
+        EXPECT_NE(chooseWindowPort(WindowPort::HotKeys, c.session, c.setting, c.available).backend,
+                  DesktopBackend::Wlroots)
+            << "the adapters grab no hot keys";
+    }
+}
+
+TEST(DesktopChoice, ASwaySessionWhoseAdaptersDoNotAnswerSaysWhy) {
+    const DesktopChoice choice = createDesktop(WAYLAND_ONLY, "");
+    ASSERT_FALSE(choice.statements.empty());
+    EXPECT_THAT(choice.statements.front(), HasSubstr("foreground window: none"));
+    EXPECT_THAT(choice.statements.back(), HasSubstr("no wlroots adapter answers: SWAYSOCK is not set"));
+    EXPECT_THAT(choice.statements.back(), HasSubstr("cannot connect to the Wayland display wayland-1"));
+    EXPECT_FALSE(choice.desktop->foregroundWindow());
+    EXPECT_FALSE(choice.desktop->GetForegroundWindow());
+}
+
+TEST(DesktopChoice, TheExtensionIsLookedForOnGnomeOrWhenAskedFor) {
+    const DesktopSession gnomeWayland{SessionKind::Wayland, Compositor::Gnome, ":1", "wayland-0"};
+    EXPECT_TRUE(wantsGnomeShell(gnomeWayland, ""));
+    EXPECT_TRUE(wantsGnomeShell(X11_SESSION, ""));
+    EXPECT_TRUE(wantsGnomeShell(XWAYLAND_SESSION, "gnome"));
+    EXPECT_FALSE(wantsGnomeShell(XWAYLAND_SESSION, ""));
+    EXPECT_FALSE(wantsGnomeShell(gnomeWayland, "x11"));
+    EXPECT_FALSE(wantsGnomeShell(gnomeWayland, "none"));
 }
 
 // The answer of every claim comes from the event loop, after RegisterHotKey has returned.
@@ -70,51 +204,6 @@ std::optional<HotKeyAnswer> claimAndAwaitAnswer(Desktop& desktop, bool& answered
         return answer.has_value();
     });
     return answer;
-}
-
-TEST(DesktopChoice, ACompositorsAdapterServesWhereItAnsweredAndSaysWhyWhereNot) {
-    const CompositorAnswer served{"sway IPC", ""};
-    const CompositorAnswer refused{"", "SWAYSOCK is not set"};
-    const struct {
-        const char* name;
-        DesktopSession session;
-        std::string setting;
-        CompositorAnswer answer;
-        DesktopBackend backend;
-        const char* statement;
-    } cases[] = {
-        {"the adapter answered", WAYLAND_ONLY, "", served, DesktopBackend::Wlroots, "sway IPC"},
-        {"the adapter answered beside XWayland", SWAY_WITH_XWAYLAND, "", served, DesktopBackend::Wlroots, "sway IPC"},
-        {"forced and answered", WAYLAND_ONLY, "sway", served, DesktopBackend::Wlroots, "sway IPC"},
-        {"XWayland serves when the adapter did not answer", SWAY_WITH_XWAYLAND, "", refused, DesktopBackend::X11,
-         "X11 through XWayland on :1, X programs only (SWAYSOCK is not set)"},
-        {"nothing serves without XWayland", WAYLAND_ONLY, "", refused, DesktopBackend::None,
-         "none (SWAYSOCK is not set)"},
-        {"forced, and it did not answer", SWAY_WITH_XWAYLAND, "sway", refused, DesktopBackend::None,
-         "none (VEXA_DESKTOP is sway, but SWAYSOCK is not set)"},
-        {"forced x11 leaves the adapter out", SWAY_WITH_XWAYLAND, "x11", served, DesktopBackend::X11,
-         "X11 through XWayland on :1, X programs only"},
-        {"forced none", SWAY_WITH_XWAYLAND, "none", served, DesktopBackend::None, "none (VEXA_DESKTOP is none)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (WindowPort port : {WindowPort::Foreground, WindowPort::WindowCommands}) {
-            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, true, c.answer);
-            EXPECT_EQ(choice.backend, c.backend);
-            EXPECT_EQ(choice.statement, portName(port) + ": " + c.statement);
-        }
-        EXPECT_NE(chooseWindowPort(WindowPort::HotKeys, c.session, c.setting, true, c.answer).backend,
-                  DesktopBackend::Wlroots)
-            << "the adapters serve no hot keys";
-    }
-}
-
-TEST(DesktopChoice, ASwaySessionWhoseAdaptersDoNotAnswerSaysWhy) {
-    const DesktopChoice choice = createDesktop(WAYLAND_ONLY, "");
-    EXPECT_THAT(choice.statements[0], HasSubstr("foreground window: none (SWAYSOCK is not set"));
-    EXPECT_THAT(choice.statements[0], HasSubstr("cannot connect to the Wayland display wayland-1"));
-    EXPECT_FALSE(choice.desktop->foregroundWindow());
-    EXPECT_FALSE(choice.desktop->GetForegroundWindow());
 }
 
 TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {

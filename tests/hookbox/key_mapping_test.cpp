@@ -3,6 +3,7 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,32 @@ TEST(HookKeyMapping, KeysAreNamedAsALowLevelHookNamesThem) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(virtualKeyOfXKey(c.keysym, c.keycode), c.vk) << c.what;
+    }
+}
+
+// Keys that come by their place (the driver's key stream) are named as the same keys typed on the desktop.
+TEST(HookKeyMapping, KeysAtAPlaceAreNamedByWhatTheyTypeInTheLayout) {
+    const auto fixedUs = platform::createUsKeyLayout();
+    const auto german = platform::createXkbKeyLayout({"evdev", "pc105", "de", "", ""});
+    const auto russian = platform::createXkbKeyLayout({"evdev", "pc105", "ru", "", ""});
+    ASSERT_TRUE(german && russian);
+    const struct {
+        const char* what;
+        const platform::KeyLayout& layout;
+        std::uint16_t linuxKey;
+        std::optional<std::uint8_t> vk;
+    } cases[] = {
+        {"a letter of the US layout", *fixedUs, KEY_Y, 'Y'},
+        {"the key that types Z on a German keyboard", *german, KEY_Y, 'Z'},
+        {"the key that types Y on a German keyboard", *german, KEY_Z, 'Y'},
+        {"a Cyrillic letter, by its US position", *russian, KEY_A, 'A'},
+        {"the left Windows key", *german, KEY_LEFTMETA, 0x5B},
+        {"left Alt", *fixedUs, KEY_LEFTALT, 0xA4},
+        {"Tab", *german, KEY_TAB, 0x09},
+        {"a key of no keyboard", *fixedUs, KEY_RESERVED, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(virtualKeyOfLinuxKey(c.layout, c.linuxKey), c.vk) << c.what;
     }
 }
 

@@ -40,7 +40,9 @@ for file in \
     "$share/applications/vexa-workbench.desktop" "$root$sysconfdir/xdg/autostart/vexa-lookout.desktop" \
     "$share/metainfo/com.ravezidurir.vexa.Workbench.metainfo.xml" \
     "$top/lib/systemd/user/vexa-driver.service" \
-    "$top/lib/systemd/user/graphical-session.target.wants/vexa-driver.service"; do
+    "$top/lib/systemd/user/graphical-session.target.wants/vexa-driver.service" \
+    "$share/gnome-shell/extensions/lookout@vexa-keyboard.example/extension.js" \
+    "$share/gnome-shell/extensions/lookout@vexa-keyboard.example/metadata.json"; do
     [ -f "$file" ] || fail "missing: ${file#"$root"}"
 done
 for program in Lookout Workbench vexa-driver vexa-reg vexa-msg vexa-lang OSD; do

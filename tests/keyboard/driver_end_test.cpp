@@ -2,76 +2,16 @@
 // and Lookout's driver link reading the device: the link gets the key's release before the driver stops
 // answering, whether the panic chord or SIGTERM ends it.
 
-#include "driver/driver_server.h"
 #include "lookout/usb_driver.h"
 #include "platform/device/device.h"
-#include "tests/keyboard/keyboard_fixture.h"
+#include "tests/keyboard/thread_driver.h"
 #include "tests/lookout_device/device_test_support.h"
 #include "tests/support/temp_environment.h"
-
-#include <pthread.h>
-#include <signal.h>
-
-#include <future>
-#include <thread>
 
 namespace vexa::test {
 namespace {
 
 using driver::RELEASE_BIT;
-
-// The driver program's serve, with the fake keyboard plugged in and taken.
-class ThreadDriver {
-public:
-    ThreadDriver() {
-        m_keyboards.plug(HeldKeyboardTest::KEYBOARD);
-        std::promise<bool> taken;
-        std::future<bool> result = taken.get_future();
-        m_thread = std::thread([this, &taken] { serve(taken); });
-        m_ready = result.get();
-        if (auto ends = m_keyboards.takeEnds(HeldKeyboardTest::KEYBOARD.path)) {
-            m_ends = std::move(*ends);
-        }
-    }
-    ~ThreadDriver() { end(); }
-    ThreadDriver(const ThreadDriver&) = delete;
-    ThreadDriver& operator=(const ThreadDriver&) = delete;
-
-    bool ready() const { return m_ready && m_ends.keys.valid(); }
-    void type(const std::vector<input_event>& events) {
-        ASSERT_TRUE(platform::writeRecords(m_ends.keys.get(), events));
-    }
-    // SIGTERM to the driver's thread, which takes it through its signal descriptor.
-    void terminate() { pthread_kill(m_thread.native_handle(), SIGTERM); }
-    // Waits for the driver's loop to end.
-    void end() {
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-    }
-
-private:
-    void serve(std::promise<bool>& taken) {
-        const auto quiet = [](const std::string&) {};
-        driver::DriverCore core(quiet);
-        driver::DriverServer server(core);
-        std::string error;
-        if (!server.start(error)) {
-            taken.set_value(false);
-            return;
-        }
-        driver::RealKeyboard keyboard(
-            core, m_keyboards, driver::KeyboardChoice::ours(), [] { return 0u; }, quiet);
-        server.serveAlso(keyboard);
-        taken.set_value(keyboard.take());
-        server.run();
-    }
-
-    platform::FakeKeyboardProvider m_keyboards;
-    platform::FakeKeyboardEnds m_ends;
-    bool m_ready = false;
-    std::thread m_thread;
-};
 
 class DriverEndTest : public TempEnvironment {};
 

@@ -1,5 +1,6 @@
 #include "driver/driver_client.h"
 #include "driver/driver_settings.h"
+#include "platform/device/key_capture.h"
 #include "platform/registry/registry.h"
 #include "platform/text/code_page.h"
 #include "tests/support/file_lines.h"
@@ -62,6 +63,27 @@ TEST_F(KeyboardProcessTest, TheStoredChoiceServesWhenNoneIsGiven) {
     storeKeyboard("Maker Keyboard");
     EXPECT_TRUE(
         has(serveLog({}), "no keyboard \"Maker Keyboard\" is plugged in (vexa-driver list shows the keyboards)"));
+}
+
+// The key dialogs learn from the capture socket whether the driver's keys are there to take.
+TEST_F(KeyboardProcessTest, TheKeyCaptureGreetsNobodyWithoutAKeyboardTaken) {
+    const struct {
+        std::string keyboard;
+        std::string problem;
+    } cases[] = {
+        {"simulated", "no driver serving a real keyboard offers its keys"},
+        {"/nowhere/keyboard", "the driver holds no real keyboard"},
+    };
+    for (const auto& [keyboard, expected] : cases) {
+        SCOPED_TRACE(keyboard);
+        driver::DriverProcess driver(binaryDir() / "vexa-driver", {"--keyboard", keyboard}, root() / "driver.log");
+        ASSERT_TRUE(driver.serving());
+        std::string problem;
+        EXPECT_FALSE(platform::capture::connect(problem).valid());
+        EXPECT_EQ(problem, expected);
+        driver.stop();
+        EXPECT_FALSE(std::filesystem::exists(platform::capture::socketPath().value())) << "removed at the end";
+    }
 }
 
 TEST_F(KeyboardProcessTest, ListShowsTheKeyboardsAndPassesOverAStoredValueThatIsNoText) {

@@ -139,12 +139,15 @@ std::u16string keyName(std::uint32_t code, const KeyLayout& layout) {
 // milliseconds, and a keyboard whose keys show no typed key never needs it.
 class CurrentLayoutOnDemand final : public KeyLayout {
 public:
-    std::optional<char32_t> character(std::uint8_t vk) const override {
-        std::call_once(m_made, [this] { m_layout = createCurrentKeyLayout(); });
-        return m_layout->character(vk);
-    }
+    std::optional<char32_t> character(std::uint8_t vk) const override { return layout().character(vk); }
+    std::uint32_t keysym(std::uint16_t linuxKey) const override { return layout().keysym(linuxKey); }
 
 private:
+    const KeyLayout& layout() const {
+        std::call_once(m_made, [this] { m_layout = createCurrentKeyLayout(); });
+        return *m_layout;
+    }
+
     mutable std::once_flag m_made;
     mutable std::unique_ptr<KeyLayout> m_layout;
 };

@@ -1,6 +1,7 @@
 #include "workbench/panels/player_menu.h"
 
 #include "common/settings/media_catalogue.h"
+#include "common/text/ascii.h"
 #include "workbench/panels/media_players.h"
 
 #include <algorithm>
@@ -36,11 +37,6 @@ constexpr KnownPlayer KNOWN_PLAYERS[] = {
     {"io.github.celluloid_player.celluloid", "celluloid"},
 };
 
-std::string lowered(std::string text) {
-    std::ranges::transform(text, text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return text;
-}
-
 bool playsMedia(const platform::DesktopEntry& entry) {
     const std::string& categories = entry.categories;
     return categories.find("Audio") != std::string::npos || categories.find("Video") != std::string::npos ||
@@ -57,7 +53,7 @@ std::string lastPart(const std::string& id) {
 std::vector<platform::DesktopPlayer> installedDesktopPlayers(const std::vector<platform::InstalledEntry>& entries) {
     std::vector<platform::DesktopPlayer> players;
     for (const platform::InstalledEntry& installed : entries) {
-        const std::string id = lowered(installed.id);
+        const std::string id = ascii::lowered(installed.id);
         const auto known = std::ranges::find_if(KNOWN_PLAYERS, [&id](const KnownPlayer& k) { return id == k.entryId; });
         std::string name;
         if (known != std::end(KNOWN_PLAYERS)) {
