@@ -17,14 +17,18 @@ namespace {
 // The newest version this client knows; an older compositor's is taken as it offers it.
 constexpr std::uint32_t MANAGER_VERSION = 3;
 
-// One toplevel as the compositor last described it; its changes count from the next "done".
-struct Toplevel {
-    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
-    std::uint64_t id = 0;
+// What the compositor says of a toplevel; a description counts once its "done" has come.
+struct ToplevelState {
     std::string appId;
     std::string title;
     bool activated = false;
-    bool pendingActivated = false;
+};
+
+struct Toplevel {
+    zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+    std::uint64_t id = 0;
+    ToplevelState state;
+    ToplevelState pending;
 };
 
 bool containsActivated(const wl_array* states) {
@@ -133,7 +137,7 @@ private:
 
     static void toplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* handle) {
         auto* self = static_cast<ForeignToplevels*>(data);
-        self->m_toplevels[handle] = Toplevel{handle, ++self->m_lastId, {}, {}, false, false};
+        self->m_toplevels[handle] = Toplevel{handle, ++self->m_lastId, {}, {}};
         zwlr_foreign_toplevel_handle_v1_add_listener(handle, &HANDLE_LISTENER, self);
     }
     static void finished(void* data, zwlr_foreign_toplevel_manager_v1* manager) {
@@ -146,21 +150,21 @@ private:
         return static_cast<ForeignToplevels*>(data)->m_toplevels[handle];
     }
     static void title(void* data, zwlr_foreign_toplevel_handle_v1* handle, const char* text) {
-        of(data, handle).title = reportedText(text);
+        of(data, handle).pending.title = reportedText(text);
     }
     static void appId(void* data, zwlr_foreign_toplevel_handle_v1* handle, const char* text) {
-        of(data, handle).appId = reportedText(text);
+        of(data, handle).pending.appId = reportedText(text);
     }
     static void outputEnter(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void outputLeave(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void state(void* data, zwlr_foreign_toplevel_handle_v1* handle, wl_array* states) {
-        of(data, handle).pendingActivated = containsActivated(states);
+        of(data, handle).pending.activated = containsActivated(states);
     }
     static void done(void* data, zwlr_foreign_toplevel_handle_v1* handle) {
         auto* self = static_cast<ForeignToplevels*>(data);
         Toplevel& toplevel = self->m_toplevels[handle];
-        toplevel.activated = toplevel.pendingActivated;
-        if (toplevel.activated) {
+        toplevel.state = toplevel.pending;
+        if (toplevel.state.activated) {
             self->m_active = handle;
         } else if (self->m_active == handle) {
             self->m_active = nullptr;
@@ -200,7 +204,7 @@ public:
         if (active == nullptr) {
             return std::nullopt;
         }
-        return ForegroundWindow{active->id, 0, active->appId, active->title};
+        return ForegroundWindow{active->id, 0, active->state.appId, active->state.title};
     }
     std::optional<std::string> unavailableReason() override { return m_toplevels->lostReason(); }
 
