@@ -12,6 +12,7 @@
 // full waits in the queue, and so does every word after it until the queue is read empty. A read is only
 // answered while the ring is empty, so the words keep their order across both ways.
 
+#include "driver/driver_hot_key.h"
 #include "platform/device/owned_fd.h"
 
 #include <array>
@@ -82,6 +83,8 @@ public:
     bool word(std::uint32_t eventWord);
 
     std::vector<std::uint32_t> markedCodes() const;
+    // The hot key the opener asked to be told of; none set while nobody has asked.
+    const DriverHotKey& hotKey() const { return m_hotKey; }
     const std::deque<std::string>& record() const { return m_record; }
     // Words accepted and not taken yet, in the ring and in the queue.
     std::size_t pendingWords() const;
@@ -92,6 +95,7 @@ private:
     Reply setSemaphore(std::span<const std::uint8_t> input, std::uint32_t outputLength, platform::OwnedFd passed);
     Reply readKey(std::span<const std::uint8_t> input, std::uint32_t outputLength);
     Reply keyboardName(std::span<const std::uint8_t> input, std::uint32_t outputLength) const;
+    Reply setHotKey(std::span<const std::uint8_t> input, std::uint32_t outputLength);
     Reply dispatch(std::uint32_t code, std::span<const std::uint8_t> input, std::uint32_t outputLength,
                    platform::OwnedFd passed);
     bool listening() const;
@@ -116,6 +120,7 @@ private:
     std::array<std::uint8_t, 255> m_mask{};
     std::array<std::uint8_t, 52> m_block{};
     std::array<KeyState, 255> m_keys{};
+    DriverHotKey m_hotKey;
     std::deque<std::string> m_record;
 };
 

@@ -19,6 +19,10 @@ bool KeyRelay::relay(std::span<const input_event> events) {
 
 void KeyRelay::relayKey(const input_event& event) {
     const std::uint16_t key = event.code;
+    if (m_hotKey.take(event, m_held, m_core)) {
+        m_held.set(key, event.value != 0);
+        return;
+    }
     const std::uint8_t deviceKey = m_keys.deviceKeyCode(key);
     if (event.value == 1) {
         m_held.set(key);

@@ -4,11 +4,12 @@
 // key of the simulated keyboard: marked, it becomes an event word for the reader of the device and its
 // events are held back; unmarked, or with nobody reading, it is sent on. Every other event (keys the
 // picture does not have, scan codes, reports) is sent on to the virtual keyboard unchanged and in order.
-// Repeats and the release follow the press: a key pressed on the virtual keyboard is repeated and released
-// there, whatever the mask says by then, so a mask change, a session lock or a reader going away never
-// leaves a key half pressed.
+// The reader's hot key is picked out first (hot_key_watch.h). Repeats and the release follow the press: a key pressed
+// on the virtual keyboard is repeated and released there, whatever the mask says by then, so a mask change, a session
+// lock or a reader going away never leaves a key half pressed.
 
 #include "driver/driver_core.h"
+#include "driver/hot_key_watch.h"
 #include "driver/linux_key_map.h"
 #include "platform/keyboard/keyboard.h"
 
@@ -39,6 +40,7 @@ private:
     std::bitset<KEY_CNT> m_held;      // down on the real keyboard
     std::bitset<KEY_CNT> m_onVirtual; // down on the virtual keyboard
     std::vector<input_event> m_out;   // this batch's events for the virtual keyboard
+    HotKeyWatch m_hotKey;
 };
 
 } // namespace vexa::driver

@@ -42,17 +42,16 @@ void useOffscreenWithoutDisplay() {
 }
 
 // One desktop serves session changes, the foreground program and the hot key.
-std::unique_ptr<vexa::platform::Desktop> systemDesktop() {
+vexa::platform::DesktopChoice systemDesktop() {
     vexa::platform::DesktopChoice choice = vexa::platform::createSystemDesktopChoice();
     for (const std::string& statement : choice.statements) {
         std::fprintf(stderr, "Lookout: %s\n", statement.c_str());
     }
-    std::unique_ptr<vexa::platform::Desktop> desktop = std::move(choice.desktop);
-    if (const std::optional<std::string> reason = desktop->unavailableReason()) {
+    if (const std::optional<std::string> reason = choice.desktop->unavailableReason()) {
         std::fprintf(stderr, "Lookout: automatic profile switching and the quick-switch hot key are unavailable: %s\n",
                      reason->c_str());
     }
-    return desktop;
+    return choice;
 }
 
 // A session whose driver did not start with it gets one. VEXA_NO_DRIVER_START keeps a Lookout under test
@@ -116,14 +115,15 @@ int main(int argc, char** argv) {
     vexa::ShellProgramStarter starter(*shell.shell);
     // Lookout is idle nearly all its life and reads the store only when the settings change.
     vexa::platform::allocateStorePagesWhileBusy();
-    vexa::ProgramSettings settings(vexa::platform::userRegistry());
+    vexa::ProgramSettings settings(vexa::platform::userRegistry(), vexa::HeldRecords::ActiveProfile);
     vexa::StoredSettings storedSettings(settings, vexa::platform::releaseIdleMemory);
     const vexa::platform::InstallLayout layout = vexa::platform::installLayout();
     const auto devices = vexa::platform::createSocketDeviceProvider();
     vexa::CUSBDriver driver(bus, *devices);
     vexa::DriverKeyDownload keys(settings.image(), driver);
     driver.DownloadKeysOnReopen(keys);
-    const auto desktop = systemDesktop();
+    const vexa::platform::DesktopChoice desktopChoice = systemDesktop();
+    const auto& desktop = desktopChoice.desktop;
     vexa::DesktopSessionNotifications session(bus, *desktop);
     vexa::StopRequest stop(loop);
     vexa::CTarnMonApp* running = nullptr;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         return window != nullptr ? vexa::MainWindowRef{window, window->handle()} : vexa::MainWindowRef{};
     };
     vexa::SwitchingParts switching(settings, storedSettings, bus, loop, *desktop, starter, keys, driver, layout,
-                                   mainWindow, stop);
+                                   mainWindow, stop, desktopChoice.driverReportsHotKeys);
     vexa::FunctionExecution functions(
         settings, bus, loop, *shell.shell, *desktop,
         [&running] { return running != nullptr ? running->mainWindow() : nullptr; }, switching.tray(), keys,

@@ -18,6 +18,7 @@ void ProfileSwitch::SwitchProfile(std::int32_t profile, std::int32_t layer, std:
     // Negative values read as huge unsigned ones, so -1 keeps the current profile or layer.
     if (static_cast<std::uint32_t>(profile) < PROFILE_COUNT) {
         m_settings.ProfileCurrent = static_cast<std::uint32_t>(profile);
+        m_saver.HoldActiveProfile();
     }
     if (static_cast<std::uint32_t>(layer) < LAYER_COUNT) {
         activeProfile(m_settings).Keymap = static_cast<std::uint32_t>(layer);

@@ -113,6 +113,8 @@ public:
     virtual ~SettingsSaver() = default;
     // Writes the program-wide image to the store.
     virtual void SaveSettings() = 0;
+    // The image's active profile changed: its key records are read in where the image does not hold them.
+    virtual void HoldActiveProfile() = 0;
 };
 
 struct LookoutServices {

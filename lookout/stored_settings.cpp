@@ -10,6 +10,11 @@ const SettingsBlock& StoredSettings::LoadSettings() {
     return m_settings.image();
 }
 
+void StoredSettings::HoldActiveProfile() {
+    m_settings.holdActiveProfile();
+    m_releaseMemory();
+}
+
 void StoredSettings::SaveSettings() {
     const SaveResult result = m_settings.SaveSettings();
     m_releaseMemory();

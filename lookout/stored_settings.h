@@ -19,6 +19,7 @@ public:
     // A save that does not store the whole image is said in one line on standard error: Lookout has no
     // window to show it in.
     void SaveSettings() override;
+    void HoldActiveProfile() override;
 
 private:
     ProgramSettings& m_settings;

@@ -88,6 +88,7 @@ void DesktopSwitchHotKey::answered(const HotKeyAnswer& answer) {
     m_claims.pop_front();
     if (answer.registered) {
         m_refusalSaid.reset();
+        sayTrigger(combination, answer.trigger);
         return;
     }
     std::string line =
@@ -95,6 +96,18 @@ void DesktopSwitchHotKey::answered(const HotKeyAnswer& answer) {
     if (line != m_refusalSaid) {
         std::fprintf(stderr, "Lookout: %s\n", line.c_str());
         m_refusalSaid = std::move(line);
+    }
+}
+
+void DesktopSwitchHotKey::sayTrigger(const HotKeyCombination& combination, const std::string& trigger) {
+    if (trigger.empty()) {
+        return;
+    }
+    std::string line =
+        "the desktop bound the quick-switch hot key " + hotKeyCombinationText(combination) + " to " + trigger;
+    if (line != m_triggerSaid) {
+        std::fprintf(stderr, "Lookout: %s\n", line.c_str());
+        m_triggerSaid = std::move(line);
     }
 }
 

@@ -30,6 +30,8 @@ std::string hotKeyCombinationText(const HotKeyCombination& combination);
 // A combination the desktop refuses (another program owns it, key code 0, a desktop without hot keys, or the
 // user declining when a portal asks) stays unregistered, and that is said once on standard error, whether the
 // desktop refuses at once or later: the same refusal again, at a later settings reload, is not repeated.
+// A desktop that chooses the keys itself (a portal, whose user may pick others) has the keys it bound said
+// once in the same way.
 class DesktopSwitchHotKey : public SwitchHotKey {
 public:
     DesktopSwitchHotKey(platform::HotKeys& hotKeys, MainWindowLookup mainWindow);
@@ -42,12 +44,14 @@ public:
 
 private:
     void answered(const platform::HotKeyAnswer& answer);
+    void sayTrigger(const HotKeyCombination& combination, const std::string& trigger);
 
     platform::HotKeys& m_hotKeys;
     MainWindowLookup m_mainWindow;
     // The combinations claimed and not answered yet, oldest first: each claim is answered once, in order.
     std::deque<HotKeyCombination> m_claims;
     std::optional<std::string> m_refusalSaid;
+    std::optional<std::string> m_triggerSaid;
 };
 
 } // namespace vexa

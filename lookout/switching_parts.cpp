@@ -21,11 +21,12 @@ std::vector<platform::AppEntry> installedAppEntries() {
 SwitchingParts::SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus,
                                platform::Loop& loop, platform::Desktop& desktop, ProgramStarter& starter,
                                KeyDownload& keys, CUSBDriver& driver, const platform::InstallLayout& layout,
-                               const MainWindowLookup& mainWindow, StopRequest& stop)
+                               const MainWindowLookup& mainWindow, StopRequest& stop, bool driverReportsHotKey)
     : m_tray(platform::createQtTray(layout.data.string())), m_notice(bus, loop, starter, layout),
       m_switch(settings.image(), keys, saver, m_notice, bus, (layout.data / LANGUAGE_FILE).string()),
       m_switching(settings.image(), desktop, m_switch, keys, driver, loop, mainWindow, installedAppEntries),
-      m_hotKey(desktop, mainWindow), m_events(desktop, bus),
+      m_hotKey(desktop, mainWindow),
+      m_driverHotKey(m_hotKey, driver, driverReportsHotKey, [&loop] { return loop.now(); }), m_events(desktop, bus),
       m_trayIcon(*m_tray, bus, (layout.data / LANGUAGE_FILE).string(), mainWindow, stop),
       m_companions(bus, (layout.data / LANGUAGE_FILE).string()) {}
 

@@ -6,6 +6,7 @@
 #include "common/settings/program_settings.h"
 #include "lookout/companion_windows.h"
 #include "lookout/desktop_events.h"
+#include "lookout/driver_switch_hot_key.h"
 #include "lookout/osd_notice.h"
 #include "lookout/profile_switch.h"
 #include "lookout/profile_switching.h"
@@ -22,11 +23,12 @@ public:
     // The switch changes the profile and layer of `settings` and saves it through `saver`.
     SwitchingParts(ProgramSettings& settings, SettingsSaver& saver, platform::Bus& bus, platform::Loop& loop,
                    platform::Desktop& desktop, ProgramStarter& starter, KeyDownload& keys, CUSBDriver& driver,
-                   const platform::InstallLayout& layout, const MainWindowLookup& mainWindow, StopRequest& stop);
+                   const platform::InstallLayout& layout, const MainWindowLookup& mainWindow, StopRequest& stop,
+                   bool driverReportsHotKey);
 
     ProfileSwitcher& switcher() { return m_switch; }
     TrayIcon& tray() { return m_trayIcon; }
-    SwitchHotKey& hotKey() { return m_hotKey; }
+    SwitchHotKey& hotKey() { return m_driverHotKey; }
     ProfileSwitchingService& switching() { return m_switching; }
     CompanionWindows& companions() { return m_companions; }
 
@@ -36,6 +38,7 @@ private:
     ProfileSwitch m_switch;
     ProfileSwitchingService m_switching;
     DesktopSwitchHotKey m_hotKey;
+    DriverSwitchHotKey m_driverHotKey;
     DesktopEvents m_events;
     LookoutTrayIcon m_trayIcon;
     BusCompanionWindows m_companions;

@@ -94,6 +94,7 @@ bool CUSBDriver::Open(const std::string& path) {
         m_watcher->watchOpenDevice(opened);
     }
     opened->control(IOCTL_START, {}, {});
+    resendHotKey(*opened);
     platform::debugLog("open usb driver OK!");
     return true;
 }
@@ -248,6 +249,10 @@ void CUSBDriver::ServiceThread() {
 
 void CUSBDriver::takeWord(std::uint32_t word) {
     platform::debugLogf("ServiceThread key lDataRead:%x\n", word);
+    if (word == EVENT_HOT_KEY) {
+        postHotKey();
+        return;
+    }
     noteKey(word);
     if (m_receiver != 0 && m_backlog.Admit(word)) {
         m_bus.postMessage(m_receiver, UM_DEVICE_EVENT, word, 0);

@@ -97,6 +97,12 @@ public:
     // Called after each device change has been acted on, when the device may have come or gone.
     void setDeviceChangeObserver(std::function<void()> observer) { m_deviceChangeObserver = std::move(observer); }
 
+    // The hot key the driver reports itself from a real keyboard it holds (IOCTL_SET_HOT_KEY), whatever the
+    // desktop; its presses reach the receiver as WM_HOTKEY `id`, in order with the key events. Kept for
+    // every later open; virtual key 0 clears it. True when the open device's driver took it (a driver that
+    // does not know the request refuses it).
+    bool SetHotKey(int id, unsigned modifiers, unsigned virtualKey);
+
     bool IsOpen() const;
     // What the open device's driver serves, or empty while closed or when the driver does not say. Asked on
     // first use after each open, and again once the last answer is KEYBOARD_NAME_LIFETIME_MS old at `now`
@@ -127,6 +133,9 @@ private:
     void postLetGo();
     std::shared_ptr<platform::Device> device() const;
     bool sendBlock(platform::Device& device);
+    bool sendHotKey(platform::Device& device);
+    void resendHotKey(platform::Device& device);
+    void postHotKey();
 
     platform::Bus& m_bus;
     platform::DeviceProvider& m_devices;
@@ -136,6 +145,13 @@ private:
     std::string m_keyboardName;
     std::uint64_t m_namedAt = 0; // when m_keyboardName was asked
     std::array<std::uint8_t, SET_BLOCK_SIZE> m_block{};
+    struct ReportedHotKey {
+        int id = 0;
+        unsigned modifiers = 0;
+        unsigned virtualKey = 0;
+    };
+    mutable std::mutex m_hotKeyMutex; // the service thread posts the hot key the main thread sets
+    ReportedHotKey m_hotKey;
     mutable std::mutex m_deviceMutex; // the service thread reads the device while the main thread swaps it
     std::shared_ptr<platform::Device> m_device;
     std::shared_ptr<platform::Semaphore> m_semaphore;

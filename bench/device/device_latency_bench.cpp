@@ -6,8 +6,10 @@
 // refusing (the threads run at normal priority, as on a desktop without it) and once granting real-time
 // scheduling: a stand-in RealtimeKit on a system bus of the run's own answers, so both are timed on any
 // machine (granting needs the right to raise a thread's priority; without it the "realtime" counter
-// shows 0). A burst of 10,000 words shows that the
-// window gets every word, in order. The keys of a real keyboard are timed in keyboard_bench.cpp.
+// shows 0). Real-time and loaded once more while another program posts to the window on new connections,
+// which the bus's I/O thread, at normal priority, has to read before a key may pass them. A burst of
+// 10,000 words shows that the window gets every word, in order. The keys of a real keyboard are timed in
+// keyboard_bench.cpp.
 
 #include "bench/device/cpu_hogs.h"
 #include "bench/device/device_rig.h"
@@ -15,20 +17,26 @@
 #include "bench/support/bus_latency.h"
 #include "driver/driver_client.h"
 #include "platform/bus/bus_socket.h"
+#include "platform/bus/frame.h"
+#include "platform/bus/socket_util.h"
 #include "platform/loop/loop_qt.h"
 #include "platform/realtime/realtime_kit.h"
+#include "platform/runtime/runtime_dir.h"
 #include "tests/realtime/realtime_kit_standin.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +59,7 @@ struct KeyGoal {
 };
 
 enum class Priority { Refused, Granted };
+enum class Posts { None, OnNewConnections };
 constexpr KeyGoal QUIET_GOAL{200, 0};
 constexpr KeyGoal LOADED_GOAL{400, 1000};
 
@@ -110,6 +119,58 @@ private:
     std::thread m_thread;
 };
 
+// Another program at normal priority that posts to the window about every POST_PACE, each post on a
+// connection of its own, as programs that find a window and post to it once do: the bus's I/O thread has
+// connections to accept and read while keys come, and a key waits until they are read.
+constexpr auto POST_PACE = std::chrono::microseconds(500);
+
+class Chatter {
+public:
+    explicit Chatter(platform::WindowHandle window) : m_window(window), m_thread([this] { run(); }) {}
+    ~Chatter() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Chatter(const Chatter&) = delete;
+    Chatter& operator=(const Chatter&) = delete;
+
+    // The posts written so far.
+    int written() {
+        std::lock_guard lock(m_mutex);
+        return m_written;
+    }
+
+private:
+    void run() {
+        const std::optional<std::filesystem::path> folder = platform::runtimeDirectory();
+        if (!folder) {
+            return;
+        }
+        const std::filesystem::path socket = *folder / ("bus-" + std::to_string(getpid()) + ".sock");
+        platform::Frame post;
+        post.type = platform::FrameType::Post;
+        post.target = m_window;
+        post.message = platform::WM_USER + 9;
+        const std::vector<std::byte> bytes = platform::encodeFrame(post);
+        std::unique_lock lock(m_mutex);
+        while (!m_wake.wait_for(lock, POST_PACE, [this] { return m_stop; })) {
+            const platform::UniqueFd fd = platform::connectSocket(socket);
+            m_written += fd.valid() && platform::writeAll(fd.get(), bytes, 1000) ? 1 : 0;
+        }
+    }
+
+    platform::WindowHandle m_window;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    int m_written = 0;
+    std::thread m_thread;
+};
+
 // A serving driver and Lookout's side, open.
 struct Rig {
     explicit Rig(Context& context) : lookout(context) {}
@@ -120,7 +181,7 @@ struct Rig {
 };
 
 void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeKitStandIn& kit, const KeyGoal& goal,
-                      int hogsPerCore, Priority priority) {
+                      int hogsPerCore, Priority priority, Posts posts) {
     kit.refuse = priority == Priority::Refused;
     kit.grant = priority == Priority::Granted;
     Rig rig(context);
@@ -129,12 +190,27 @@ void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeK
         return;
     }
     Typist typist;
-    std::vector<double> latencies;
     std::size_t expected = 0;
+    const auto typeKey = [&](const char* command) {
+        typist.type(command);
+        return rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS);
+    };
+    // Each thread of the way asks for its priority before it takes its first key, and the asking is slow
+    // on a busy machine: a key that arrived proves every thread has its answer, so this one is not timed
+    // and comes before the busy processes do. Otherwise the first keys of a loaded run are timed at
+    // normal priority, behind every busy process.
+    if (!typeKey("press 21") || !typeKey("release 21")) {
+        state.SkipWithError("the first key did not reach the window");
+        return;
+    }
+    std::vector<double> latencies;
     const bench::CpuHogs hogs(hogsPerCore);
+    std::optional<Chatter> chatter;
+    if (posts == Posts::OnNewConnections) {
+        chatter.emplace(rig.lookout.handle);
+    }
     for (auto _ : state) {
-        typist.type("press 21");
-        if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
+        if (!typeKey("press 21")) {
             state.SkipWithError("a key press did not reach the window");
             return;
         }
@@ -142,8 +218,7 @@ void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeK
         state.SetIterationTime(elapsed.count());
         latencies.push_back(elapsed.count() * 1e6);
         // The release is not timed (manual time): it only keeps the key's state honest.
-        typist.type("release 21");
-        if (!rig.lookout.window.waitFor(++expected, EVENT_TIMEOUT_MS)) {
+        if (!typeKey("release 21")) {
             state.SkipWithError("a key release did not reach the window");
             return;
         }
@@ -158,6 +233,7 @@ void keyPressToWindow(benchmark::State& state, Context& context, test::RealtimeK
     state.counters["goal_max_us"] = goal.max;
     state.counters["hogs"] = hogs.count();
     state.counters["realtime"] = platform::runsRealtime() ? 1 : 0; // the window thread's
+    state.counters["posts"] = chatter ? chatter->written() : 0;
     const bench::Percentiles& post = context.busLatency.postOneWay();
     state.counters["bus_post_median_us"] = post.median;
     state.counters["bus_post_p99_us"] = post.p99;
@@ -232,16 +308,19 @@ int main(int argc, char** argv) {
         KeyGoal goal;
         int hogsPerCore;
         Priority priority;
+        Posts posts = Posts::None;
     };
     for (const KeyRun& run :
          {KeyRun{"BM_KeyPressToWindow", QUIET_GOAL, 0, Priority::Refused},
           KeyRun{"BM_KeyPressToWindowLoaded", LOADED_GOAL, HOGS_PER_CORE, Priority::Refused},
           KeyRun{"BM_KeyPressToWindowRealtime", QUIET_GOAL, 0, Priority::Granted},
-          KeyRun{"BM_KeyPressToWindowRealtimeLoaded", LOADED_GOAL, HOGS_PER_CORE, Priority::Granted}}) {
+          KeyRun{"BM_KeyPressToWindowRealtimeLoaded", LOADED_GOAL, HOGS_PER_CORE, Priority::Granted},
+          KeyRun{"BM_KeyPressToWindowRealtimeLoadedWithPosts", LOADED_GOAL, HOGS_PER_CORE, Priority::Granted,
+                 Posts::OnNewConnections}}) {
         benchmark::RegisterBenchmark(run.name,
                                      [&, run](benchmark::State& state) {
                                          keyPressToWindow(state, context, systemBus.kit, run.goal, run.hogsPerCore,
-                                                          run.priority);
+                                                          run.priority, run.posts);
                                      })
             ->UseManualTime()
             ->Iterations(KEY_ITERATIONS)

@@ -34,8 +34,9 @@ void readChanged(const platform::RegistryKey& key, std::span<platform::ValueRead
 // Reads a key's values into the image in one pass: all of them, or only those written after `since`
 // and, whole, those the program changed since it last read or wrote them, whose stored bytes the image
 // no longer holds. Returns false when the store could not be read.
+// The key's records are read only when `records` is set.
 bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredImage& stored,
-             std::optional<std::uint64_t> since, std::span<std::uint8_t> image) {
+             std::optional<std::uint64_t> since, std::span<std::uint8_t> image, bool records) {
     std::vector<platform::ValueRead> reads;
     std::vector<const StoredField*> fields;
     std::vector<const StoredField*> changed;
@@ -46,7 +47,10 @@ bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredIm
         fields.push_back(&field);
     };
     for (const StoredField& field : layout.byName) {
-        if (since && stored.differs(field, image)) {
+        if (field.record && !records) {
+            continue;
+        }
+        if (since && (stored.differs(field, image) || !stored.held(field))) {
             changed.push_back(&field);
         } else {
             add(field);
@@ -74,10 +78,32 @@ bool readKey(const platform::RegistryKey& key, const StoredKey& layout, StoredIm
     return intact;
 }
 
+// Reads the records of a profile that the image does not hold, whole.
+void readMissingRecords(platform::Registry& registry, const StoredKey& layout, StoredImage& stored,
+                        std::span<std::uint8_t> image) {
+    std::vector<platform::ValueRead> reads;
+    std::vector<const StoredField*> fields;
+    for (const StoredField& field : layout.byName) {
+        if (field.record && !stored.held(field)) {
+            reads.push_back({field.name, image.subspan(field.offset, field.width), {}});
+            fields.push_back(&field);
+        }
+    }
+    const auto key = reads.empty() ? std::nullopt : registry.openKey(layout.path);
+    if (!key) {
+        return;
+    }
+    key->readValues(reads);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        stored.read(*fields[i], reads[i].result, image);
+    }
+}
+
 // Reads every value in one snapshot, so that a save by the other program lands wholly before or after
-// this load, and sets every byte of the image: what no value fills is zero. Returns false when a key of
-// the layout is missing; the keys that exist are read anyway.
-bool readImage(platform::Registry& registry, StoredImage& stored, std::span<std::uint8_t> image) {
+// this load, and sets every byte of the image: what no value fills is zero. With
+// HeldRecords::ActiveProfile only the records of the profile the header names are read. Returns false
+// when a key of the layout is missing; the keys that exist are read anyway.
+bool readImage(platform::Registry& registry, StoredImage& stored, std::span<std::uint8_t> image, HeldRecords held) {
     platform::Registry::Transaction snapshot = registry.beginRead();
     // Reads outside a snapshot could mix two saves; an unreadable store loads as an empty one.
     if (!snapshot.active()) {
@@ -94,14 +120,20 @@ bool readImage(platform::Registry& registry, StoredImage& stored, std::span<std:
     }
     bool complete = true;
     bool intact = true;
+    // The header comes first, so the active profile is known by the time the profiles are read.
+    const auto& block = *reinterpret_cast<const SettingsBlock*>(image.data());
     for (const StoredKey& layout : settingsLayout().keys()) {
+        const bool records =
+            held == HeldRecords::All || &layout == &settingsLayout().profileKey(activeProfileIndex(block));
         if (const auto key = registry.openKey(layout.path)) {
-            intact = readKey(*key, layout, stored, since, image) && intact;
+            intact = readKey(*key, layout, stored, since, image, records) && intact;
             continue;
         }
         complete = false;
         for (const StoredField& field : layout.fields) {
-            stored.read(field, {}, image);
+            if (records || !field.record) {
+                stored.read(field, {}, image);
+            }
         }
     }
     snapshot.commit();
@@ -152,7 +184,7 @@ bool saveKey(platform::Registry& registry, const StoredKey& layout, Image image,
     std::optional<platform::RegistryKey> key;
     bool complete = true;
     for (const StoredField& field : layout.fields) {
-        if (!field.saved || !mustWrite(field, image, stored, scope)) {
+        if (!field.saved || !stored.held(field) || !mustWrite(field, image, stored, scope)) {
             continue;
         }
         if (!key && !(key = registry.openKey(layout.path, platform::OpenMode::Create))) {
@@ -193,20 +225,63 @@ SaveResult unsaved(const char* reason, platform::StoreProblem problem) {
 
 } // namespace
 
-ProgramSettings::ProgramSettings(platform::Registry& store)
-    : m_store(store), m_image(makeLargeBlock<SettingsBlock>()) {}
+ProgramSettings::ProgramSettings(platform::Registry& store, HeldRecords held)
+    : m_store(store), m_held(held),
+      m_image(makeLargeBlock<SettingsBlock>(held == HeldRecords::All ? BlockPages::Huge : BlockPages::Ordinary)) {}
 
 ProgramSettings::~ProgramSettings() = default;
 
 void ProgramSettings::LoadSettings() {
     const std::span<std::uint8_t> image(reinterpret_cast<std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
     // The first load makes the keys of the layout, so that they exist from then on.
-    if (!readImage(m_store, m_stored, image)) {
+    if (!readImage(m_store, m_stored, image, m_held)) {
         createKeys(m_store);
-        readImage(m_store, m_stored, image);
+        readImage(m_store, m_stored, image, m_held);
     }
     clampIndexes(*m_image);
+    if (m_held == HeldRecords::ActiveProfile) {
+        releaseRecordsBut(currentProfile());
+    }
     m_mediaPlayer = m_storedMediaPlayer = readMediaPlayer(m_store);
+}
+
+void ProgramSettings::holdActiveProfile() {
+    if (m_held == HeldRecords::All) {
+        return;
+    }
+    readRecordsOf(currentProfile());
+    releaseRecordsBut(currentProfile());
+}
+
+void ProgramSettings::readRecordsOf(std::optional<int> profile) {
+    const std::span<std::uint8_t> image(reinterpret_cast<std::uint8_t*>(m_image.get()), sizeof(SettingsBlock));
+    platform::Registry::Transaction snapshot = m_store.beginRead();
+    // Records that cannot be read now stay out of the image, and out of its saves, until the next try.
+    if (!snapshot.active()) {
+        return;
+    }
+    for (int index = 0; index < PROFILE_COUNT; ++index) {
+        if (!profile || index == *profile) {
+            readMissingRecords(m_store, settingsLayout().profileKey(index), m_stored, image);
+        }
+    }
+    snapshot.commit();
+}
+
+void ProgramSettings::releaseRecordsBut(int profile) {
+    for (int index = 0; index < PROFILE_COUNT; ++index) {
+        bool held = false;
+        for (const StoredField& field : settingsLayout().profileKey(index).fields) {
+            if (field.record && index != profile && m_stored.held(field)) {
+                m_stored.release(field);
+                held = true;
+            }
+        }
+        if (held) {
+            auto& buttons = m_image->Profiles[index].Buttons;
+            discardBytes({reinterpret_cast<std::uint8_t*>(&buttons), sizeof buttons});
+        }
+    }
 }
 
 SaveResult ProgramSettings::SaveSettings() {
@@ -215,14 +290,20 @@ SaveResult ProgramSettings::SaveSettings() {
         return result;
     }
     // The damaged file stays as it is for whoever wants to look into it. The fresh store holds nothing of
-    // the image, so the save writes all of it.
-    const auto kept = m_store.startAfresh();
-    if (!kept) {
-        return result;
+    // the image, so the save writes all of it, with whatever records of the other profiles the damaged
+    // file still gives where the image does not hold them.
+    if (m_held == HeldRecords::ActiveProfile) {
+        readRecordsOf(std::nullopt);
     }
-    m_stored.forget();
-    SaveResult fresh = saveOnce();
-    fresh.keptAs = kept;
+    SaveResult fresh = result;
+    if (const auto kept = m_store.startAfresh()) {
+        m_stored.forget();
+        fresh = saveOnce();
+        fresh.keptAs = kept;
+    }
+    if (m_held == HeldRecords::ActiveProfile) {
+        releaseRecordsBut(currentProfile());
+    }
     return fresh;
 }
 

@@ -30,11 +30,18 @@ struct SaveResult {
     std::optional<std::filesystem::path> keptAs;
 };
 
+// Which profiles' key records the image holds.
+enum class HeldRecords {
+    All,           // every profile's: the program shows and edits any of them
+    ActiveProfile, // the active profile's only: the program executes no others, and reads a profile's in
+                   // when it becomes active
+};
+
 class ProgramSettings {
 public:
     // `store` is the program's connection to the user's store and must outlive this. The image starts
     // all zero.
-    explicit ProgramSettings(platform::Registry& store);
+    explicit ProgramSettings(platform::Registry& store, HeldRecords held = HeldRecords::All);
     ~ProgramSettings();
     ProgramSettings(const ProgramSettings&) = delete;
     ProgramSettings& operator=(const ProgramSettings&) = delete;
@@ -43,8 +50,14 @@ public:
     const SettingsBlock& image() const { return *m_image; }
 
     // Replaces the image with the stored one. A value that cannot be read leaves its field zero; a store
-    // without settings loads as an all-zero image, and its keys are made on the way.
+    // without settings loads as an all-zero image, and its keys are made on the way. With
+    // HeldRecords::ActiveProfile the records of the other profiles are left out and read as zero.
     void LoadSettings();
+
+    // With HeldRecords::ActiveProfile, after ProfileCurrent changed: reads the records of the active
+    // profile from the store where the image does not hold them, and gives back the others' memory, which
+    // then reads as zero. Saves leave the records the image does not hold as the store has them.
+    void holdActiveProfile();
 
     // How long a save waits for the write lock another program holds before it fails as Locked; a program
     // that must stay responsive waits briefly and tries again later.
@@ -78,8 +91,11 @@ public:
 private:
     SaveResult saveOnce();
     void takeAsStored(const void* field);
+    void readRecordsOf(std::optional<int> profile);
+    void releaseRecordsBut(int profile);
 
     platform::Registry& m_store;
+    HeldRecords m_held;
     LargeBlock<SettingsBlock> m_image;
     StoredImage m_stored;
     std::string m_mediaPlayer;

@@ -66,8 +66,9 @@ const ButtonNames& buttonNames() {
 } // namespace
 
 SettingsLayout::SettingsLayout() {
-    auto add = [this](StoredKey& key, const char* name, std::size_t offset, std::size_t width, bool saved) {
-        key.fields.push_back({name, offset, width, saved, m_fieldCount++});
+    auto add = [this](StoredKey& key, const char* name, std::size_t offset, std::size_t width, bool saved,
+                      bool record = false) {
+        key.fields.push_back({name, offset, width, saved, m_fieldCount++, record});
     };
     StoredKey& header = m_keys.emplace_back(StoredKey{SETTINGS_KEY, {}, {}});
     for (const FieldSpec& field : HEADER_FIELDS) {
@@ -82,7 +83,8 @@ SettingsLayout::SettingsLayout() {
         }
         for (std::size_t button = 0; button < buttonNames().size(); ++button) {
             add(key, buttonNames()[button].data(),
-                base + offsetof(ProfileRecord, Buttons) + button * sizeof(ButtonRecord), sizeof(ButtonRecord), true);
+                base + offsetof(ProfileRecord, Buttons) + button * sizeof(ButtonRecord), sizeof(ButtonRecord), true,
+                true);
         }
     }
     std::vector<StoredField> byOffset;

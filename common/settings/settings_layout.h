@@ -17,6 +17,7 @@ struct StoredField {
     std::size_t width;
     bool saved;        // "Language" is only ever read
     std::size_t index; // among all fields of the layout
+    bool record;       // one of a profile's ButtonRecords
 };
 
 struct StoredKey {
@@ -30,6 +31,7 @@ public:
     SettingsLayout();
     // The settings key, then "Profile0".."Profile9".
     std::span<const StoredKey> keys() const { return m_keys; }
+    const StoredKey& profileKey(int profile) const { return m_keys[1 + static_cast<std::size_t>(profile)]; }
     std::size_t fieldCount() const { return m_fieldCount; }
     // The bytes of the SettingsBlock that no value is stored in, as (offset, length).
     std::span<const std::pair<std::size_t, std::size_t>> gaps() const { return m_gaps; }

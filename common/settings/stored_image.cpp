@@ -55,7 +55,7 @@ std::uint64_t fingerprint(const StoredField& field, std::span<const std::uint8_t
 
 } // namespace
 
-StoredImage::StoredImage() {
+StoredImage::StoredImage() : m_held(settingsLayout().fieldCount(), true) {
     forget();
 }
 
@@ -107,15 +107,17 @@ void StoredImage::read(const StoredField& field, const platform::ReadResult& res
     std::memset(image.data() + field.offset + filled, 0, field.width - filled);
     m_fingerprints[field.index] = fingerprint(field, image);
     m_known[field.index] = filled == field.width && result.type == platform::REG_BINARY;
+    m_held[field.index] = true;
 }
 
 void StoredImage::remember(const StoredField& field, std::span<const std::uint8_t> image) {
     m_fingerprints[field.index] = fingerprint(field, image);
     m_known[field.index] = true;
+    m_held[field.index] = true;
 }
 
 bool StoredImage::differs(const StoredField& field, std::span<const std::uint8_t> image) const {
-    return fingerprint(field, image) != m_fingerprints[field.index];
+    return m_held[field.index] && fingerprint(field, image) != m_fingerprints[field.index];
 }
 
 } // namespace vexa

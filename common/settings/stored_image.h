@@ -4,7 +4,8 @@
 // load gives them, and for each field whether the store holds it as a binary value of exactly the field's
 // bytes. A save writes only the fields the program changed since, so that it never takes back what the
 // other program saved meanwhile; a load after another program's save reads only the values written since,
-// and those the program changed.
+// and those the program changed. A field the image does not hold (its bytes were never read in, or were
+// given back) is neither compared nor written: the store keeps what it has.
 
 #include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
@@ -48,9 +49,13 @@ public:
     void read(const StoredField& field, const platform::ReadResult& result, std::span<std::uint8_t> image);
     // A save wrote the field with its bytes in `image`.
     void remember(const StoredField& field, std::span<const std::uint8_t> image);
+    // The image gave the field's bytes back; until it reads the field again it holds nothing of it.
+    void release(const StoredField& field) { m_held[field.index] = false; }
+    bool held(const StoredField& field) const { return m_held[field.index]; }
     bool holds(const StoredField& field, std::span<const std::uint8_t> image) const {
         return m_known[field.index] && !differs(field, image);
     }
+    // Whether the image holds the field with other bytes than it last read or wrote.
     bool differs(const StoredField& field, std::span<const std::uint8_t> image) const;
 
 private:
@@ -58,6 +63,7 @@ private:
     std::optional<platform::StoreHistory> m_history; // when the whole image is what a load gives
     std::vector<std::uint64_t> m_fingerprints;       // by field index
     std::vector<bool> m_known;                       // by field index
+    std::vector<bool> m_held;                        // by field index
     bool m_baseline = false;
     std::optional<std::uint64_t> m_undone;
 };

@@ -93,8 +93,7 @@ std::vector<BusHandover::Item> BusHandover::take() {
 
 BusServer::BusServer(std::filesystem::path socketPath, UniqueFd listener, LocalBus& local, BusHandover& handover)
     : m_socketPath(std::move(socketPath)), m_listener(std::move(listener)),
-      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_catchUpEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_watched{{m_listener.get(), POLLIN, 0}}, m_local(local),
+      m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_changed(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_local(local),
       m_handover(handover) {}
 
 std::unique_ptr<BusServer> BusServer::start(const std::filesystem::path& socketPath, LocalBus& local,
@@ -121,47 +120,39 @@ BusServer::~BusServer() {
 }
 
 void BusServer::catchUp(std::chrono::milliseconds timeout) {
-    // Mostly nothing waits on the I/O thread, and a key need not pay for waking it. Taking the lock waits
-    // for a round of reading in progress, whose messages are handed over by then; what is still unread
-    // in the descriptors it watches needs that thread.
-    std::unique_lock reading(m_readingMutex, timeout);
-    if (!reading.owns_lock() || poll(m_watched.data(), m_watched.size(), 0) == 0) {
+    const auto deadline = Clock::now() + timeout;
+    // Taking the lock waits for a round of reading in progress, whose messages are handed over by then.
+    std::unique_lock reading(m_readingMutex, deadline);
+    if (!reading.owns_lock()) {
         return;
     }
-    reading.unlock();
-    std::unique_lock lock(m_catchUpMutex);
-    const std::uint64_t asked = ++m_catchUpsAsked;
-    signalEvent(m_catchUpEvent.get());
-    m_catchUpDone.wait_for(lock, timeout, [&] { return m_catchUpsDone >= asked; });
-}
-
-void BusServer::caughtUp(std::uint64_t done) {
-    {
-        const std::lock_guard lock(m_catchUpMutex);
-        m_catchUpsDone = done;
+    // Mostly nothing waits, and a key pays one poll. A connection accepted here is read in the next pass,
+    // so the passes go on until nothing more is readable.
+    bool read = false;
+    for (std::vector<pollfd> fds = watched(); poll(fds.data(), fds.size(), 0) > 0; fds = watched()) {
+        readPolled(fds);
+        read = true;
+        if (Clock::now() >= deadline) {
+            break;
+        }
     }
-    m_catchUpDone.notify_all();
+    if (read) {
+        ++m_rounds;
+        signalEvent(m_changed.get());
+    }
 }
 
 void BusServer::serve() {
-    constexpr std::size_t FIRST_PEER = 3;
-    std::vector<pollfd> fds;
-    // The catch-up being served: it is done once a poll finds nothing more to read.
-    std::uint64_t catchingUp = 0;
+    constexpr std::size_t FIRST_WATCHED = 2;
     for (;;) {
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(m_acceptResumes - Clock::now()).count();
-        // poll passes over a negative descriptor.
-        fds.assign({{m_stop.get(), POLLIN, 0},
-                    {rest > 0 ? -1 : m_listener.get(), POLLIN, 0},
-                    {m_catchUpEvent.get(), POLLIN, 0}});
-        for (const BusPeer& peer : m_peers) {
-            fds.push_back({peer.connection->fd(), POLLIN, 0});
-        }
         std::unique_lock reading(m_readingMutex);
-        watchForCatchUp(rest > 0);
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(m_acceptResumes - Clock::now()).count();
+        std::vector<pollfd> fds = {{m_stop.get(), POLLIN, 0}, {m_changed.get(), POLLIN, 0}};
+        const std::vector<pollfd> held = watched();
+        fds.insert(fds.end(), held.begin(), held.end());
+        const std::uint64_t rounds = m_rounds;
         reading.unlock();
-        const int timeout = catchingUp != 0 ? 0 : rest > 0 ? static_cast<int>(rest) : -1;
-        const int ready = poll(fds.data(), fds.size(), timeout);
+        const int ready = poll(fds.data(), fds.size(), rest > 0 ? static_cast<int>(rest) : -1);
         reading.lock();
         if (ready < 0) {
             if (errno == EINTR) {
@@ -173,42 +164,47 @@ void BusServer::serve() {
         if (fds[0].revents != 0) {
             return;
         }
-        if (fds[2].revents != 0) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(m_catchUpEvent.get(), &count, sizeof count);
-            const std::lock_guard lock(m_catchUpMutex);
-            catchingUp = m_catchUpsAsked;
-        } else if (ready == 0 && catchingUp != 0) {
-            caughtUp(std::exchange(catchingUp, 0));
-            continue;
-        }
-        // Peers first: accepting may grow m_peers, which the indices below follow.
-        for (std::size_t index = m_peers.size(); index-- > 0;) {
-            if (fds[index + FIRST_PEER].revents == 0) {
-                continue;
-            }
-            const Outcome outcome = readFrom(m_peers[index]);
-            if (outcome == Outcome::Drop) {
-                m_peers[index].connection->close();
-            }
-            if (outcome != Outcome::Keep) {
-                m_peers.erase(m_peers.begin() + static_cast<std::ptrdiff_t>(index));
-            }
-        }
         if (fds[1].revents != 0) {
-            accept();
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_changed.get(), &count, sizeof count);
         }
-        // Before the lock goes, so that a catch-up never sees the connections of an earlier round.
-        watchForCatchUp(rest > 0);
+        // A catch-up read in the meantime: what this poll saw may be gone or closed; the next poll looks
+        // at what is held now, and what is still unread is readable there again.
+        if (m_rounds == rounds) {
+            readPolled(std::span(fds).subspan(FIRST_WATCHED));
+        }
     }
 }
 
-void BusServer::watchForCatchUp(bool acceptPaused) {
-    m_watched.clear();
+std::vector<pollfd> BusServer::watched() const {
+    std::vector<pollfd> fds;
+    fds.reserve(m_peers.size() + 1);
     for (const BusPeer& peer : m_peers) {
-        m_watched.push_back({peer.connection->fd(), POLLIN, 0});
+        fds.push_back({peer.connection->fd(), POLLIN, 0});
     }
-    m_watched.push_back({acceptPaused ? -1 : m_listener.get(), POLLIN, 0});
+    // poll passes over a negative descriptor.
+    fds.push_back({Clock::now() < m_acceptResumes ? -1 : m_listener.get(), POLLIN, 0});
+    return fds;
+}
+
+void BusServer::readPolled(std::span<const pollfd> polled) {
+    // Peers first, from the last: accepting grows m_peers, and a peer handed over or dropped leaves it,
+    // and the entries of `polled` follow m_peers as it was.
+    for (std::size_t index = m_peers.size(); index-- > 0;) {
+        if (polled[index].revents == 0) {
+            continue;
+        }
+        const Outcome outcome = readFrom(m_peers[index]);
+        if (outcome == Outcome::Drop) {
+            m_peers[index].connection->close();
+        }
+        if (outcome != Outcome::Keep) {
+            m_peers.erase(m_peers.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    if (polled.back().revents != 0) {
+        accept();
+    }
 }
 
 void BusServer::closeIdleLongest() {

@@ -4,21 +4,23 @@
 // same user and answers what it can answer alone: finding a window, so that a program busy in a long
 // handler can still be found. A connection that carries messages is handed over with its first message
 // to the window thread, which reads it itself from then on (IncomingConnections), so that a message
-// wakes only the thread that handles it.
+// wakes only the thread that handles it. When the window thread must see what has reached the I/O
+// thread before it goes on (catchUp), it reads that in the I/O thread's place.
 
 #include "platform/bus/bus_local.h"
 #include "platform/bus/frame.h"
+#include "platform/bus/inheriting_mutex.h"
 #include "platform/bus/socket_util.h"
 
 #include <poll.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -77,7 +79,7 @@ public:
     int eventFd() const { return m_event.get(); }
 
 private:
-    std::mutex m_mutex;
+    InheritingMutex m_mutex;
     std::vector<Item> m_items;
     UniqueFd m_event;
 };
@@ -92,20 +94,24 @@ public:
     static std::unique_ptr<BusServer> start(const std::filesystem::path& socketPath, LocalBus& local,
                                             BusHandover& handover);
 
-    // Returns once the I/O thread has read everything that had reached it by the call, and handed over
-    // the messages among it, or after `timeout` when that thread is held up. A message on a connection
-    // the I/O thread still holds is invisible to the window thread until then: the window thread calls
-    // this before it takes in driver events, so that an event does not overtake a message sent before it.
+    // Returns once everything that had reached the I/O thread's descriptors by the call has been read, and
+    // the messages among it handed over, or after `timeout` when a round of reading in progress does not
+    // end. A message on a connection the I/O thread still holds is invisible to the window thread until
+    // then: the window thread calls this before it takes in driver events, so that an event does not
+    // overtake a message sent before it. The caller reads what waits itself instead of waking the I/O
+    // thread and waiting for it: a real-time window thread would otherwise wait behind every busy process
+    // of a loaded machine for a thread at normal priority.
     void catchUp(std::chrono::milliseconds timeout);
 
 private:
     enum class Outcome { Keep, Drop, HandedOver };
 
     void serve();
-    // What a catch-up looks at; under m_readingMutex.
-    void watchForCatchUp(bool acceptPaused);
-    // Tells catchUp() that everything up to request `done` has been read.
-    void caughtUp(std::uint64_t done);
+    // The listener, or nothing while accepting rests, and the connections held; under m_readingMutex.
+    std::vector<pollfd> watched() const;
+    // Reads from the descriptors of `polled` (as watched() gave them) that a poll found ready; under
+    // m_readingMutex.
+    void readPolled(std::span<const pollfd> polled);
     void accept();
     void closeIdleLongest();
     Outcome readFrom(BusPeer& peer);
@@ -113,15 +119,13 @@ private:
     std::filesystem::path m_socketPath;
     UniqueFd m_listener;
     UniqueFd m_stop;
-    UniqueFd m_catchUpEvent;
-    std::mutex m_catchUpMutex;
-    std::condition_variable m_catchUpDone;
-    std::uint64_t m_catchUpsAsked = 0;
-    std::uint64_t m_catchUpsDone = 0;
-    // The listener and the connections the I/O thread holds, as it polls them; held, with their reading,
-    // under m_readingMutex, so that the window thread can tell at little cost that nothing waits there.
-    std::timed_mutex m_readingMutex;
-    std::vector<pollfd> m_watched;
+    // Tells the I/O thread that a catch-up changed the connections it polls.
+    UniqueFd m_changed;
+    // Everything below, and all reading of the connections held, is under this lock, taken by the I/O
+    // thread for a round of reading and by a catch-up. m_rounds counts the catch-ups that read: a poll
+    // of the I/O thread that began before one of them may be of connections closed since.
+    InheritingMutex m_readingMutex;
+    std::uint64_t m_rounds = 0;
     LocalBus& m_local;
     BusHandover& m_handover;
     std::vector<BusPeer> m_peers;

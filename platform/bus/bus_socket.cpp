@@ -20,8 +20,8 @@ namespace {
 // Finding a window asks every program; one that does not answer this quickly is passed over.
 constexpr int FIND_TIMEOUT_MS = 1000;
 constexpr int WRITE_TIMEOUT_MS = 1000;
-// How long a driver event waits at most for the I/O thread to hand over what other programs sent before
-// it; that thread is only held up while it answers a program that does not read.
+// How long a driver event waits at most for what other programs sent before it to be read and handed
+// over; the I/O thread's round of reading is only held up while it answers a program that does not read.
 constexpr auto CATCH_UP_TIMEOUT = std::chrono::milliseconds(200);
 
 using Clock = std::chrono::steady_clock;

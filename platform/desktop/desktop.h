@@ -25,6 +25,8 @@ class Desktop : public Foreground, public Processes, public HotKeys, public Sess
 struct DesktopChoice {
     std::unique_ptr<Desktop> desktop;
     std::vector<std::string> statements;
+    // Whether the driver should report the hot key too (driverReportsHotKeys, desktop_choice.h).
+    bool driverReportsHotKeys = false;
 };
 
 // `setting` is VEXA_DESKTOP (desktop_choice.h). Needs a QCoreApplication for the delivery of hot keys,

@@ -77,6 +77,32 @@ PortChoice forcedWlroots(WindowPort port, const DesktopSession& session, const s
     return wlrootsBackend(port, available);
 }
 
+// Settings other than these choose by the session, with a note that they mean nothing.
+bool namesBackend(const std::string& setting) {
+    return setting == "x11" || setting == "gnome" || setting == "none" || namesWlrootsAdapter(setting);
+}
+
+PortChoice withSettingNote(PortChoice choice, const std::string& setting) {
+    if (!setting.empty() && !namesBackend(setting)) {
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome, wlroots, sway, hyprland or none";
+    }
+    return choice;
+}
+
+PortChoice waylandHotKeys(const DesktopSession& session, const AvailableBackends& available,
+                          const PortalState& portal) {
+    if (portal.offered) {
+        return {DesktopBackend::Portal, portName(WindowPort::HotKeys) + ": " + portal.description, {}};
+    }
+    const std::string missing = "no GlobalShortcuts portal (" + portal.description + ")";
+    if (available.x11 && !session.xDisplay.empty()) {
+        PortChoice choice = x11Backend(WindowPort::HotKeys, session);
+        choice.statement += "; " + missing;
+        return choice;
+    }
+    return noBackend(WindowPort::HotKeys, missing + (available.x11 ? ", and no XWayland" : ", and built without X11"));
+}
+
 } // namespace
 
 std::string portName(WindowPort port) {
@@ -113,11 +139,26 @@ PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, cons
     if (namesWlrootsAdapter(setting)) {
         return forcedWlroots(port, session, setting, available);
     }
-    PortChoice choice = automatic(port, session, available);
-    if (!setting.empty()) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome, wlroots, sway, hyprland or none";
+    return withSettingNote(automatic(port, session, available), setting);
+}
+
+bool asksPortal(const DesktopSession& session, const std::string& setting) {
+    return session.kind == SessionKind::Wayland && setting != "none" && setting != "x11";
+}
+
+PortChoice chooseHotKeyPort(const DesktopSession& session, const std::string& setting,
+                            const AvailableBackends& available, const PortalState& portal) {
+    PortChoice choice = asksPortal(session, setting)
+                            ? withSettingNote(waylandHotKeys(session, available, portal), setting)
+                            : chooseWindowPort(WindowPort::HotKeys, session, setting, available);
+    if (driverReportsHotKeys(session, choice.backend)) {
+        choice.statement += "; the driver reports it from a real keyboard it holds";
     }
     return choice;
+}
+
+bool driverReportsHotKeys(const DesktopSession& session, DesktopBackend hotKeys) {
+    return session.kind == SessionKind::Wayland && hotKeys != DesktopBackend::Portal;
 }
 
 } // namespace vexa::platform

@@ -11,7 +11,7 @@
 
 namespace vexa::platform {
 
-enum class DesktopBackend { X11, GnomeShell, Wlroots, None };
+enum class DesktopBackend { X11, GnomeShell, Wlroots, Portal, None };
 
 // The ports that need a window system; processes and the session are served the same way everywhere.
 enum class WindowPort { Foreground, HotKeys, WindowCommands };
@@ -44,6 +44,24 @@ PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, cons
 
 // Whether the session or the setting asks for the GNOME Shell extension, so that it is looked for at start.
 bool wantsGnomeShell(const DesktopSession& session, const std::string& setting);
+
+// Whether the desktop portal serves hot keys: which it is, or why not.
+struct PortalState {
+    bool offered = false;
+    std::string description;
+};
+
+// Whether the hot keys' choice needs the portal asked: in a Wayland session, unless VEXA_DESKTOP forces one.
+bool asksPortal(const DesktopSession& session, const std::string& setting);
+
+// Hot keys of a Wayland session: the desktop portal's GlobalShortcuts where it offers them, which reach every
+// program; else X11 through XWayland, X programs only; else none. Otherwise as the other window ports.
+PortChoice chooseHotKeyPort(const DesktopSession& session, const std::string& setting,
+                            const AvailableBackends& available, const PortalState& portal);
+
+// Whether the driver is also asked to report the hot key from a real keyboard it holds, which it sees on any
+// desktop: in a Wayland session whose hot keys do not come from the portal.
+bool driverReportsHotKeys(const DesktopSession& session, DesktopBackend hotKeys);
 
 std::string portName(WindowPort port);
 

@@ -29,7 +29,9 @@ bool FakeDesktop::RegisterHotKey(HotKeyReceiver receiver, int id, unsigned modif
         return false;
     }
     const bool registered = m_hotKeys.add({receiver, id, modifiers, virtualKey});
-    m_pendingAnswers.push_back({receiver, id, registered, registered ? "" : "the combination is not valid or taken"});
+    const auto bound = m_boundWhenAsked.find({modifiers, virtualKey});
+    m_pendingAnswers.push_back({receiver, id, registered, registered ? "" : "the combination is not valid or taken",
+                                registered && bound != m_boundWhenAsked.end() ? bound->second : ""});
     return registered;
 }
 

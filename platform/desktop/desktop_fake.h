@@ -46,6 +46,11 @@ public:
         m_refusedWhenAsked.insert_or_assign({modifiers, virtualKey}, std::move(reason));
     }
 
+    // The desktop asks the user about this combination, who agrees to the keys `trigger` describes.
+    void bindWhenAsked(unsigned modifiers, unsigned virtualKey, std::string trigger) {
+        m_boundWhenAsked.insert_or_assign({modifiers, virtualKey}, std::move(trigger));
+    }
+
     const std::vector<HotKeyEvent>& hotKeys() const { return m_hotKeys.registrations(); }
 
     // The user presses the combination; returns whether a registration took it.
@@ -66,6 +71,7 @@ private:
     std::optional<std::string> m_unavailableReason;
     std::set<std::pair<unsigned, unsigned>> m_claimedElsewhere;
     std::map<std::pair<unsigned, unsigned>, std::string> m_refusedWhenAsked;
+    std::map<std::pair<unsigned, unsigned>, std::string> m_boundWhenAsked;
     HotKeyTable m_hotKeys;
     HotKeyHandler m_hotKeyHandler;
     HotKeyAnswerHandler m_answerHandler;

@@ -1,5 +1,6 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_choice.h"
+#include "platform/desktop/portal_offer.h"
 #include "platform/desktop/session_backends.h"
 #include "platform/desktop/window_ports.h"
 #include "platform/desktop/wlroots_ports.h"
@@ -68,6 +69,7 @@ std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port> Win
         return std::move(found.gnomeShell.*port);
     case DesktopBackend::Wlroots:
         return std::move(found.wlroots.*port);
+    case DesktopBackend::Portal:
     case DesktopBackend::None:
         break;
     }
@@ -84,6 +86,13 @@ std::unique_ptr<WindowCommands> chosenCommands(const PortChoice& choice, const P
     }
     return raisingThrough(std::move(commands),
                           chosen(withoutAdapter, &WindowPorts::windowCommands, found, createAbsentWindowCommands()));
+}
+
+std::unique_ptr<HotKeys> chosenHotKeys(const PortChoice& choice, FoundBackends& found, PortalHotKeysOffer& portal) {
+    if (choice.backend == DesktopBackend::Portal) {
+        return std::move(portal.hotKeys);
+    }
+    return chosen(choice, &WindowPorts::hotKeys, found, createAbsentHotKeys(choice.reason));
 }
 
 std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
@@ -114,21 +123,23 @@ DesktopChoice createDesktop(const DesktopSession& session, const std::string& se
         adapterMissing = "no wlroots adapter answers: " + wlroots.failure;
     }
     const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, available);
-    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, available);
+    PortalHotKeysOffer portal = asksPortal(session, setting) ? offerSessionPortalHotKeys() : PortalHotKeysOffer{};
+    const PortChoice hotKeys =
+        chooseHotKeyPort(session, setting, available, {portal.hotKeys != nullptr, portal.description});
     const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, available);
     const PortChoice commandsWithoutAdapter = chooseWindowPort(
         WindowPort::WindowCommands, session, setting == "gnome" || namesWlrootsAdapter(setting) ? "" : setting,
         AvailableBackends{available.x11, false, {}});
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
     DesktopPorts ports{chosen(foreground, &WindowPorts::foreground, found, createAbsentForeground(foreground.reason)),
-                       createProcProcesses(),
-                       chosen(hotKeys, &WindowPorts::hotKeys, found, createAbsentHotKeys(hotKeys.reason)),
-                       chooseSession(statements), chosenCommands(commands, commandsWithoutAdapter, found)};
+                       createProcProcesses(), chosenHotKeys(hotKeys, found, portal), chooseSession(statements),
+                       chosenCommands(commands, commandsWithoutAdapter, found)};
     statements.emplace_back("processes: /proc");
     if (!adapterMissing.empty()) {
         statements.push_back(std::move(adapterMissing));
     }
-    return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
+    return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements),
+            driverReportsHotKeys(session, hotKeys.backend)};
 }
 
 DesktopChoice createSystemDesktopChoice() {

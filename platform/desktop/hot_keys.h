@@ -34,6 +34,9 @@ struct HotKeyAnswer {
     int id = 0;
     bool registered = false;
     std::string reason{}; // why the desktop refused, for people to read; empty when registered
+    // The keys that set the hot key off as the desktop describes them, where the desktop (or its user) chose
+    // them; empty where the claimed combination holds as it stands.
+    std::string trigger{};
 
     bool operator==(const HotKeyAnswer&) const = default;
 };

@@ -30,6 +30,19 @@ constexpr std::uint32_t IOCTL_START = vexaControlCode(0x916);
 // The keyboard the driver serves: its name as it names itself, or "simulated"; UTF-8, zero-filled.
 constexpr std::uint32_t IOCTL_GET_KEYBOARD = vexaControlCode(0x920);
 
+// The hot key the driver reports itself from a real keyboard it holds, since it sees every key of it on any
+// desktop: HOT_KEY_SIZE bytes, the modifiers (HOT_KEY_MOD_*), 0, and the Linux key code, little endian; key
+// code 0 clears it. Each press of the combination (its key's repeats too) comes as the word EVENT_HOT_KEY,
+// and the key itself goes nowhere else. It is cleared when the device is released or closed. A driver
+// that does not know the code refuses it.
+constexpr std::uint32_t IOCTL_SET_HOT_KEY = vexaControlCode(0x921);
+constexpr std::size_t HOT_KEY_SIZE = 4;
+inline constexpr std::uint8_t HOT_KEY_MOD_ALT = 0x1;
+inline constexpr std::uint8_t HOT_KEY_MOD_CONTROL = 0x2;
+inline constexpr std::uint8_t HOT_KEY_MOD_SHIFT = 0x4;
+inline constexpr std::uint8_t HOT_KEY_MOD_WIN = 0x8;
+constexpr std::uint32_t EVENT_HOT_KEY = 0xFF98;
+
 static_assert(IOCTL_SET_SEMAPHORE == 0x222400);
 static_assert(IOCTL_RELEASE == 0x222404);
 static_assert(IOCTL_READ_KEY == 0x222408);

@@ -173,6 +173,62 @@ TEST_F(SocketBusTest, CatchingUpHandsOverWhatHadArrivedOnTheIoThread) {
     }
 }
 
+// A catch-up needs nothing of the I/O thread, which a loaded machine may keep off the processor for
+// long: here no I/O thread runs at all, and the catch-up accepts, answers the Find and hands the post over
+// by itself.
+TEST_F(SocketBusTest, ACatchUpReadsWhatWaitsWithoutTheIoThread) {
+    LocalBus local(m_loop);
+    BusHandover handover;
+    const std::filesystem::path path = runtimeDir() / "no-io-thread.sock";
+    BusServer server(path, listenSocket(path), local, handover);
+    const UniqueFd fd(connectRaw(path));
+    ASSERT_TRUE(fd.valid());
+    Frame find;
+    find.type = FrameType::Find;
+    Frame post;
+    post.type = FrameType::Post;
+    post.message = WM_USER + 6;
+    ASSERT_TRUE(writeAll(fd.get(), encodeFrame(find), 1000));
+    ASSERT_TRUE(writeAll(fd.get(), encodeFrame(post), 1000));
+    server.catchUp(std::chrono::seconds(5));
+    const std::vector<BusHandover::Item> items = handover.take();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].first.message, WM_USER + 6);
+    EXPECT_FALSE(closedByPeer(fd.get())) << "the Found answer";
+}
+
+// A catch-up reads on the calling thread, and may accept a connection the I/O thread has not seen yet;
+// the I/O thread then goes on with the connections as the catch-up left them, and reads the next message
+// on that connection by itself.
+TEST_F(SocketBusTest, AConnectionACatchUpTookIsReadByTheIoThreadFromThenOn) {
+    LocalBus local(m_loop);
+    BusHandover handover;
+    const std::filesystem::path path = runtimeDir() / "caught-up.sock";
+    const std::unique_ptr<BusServer> server = BusServer::start(path, local, handover);
+    ASSERT_NE(server, nullptr);
+    std::vector<UniqueFd> connections;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        connections.emplace_back(connectRaw(path));
+        const int fd = connections.back().get();
+        ASSERT_GE(fd, 0);
+        Frame find;
+        find.type = FrameType::Find;
+        ASSERT_TRUE(writeAll(fd, encodeFrame(find), 1000));
+        server->catchUp(std::chrono::seconds(5));
+        ASSERT_FALSE(closedByPeer(fd)) << "the Found answer";
+        Frame post;
+        post.type = FrameType::Post;
+        post.message = WM_USER + 8;
+        ASSERT_TRUE(writeAll(fd, encodeFrame(post), 1000));
+        pollfd handedOver{handover.eventFd(), POLLIN, 0};
+        ASSERT_EQ(poll(&handedOver, 1, 5000), 1) << "the I/O thread read the post";
+        const std::vector<BusHandover::Item> items = handover.take();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].first.message, WM_USER + 8);
+    }
+}
+
 TEST_F(SocketBusTest, CopyDataCarriesUpTo64KiB) {
     auto peer = startPeer("OSDMain");
     const WindowHandle handle = peer->waitForReady();

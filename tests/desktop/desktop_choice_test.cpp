@@ -193,6 +193,52 @@ TEST(DesktopChoice, TheExtensionIsLookedForOnGnomeOrWhenAskedFor) {
     EXPECT_FALSE(wantsGnomeShell(gnomeWayland, "none"));
 }
 
+TEST(DesktopChoice, HotKeysOfAWaylandSessionPreferThePortalThenXWayland) {
+    const PortalState offered{true, "the desktop portal's GlobalShortcuts, version 1"};
+    const PortalState missing{false, "the desktop portal offers no GlobalShortcuts"};
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        bool x11Built;
+        PortalState portal;
+        DesktopBackend backend;
+        const char* statement;
+    } cases[] = {
+        {"the portal where it offers GlobalShortcuts", XWAYLAND_SESSION, "", true, offered, DesktopBackend::Portal,
+         "the desktop portal's GlobalShortcuts, version 1"},
+        {"the portal without XWayland", WAYLAND_ONLY, "", false, offered, DesktopBackend::Portal,
+         "the desktop portal's GlobalShortcuts, version 1"},
+        {"else XWayland, X programs only", XWAYLAND_SESSION, "", true, missing, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only; no GlobalShortcuts portal (the desktop portal offers no "
+         "GlobalShortcuts); the driver reports it from a real keyboard it holds"},
+        {"else none", WAYLAND_ONLY, "", true, missing, DesktopBackend::None,
+         "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and no XWayland); the "
+         "driver reports it from a real keyboard it holds"},
+        {"none in a build without X11", XWAYLAND_SESSION, "", false, missing, DesktopBackend::None,
+         "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and built without X11); "
+         "the driver reports it from a real keyboard it holds"},
+        {"an unknown setting still asks the portal", WAYLAND_ONLY, "plasma", true, offered, DesktopBackend::Portal,
+         "the desktop portal's GlobalShortcuts, version 1; VEXA_DESKTOP \"plasma\" is not x11, gnome, wlroots, sway, "
+         "hyprland or none"},
+        {"X11 sessions keep X11", X11_SESSION, "", true, offered, DesktopBackend::X11, "X11 on display :0"},
+        {"forced x11", XWAYLAND_SESSION, "x11", true, offered, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only; the driver reports it from a real keyboard it holds"},
+        {"forced none", XWAYLAND_SESSION, "none", true, offered, DesktopBackend::None,
+         "none (VEXA_DESKTOP is none); the driver reports it from a real keyboard it holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PortChoice choice =
+            chooseHotKeyPort(c.session, c.setting, AvailableBackends{c.x11Built, false}, c.portal);
+        EXPECT_EQ(choice.backend, c.backend);
+        EXPECT_EQ(choice.statement, std::string("hot keys: ") + c.statement);
+        EXPECT_EQ(choice.reason.empty(), c.backend != DesktopBackend::None);
+        EXPECT_EQ(asksPortal(c.session, c.setting),
+                  c.session.kind == SessionKind::Wayland && c.setting != "x11" && c.setting != "none");
+    }
+}
+
 // The answer of every claim comes from the event loop, after RegisterHotKey has returned.
 std::optional<HotKeyAnswer> claimAndAwaitAnswer(Desktop& desktop, bool& answeredInsideTheCall) {
     std::optional<HotKeyAnswer> answer;
@@ -218,8 +264,9 @@ TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {
     EXPECT_FALSE(desktop.processSnapshot().empty()) << "processes do not need a display";
 
     bool answeredInsideTheCall = true;
+    // The tests' environment has no session bus, so no portal either.
     EXPECT_EQ(claimAndAwaitAnswer(desktop, answeredInsideTheCall),
-              (HotKeyAnswer{1, 0x9009, false, "no adapter for unknown desktop on Wayland yet, and no XWayland"}));
+              (HotKeyAnswer{1, 0x9009, false, "no GlobalShortcuts portal (no session bus), and no XWayland"}));
     EXPECT_FALSE(answeredInsideTheCall);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/keyboard/keyboard_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,78 @@ TEST_F(KeyRelayTest, KeysGoToTheReaderOrTheVirtualKeyboardAndTheirReleasesFollow
     for (const Case& row : cases) {
         run(row);
     }
+}
+
+// The hot key Lookout asked for is reported as its own word at each press and repeat, and its key goes
+// nowhere else; its modifiers, and the key with other modifiers, are ordinary keys.
+TEST_F(KeyRelayTest, TheReadersHotKeyIsReportedAndItsKeySwallowed) {
+    plugAndTake();
+    const auto hotKey = [](std::uint8_t modifiers, std::uint16_t key) {
+        return [=](HeldKeyboardTest& test) { ASSERT_TRUE(test.setHotKey(modifiers, key)); };
+    };
+    const std::uint32_t key = 0;
+    const struct {
+        const char* name;
+        std::vector<std::function<void(HeldKeyboardTest&)>> steps;
+        std::vector<KeyValue> sent;
+        std::vector<std::uint32_t> words; // `key` stands for the device code of KEY_A, pressed
+    } cases[] = {
+        {"Shift+Esc: the modifier passes, the key becomes the hot key",
+         {hotKey(HOT_KEY_MOD_SHIFT, KEY_ESC), step::press(KEY_LEFTSHIFT), step::press(KEY_ESC), step::repeat(KEY_ESC),
+          step::release(KEY_ESC), step::release(KEY_LEFTSHIFT)},
+         {{KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}},
+         {EVENT_HOT_KEY, EVENT_HOT_KEY}},
+        {"either side's modifier counts; the key alone or with more modifiers is a key",
+         {hotKey(HOT_KEY_MOD_CONTROL | HOT_KEY_MOD_ALT, KEY_Q), step::press(KEY_Q), step::release(KEY_Q),
+          step::press(KEY_RIGHTCTRL), step::press(KEY_LEFTALT), step::press(KEY_Q), step::release(KEY_Q),
+          step::press(KEY_LEFTSHIFT), step::press(KEY_Q), step::release(KEY_Q), step::release(KEY_LEFTSHIFT),
+          step::release(KEY_LEFTALT), step::release(KEY_RIGHTCTRL)},
+         {{KEY_Q, 1},
+          {KEY_Q, 0},
+          {KEY_RIGHTCTRL, 1},
+          {KEY_LEFTALT, 1},
+          {KEY_LEFTSHIFT, 1},
+          {KEY_Q, 1},
+          {KEY_Q, 0},
+          {KEY_LEFTSHIFT, 0},
+          {KEY_LEFTALT, 0},
+          {KEY_RIGHTCTRL, 0}},
+         {EVENT_HOT_KEY}},
+        {"a key the hot key takes over while it is down is released where it went",
+         {hotKey(0, KEY_F13), step::press(KEY_F12), hotKey(0, KEY_F12), step::release(KEY_F12)},
+         {{KEY_F12, 1}, {KEY_F12, 0}},
+         {}},
+        {"the hot key comes before a marked key's word",
+         {step::mark({KEY_A}), hotKey(0, KEY_A), step::press(KEY_A), step::release(KEY_A), hotKey(0, 0),
+          step::press(KEY_A)},
+         {},
+         {EVENT_HOT_KEY, key}},
+        {"released with the device, the hot key is a key again",
+         {hotKey(0, KEY_F12), step::lock(), step::unlock(), step::press(KEY_F12), step::release(KEY_F12)},
+         {{KEY_F12, 1}, {KEY_F12, 0}},
+         {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const auto& step : row.steps) {
+            step(*this);
+        }
+        std::vector<std::uint32_t> expected = row.words;
+        std::replace(expected.begin(), expected.end(), key, deviceCode(KEY_A));
+        EXPECT_EQ(keysOf(sent()), row.sent);
+        EXPECT_EQ(m_words, expected);
+        m_words.clear();
+        mark({});
+        ASSERT_TRUE(setHotKey(0, 0));
+    }
+}
+
+TEST_F(KeyRelayTest, ARequestForAHotKeyOutsideTheCodesIsRefused) {
+    EXPECT_FALSE(setHotKey(0x10, KEY_F12)) << "not a modifier";
+    EXPECT_FALSE(setHotKey(0, KEY_CNT)) << "not a key";
+    EXPECT_FALSE(setHotKey(0, KEY_F12, 1)) << "the spare byte is 0";
+    EXPECT_TRUE(setHotKey(HOT_KEY_MOD_WIN, KEY_F12));
+    EXPECT_EQ(m_core.hotKey(), (driver::DriverHotKey{HOT_KEY_MOD_WIN, KEY_F12}));
 }
 
 TEST_F(KeyRelayTest, OtherEventsPassUnchangedAroundAKeyHeldBack) {

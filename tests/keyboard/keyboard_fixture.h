@@ -83,6 +83,12 @@ public:
         }
         ASSERT_TRUE(call(IOCTL_SET_KEY_INFO, mask, 0).ok);
     }
+    // Lookout asks for its hot key to be reported (IOCTL_SET_HOT_KEY); whether the driver took the request.
+    bool setHotKey(std::uint8_t modifiers, std::uint16_t key, std::uint8_t spare = 0) {
+        const std::vector<std::uint8_t> input{modifiers, spare, static_cast<std::uint8_t>(key & 0xFF),
+                                              static_cast<std::uint8_t>(key >> 8)};
+        return call(IOCTL_SET_HOT_KEY, input, 0).ok;
+    }
     void markEverything() { ASSERT_TRUE(call(IOCTL_SET_KEY_INFO, std::vector<std::uint8_t>(KEY_MASK_SIZE, 1), 0).ok); }
 
     // The session locks (Lookout closes the device) and unlocks (it opens it again).

@@ -30,12 +30,15 @@ public:
         return 0;
     }
     bool postMessage(platform::WindowHandle window, std::uint32_t message, platform::WParam wParam,
-                     platform::LParam) override {
+                     platform::LParam lParam) override {
         std::unique_lock lock(m_mutex);
         if (window == MAIN_WINDOW && message == UM_DEVICE_EVENT) {
             // A closed gate holds the service thread here, as a busy main window would let events pile up.
             m_changed.wait(lock, [this] { return m_gateOpen; });
             m_words.push_back(static_cast<std::uint32_t>(wParam));
+        } else if (window == MAIN_WINDOW && message == platform::WM_HOTKEY) {
+            m_words.push_back(HOT_KEY_MARK);
+            m_hotKeys.emplace_back(wParam, lParam);
         } else if (window == LINK_WINDOW && message == platform::WM_DEVICECHANGE) {
             ++m_deviceChanges;
         }
@@ -60,6 +63,12 @@ public:
         return m_changed.wait_for(lock, limit, [&] { return m_deviceChanges >= count; });
     }
 
+    // Stands in the words for a WM_HOTKEY posted between them.
+    static constexpr std::uint32_t HOT_KEY_MARK = 0xFFFFFFFF;
+    std::vector<std::pair<platform::WParam, platform::LParam>> hotKeys() const {
+        std::lock_guard lock(m_mutex);
+        return m_hotKeys;
+    }
     std::vector<std::uint32_t> words() const {
         std::lock_guard lock(m_mutex);
         return m_words;
@@ -75,6 +84,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::uint32_t> m_words;
+    std::vector<std::pair<platform::WParam, platform::LParam>> m_hotKeys;
     int m_deviceChanges = 0;
     bool m_gateOpen = true;
 };

@@ -3,35 +3,16 @@
 #include "common/messages/program_messages.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/damaged_store.h"
 #include "workbench/dialogs/warning_dlg.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
-#include <fstream>
 
 namespace vexa::test {
 namespace {
 
 QString text(const char* key) {
     return languageFileTexts()(QStringLiteral("WARNING"), QString::fromLatin1(key));
-}
-
-// Every page of the store's file from `from` on is overwritten with garbage, behind the back of the
-// connections that have it open. The write-ahead log is emptied into the file first, so that no page is
-// read from the log and the open connections read the file's pages again.
-void damage(const std::filesystem::path& file, std::uintmax_t from) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    const std::uintmax_t size = std::filesystem::file_size(file);
-    ASSERT_GT(size, from);
-    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-    out.seekp(static_cast<std::streamoff>(from));
-    const std::string garbage(size - from, '\x5a');
-    out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-    ASSERT_TRUE(out.good());
 }
 
 std::vector<std::filesystem::path> keptFiles() {
@@ -70,7 +51,7 @@ TEST_P(DamagedStoreTest, ApplyKeepsTheFileAsideAndSavesTheImageIntoAFreshStore) 
     clickKey(3);
     choose(6, 3);
     ASSERT_EQ(shown(3).FunctionCode, 84);
-    damage(platform::userRegistryPath(), GetParam().from);
+    damageStore(platform::userRegistryPath(), GetParam().from);
 
     QString line1;
     QString line2;

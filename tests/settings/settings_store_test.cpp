@@ -1,11 +1,15 @@
 #include "common/settings/program_settings.h"
 #include "common/settings/settings_layout.h"
 #include "platform/registry/registry.h"
+#include "tests/support/damaged_store.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/temp_environment.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -581,6 +585,145 @@ TEST_F(SettingsStoreTest, ALoadAfterTheOthersSaveTakesBackWhatTheProgramChangedW
     lookout.LoadSettings();
 
     EXPECT_EQ(std::memcmp(&image, loadFresh().get(), sizeof(SettingsBlock)), 0);
+}
+
+// The image as a program that holds the active profile's records only has it: the others' are zero.
+std::unique_ptr<SettingsBlock> activeProfileOnly(const SettingsBlock& whole) {
+    auto image = std::make_unique<SettingsBlock>(whole);
+    for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
+        if (profile != activeProfileIndex(whole)) {
+            std::memset(&image->Profiles[profile].Buttons, 0, sizeof image->Profiles[profile].Buttons);
+        }
+    }
+    return image;
+}
+
+// Whether `image` holds what `expected` does but for the records of the profiles other than `active`, of
+// which it reads nothing: a page only read would count as in memory.
+bool sameButOthersRecords(const SettingsBlock& image, const SettingsBlock& expected, int active) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&image);
+    const auto* wanted = reinterpret_cast<const std::uint8_t*>(&expected);
+    std::size_t from = 0;
+    for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
+        if (profile != active) {
+            const std::size_t records = profileOffset(profile) + offsetof(ProfileRecord, Buttons);
+            if (std::memcmp(bytes + from, wanted + from, records - from) != 0) {
+                return false;
+            }
+            from = records + sizeof expected.Profiles[profile].Buttons;
+        }
+    }
+    return std::memcmp(bytes + from, wanted + from, sizeof(SettingsBlock) - from) == 0;
+}
+
+// The profiles other than `active` whose records take memory: any page wholly inside them is resident.
+std::vector<int> profilesInMemory(const SettingsBlock& image, int active) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::vector<int> resident;
+    for (int profile = 0; profile < PROFILE_COUNT; ++profile) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(&image.Profiles[profile].Buttons);
+        const std::uintptr_t first = (begin + page - 1) / page * page;
+        const std::uintptr_t last = (begin + sizeof image.Profiles[profile].Buttons) / page * page;
+        std::vector<unsigned char> pages((last - first) / page);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(first), last - first, pages.data()), 0);
+        if (profile != active && std::any_of(pages.begin(), pages.end(), [](unsigned char in) { return in & 1; })) {
+            resident.push_back(profile);
+        }
+    }
+    return resident;
+}
+
+// A program that executes the active profile only holds that profile's records: the others take no
+// memory, a profile that becomes active is read in with what the other program saved in it meanwhile,
+// and a save leaves the records it does not hold as the store has them.
+TEST_F(SettingsStoreTest, AnImageOfTheActiveProfileReadsItsRecordsWhenItBecomesActiveAndLeavesTheOthersStored) {
+    using Activate =
+        std::function<void(ProgramSettings & other, platform::Registry & otherStore, ProgramSettings & own)>;
+    const Activate othersSwitch = [](ProgramSettings& other, platform::Registry&, ProgramSettings&) {
+        other.image().ProfileCurrent = 6;
+        other.SaveSettings();
+    };
+    const struct {
+        const char* name;
+        Activate activate;
+    } cases[] = {
+        {"the program switches",
+         [](ProgramSettings&, platform::Registry&, ProgramSettings& own) {
+             own.image().ProfileCurrent = 6;
+             own.holdActiveProfile();
+         }},
+        {"it loads the other program's switch",
+         [&](ProgramSettings& other, platform::Registry& otherStore, ProgramSettings& own) {
+             othersSwitch(other, otherStore, own);
+             own.LoadSettings();
+         }},
+        {"it loads the other program's switch after a removal, whole",
+         [&](ProgramSettings& other, platform::Registry& otherStore, ProgramSettings& own) {
+             othersSwitch(other, otherStore, own);
+             auto key = otherStore.openKey(profileKey(0));
+             ASSERT_TRUE(key->writeValue("Extra", REG_BINARY, Bytes{1}));
+             ASSERT_TRUE(key->deleteValue("Extra"));
+             own.LoadSettings();
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const std::filesystem::path file = root() / testCase.name / "registry.sqlite3";
+        auto otherStore = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
+        auto ownStore = platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadWrite);
+        ProgramSettings other(*otherStore);
+        ProgramSettings own(*ownStore, HeldRecords::ActiveProfile);
+        other.image() = *randomBlock(20);
+        other.image().ProfileCurrent = 2;
+        other.SaveSettings();
+        other.LoadSettings();
+        own.LoadSettings();
+        EXPECT_THAT(profilesInMemory(own.image(), 2), ::testing::IsEmpty());
+        EXPECT_TRUE(sameButOthersRecords(own.image(), other.image(), 2));
+
+        other.image().Profiles[6].Buttons[1][5].FunctionCode ^= 0xFF;
+        other.SaveSettings();
+        testCase.activate(other, *otherStore, own);
+        SettingsBlock& expected = other.image();
+        expected.ProfileCurrent = 6;
+        EXPECT_THAT(profilesInMemory(own.image(), 6), ::testing::IsEmpty());
+        EXPECT_TRUE(sameButOthersRecords(own.image(), expected, 6));
+
+        own.image().Profiles[6].Keymap = 1;
+        ASSERT_TRUE(own.SaveSettings().saved);
+        expected.Profiles[6].Keymap = 1;
+        const auto stored =
+            test::loadImage(*platform::Registry::open(file, platform::Root::CurrentUser, platform::Access::ReadOnly));
+        EXPECT_EQ(std::memcmp(stored.get(), &expected, sizeof(SettingsBlock)), 0);
+        EXPECT_EQ(std::memcmp(&own.image(), activeProfileOnly(expected).get(), sizeof(SettingsBlock)), 0);
+    }
+}
+
+// A save that finds the file damaged saves the whole image into a fresh store, also from an image that
+// holds the active profile's records only: the other profiles' come from what the damaged file still gives.
+TEST_F(SettingsStoreTest, AnImageOfTheActiveProfileSavedIntoAFreshStoreTakesTheOtherProfilesAlong) {
+    auto otherStore = connect();
+    auto ownStore = connect();
+    ProgramSettings other(*otherStore);
+    other.image() = *randomBlock(21);
+    other.image().ProfileCurrent = 0;
+    other.SaveSettings();
+    other.LoadSettings();
+    ProgramSettings own(*ownStore, HeldRecords::ActiveProfile);
+    own.LoadSettings();
+    // Only the page of the header's values is garbage, which the save writes into.
+    const std::optional<std::uintmax_t> header = test::storePageHolding(platform::userRegistryPath(), "bCustomSwitch");
+    ASSERT_TRUE(header);
+    ASSERT_NO_FATAL_FAILURE(test::damageStore(platform::userRegistryPath(), *header, test::STORE_PAGE));
+
+    own.image().TrayIcon ^= 1;
+    const SaveResult result = own.SaveSettings();
+    ASSERT_TRUE(result.saved) << result.reason;
+    ASSERT_TRUE(result.keptAs);
+    SettingsBlock& expected = other.image();
+    expected.TrayIcon ^= 1;
+    EXPECT_EQ(std::memcmp(loadFresh().get(), &expected, sizeof(SettingsBlock)), 0);
+    EXPECT_THAT(profilesInMemory(own.image(), 0), ::testing::IsEmpty());
 }
 
 } // namespace

@@ -67,7 +67,8 @@ TEST_F(ProfileSwitchTest, ShowsTheNoticeDownloadsTheMaskSavesThenTellsWorkbench)
     bus.createWindow(workbench, "CTarnSettingDlg", "Vexa Workbench");
     settings->Profiles[2].Keymap = 1;
     makeSwitch().SwitchProfile(2, -1, 1);
-    EXPECT_THAT(log, ElementsAre("ShowOsdText Profile 03  Layer2", "SendButtonSetting 0", "SaveSettings 2 1"));
+    EXPECT_THAT(log, ElementsAre("HoldActiveProfile 2", "ShowOsdText Profile 03  Layer2", "SendButtonSetting 0",
+                                 "SaveSettings 2 1"));
     EXPECT_THAT(workbench.lines, IsEmpty()) << "posted, not sent";
     loop.runUntilIdle();
     EXPECT_THAT(workbench.lines, ElementsAre("0x601 2 1"));
@@ -76,7 +77,7 @@ TEST_F(ProfileSwitchTest, ShowsTheNoticeDownloadsTheMaskSavesThenTellsWorkbench)
 TEST_F(ProfileSwitchTest, WithoutNoticeOrWorkbenchTheSwitchIsStillDownloadedAndSaved) {
     makeSwitch().SwitchProfile(7, 2, 0);
     loop.runUntilIdle();
-    EXPECT_THAT(log, ElementsAre("SendButtonSetting 0", "SaveSettings 7 2"));
+    EXPECT_THAT(log, ElementsAre("HoldActiveProfile 7", "SendButtonSetting 0", "SaveSettings 7 2"));
 }
 
 TEST_F(ProfileSwitchTest, AnEmptyWorkbenchTitleLooksUpNoWindow) {

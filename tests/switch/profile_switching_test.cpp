@@ -92,7 +92,8 @@ TEST_F(ProfileSwitchingTest, ABoundProgramInFrontSwitchesWithANoticeAndKeepsTheP
     settings->Profiles[3].Keymap = 2;
     foreground(GAME);
     service->CheckAutoSwitch();
-    EXPECT_THAT(log, ElementsAre("ShowOsdText Profile 04  Layer3", "SendButtonSetting 0", "SaveSettings 3 2"));
+    EXPECT_THAT(log, ElementsAre("HoldActiveProfile 3", "ShowOsdText Profile 04  Layer3", "SendButtonSetting 0",
+                                 "SaveSettings 3 2"));
     log.clear();
     service->CheckAutoSwitch();
     foreground(EDITOR);

@@ -37,6 +37,9 @@ public:
         m_log.push_back("SaveSettings " + std::to_string(m_settings.ProfileCurrent) + " " +
                         std::to_string(activeProfile(m_settings).Keymap));
     }
+    void HoldActiveProfile() override {
+        m_log.push_back("HoldActiveProfile " + std::to_string(m_settings.ProfileCurrent));
+    }
 
 private:
     CallLog& m_log;

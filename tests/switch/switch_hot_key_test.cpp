@@ -1,5 +1,6 @@
 #include "lookout/corvid_mon.h"
 #include "lookout/desktop_events.h"
+#include "lookout/driver_switch_hot_key.h"
 #include "lookout/lookout_ids.h"
 #include "lookout/profile_switch.h"
 #include "lookout/profile_switching.h"
@@ -170,6 +171,72 @@ TEST_F(HotKeyThroughTheShellTest, ARefusalAfterARegistrationIsSaidAgain) {
     desktop.answerHotKeys();
     const std::string line = "Lookout: the quick-switch hot key Shift+Esc could not be registered: the user declined\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
+}
+
+// A desktop whose user chose the keys says which they are, once for as long as they stay the same.
+TEST_F(HotKeyThroughTheShellTest, TheKeysTheDesktopBoundAreSaidOnce) {
+    desktop.bindWhenAsked(MOD_SHIFT, VK_ESCAPE, "Meta+F9");
+    desktop.bindWhenAsked(MOD_CONTROL, VK_Q, "Ctrl+Q");
+    testing::internal::CaptureStderr();
+    desktop.answerHotKeys();
+    reload();
+    desktop.answerHotKeys();
+    customSwitch(*recorder.settings, 1, 0, VK_Q);
+    reload();
+    desktop.answerHotKeys();
+    reload();
+    desktop.answerHotKeys();
+    const std::string prefix = "Lookout: the desktop bound the quick-switch hot key ";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              prefix + "Shift+Esc to Meta+F9\n" + prefix + "Ctrl+Q to Ctrl+Q\n");
+}
+
+// Where the desktop's hot keys do not reach every program, the driver is told the combination too, and which
+// keyboard it reports it from is said once; a driver that refuses the request, or serves only its simulated
+// keyboard, leaves the desktop's hot key as it was.
+TEST_F(HotKeyThroughTheShellTest, TheDriverIsToldTheHotKeyAndTheKeyboardItReportsItFromIsSaidOnce) {
+    ASSERT_TRUE(driver.Create(0));
+    ASSERT_TRUE(driver.Open(VEXA_DEVICE_PATH));
+    const auto told = [this] {
+        std::vector<std::vector<std::uint8_t>> inputs;
+        for (const FakeRequest& request : devices.requests()) {
+            if (request.code == IOCTL_SET_HOT_KEY) {
+                inputs.push_back(request.input);
+            }
+        }
+        devices.clearRequests();
+        return inputs;
+    };
+    const std::vector<std::uint8_t> shiftEscape{HOT_KEY_MOD_SHIFT, 0, 1, 0}; // KEY_ESC
+    const std::vector<std::uint8_t> cleared{0, 0, 0, 0};
+    DriverSwitchHotKey both{hotKey, driver, true, [this] { return loop.now(); }};
+    DriverSwitchHotKey desktopAlone{hotKey, driver, false, [this] { return loop.now(); }};
+    told();
+
+    testing::internal::CaptureStderr();
+    both.UnregisterSwitchHotKey();
+    both.RegisterSwitchHotKey(*recorder.settings);
+    EXPECT_THAT(told(), ElementsAre(cleared, shiftEscape));
+    devices.setKeyboardName("Vexa Keyboard");
+    loop.runFor(KEYBOARD_NAME_LIFETIME_MS);
+    for (int reload = 0; reload < 2; ++reload) {
+        both.UnregisterSwitchHotKey();
+        both.RegisterSwitchHotKey(*recorder.settings);
+    }
+    EXPECT_THAT(told(), ElementsAre(cleared, shiftEscape, cleared, shiftEscape));
+    desktopAlone.UnregisterSwitchHotKey();
+    desktopAlone.RegisterSwitchHotKey(*recorder.settings);
+    EXPECT_THAT(told(), IsEmpty());
+    devices.refuse(IOCTL_SET_HOT_KEY);
+    customSwitch(*recorder.settings, 1, 0, VK_Q);
+    both.UnregisterSwitchHotKey();
+    both.RegisterSwitchHotKey(*recorder.settings);
+    desktop.answerHotKeys();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Lookout: the driver reports the quick-switch hot key Shift+Esc from the keyboard \"Vexa Keyboard\"\n");
+    EXPECT_THAT(desktop.hotKeys(),
+                ElementsAre(HotKeyEvent{window->handle(), static_cast<int>(HOTKEY_SWITCH), MOD_CONTROL, VK_Q}))
+        << "the desktop's hot key is claimed all the same";
 }
 
 TEST_F(HotKeyThroughTheShellTest, PressedTwiceItRestoresTheMaskAndAReloadBetweenKeepsSwitchMode) {
