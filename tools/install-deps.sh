@@ -15,6 +15,8 @@ python3
 desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian trayer
 qemu-system-x86 linux-image-amd64 busybox-static
 gnome-shell gjs qt6-wayland
+libwayland-dev libwayland-bin
+sway foot xwayland x11-xserver-utils
 "
 
 missing=""

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_choice.h"
 
+#include "platform/desktop/wlroots_ports.h"
+
 namespace vexa::platform {
 
 namespace {
@@ -28,9 +30,21 @@ bool gnomeShellServes(WindowPort port) {
     return port != WindowPort::HotKeys;
 }
 
+PortChoice wlrootsBackend(WindowPort port, const AvailableBackends& available) {
+    return {DesktopBackend::Wlroots, portName(port) + ": " + available.wlroots, {}};
+}
+
+// Like the GNOME Shell extension, the wlroots adapters serve all but the hot keys.
+bool wlrootsServes(WindowPort port) {
+    return gnomeShellServes(port);
+}
+
 PortChoice automatic(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
     if (session.compositor == Compositor::Gnome && available.gnomeShell && gnomeShellServes(port)) {
         return gnomeShellBackend(port);
+    }
+    if (!available.wlroots.empty() && wlrootsServes(port)) {
+        return wlrootsBackend(port, available);
     }
     if (!available.x11) {
         return noBackend(port, "built without X11");
@@ -44,7 +58,7 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, const Avail
 
 PortChoice forcedGnomeShell(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
     if (!gnomeShellServes(port)) {
-        return automatic(port, session, {available.x11, false});
+        return automatic(port, session, {available.x11, false, {}});
     }
     if (!available.gnomeShell) {
         return noBackend(port, "VEXA_DESKTOP asks for gnome, its Shell extension does not answer");
@@ -52,14 +66,25 @@ PortChoice forcedGnomeShell(WindowPort port, const DesktopSession& session, cons
     return gnomeShellBackend(port);
 }
 
+PortChoice forcedWlroots(WindowPort port, const DesktopSession& session, const std::string& setting,
+                         const AvailableBackends& available) {
+    if (!wlrootsServes(port)) {
+        return automatic(port, session, {available.x11, false, {}});
+    }
+    if (available.wlroots.empty()) {
+        return noBackend(port, "VEXA_DESKTOP asks for " + setting + ", its adapter does not answer");
+    }
+    return wlrootsBackend(port, available);
+}
+
 // Settings other than these choose by the session, with a note that they mean nothing.
 bool namesBackend(const std::string& setting) {
-    return setting == "x11" || setting == "gnome" || setting == "none";
+    return setting == "x11" || setting == "gnome" || setting == "none" || namesWlrootsAdapter(setting);
 }
 
 PortChoice withSettingNote(PortChoice choice, const std::string& setting) {
     if (!setting.empty() && !namesBackend(setting)) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome or none";
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome, wlroots, sway, hyprland or none";
     }
     return choice;
 }
@@ -110,6 +135,9 @@ PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, cons
     }
     if (setting == "gnome") {
         return forcedGnomeShell(port, session, available);
+    }
+    if (namesWlrootsAdapter(setting)) {
+        return forcedWlroots(port, session, setting, available);
     }
     return withSettingNote(automatic(port, session, available), setting);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Which backend serves each port of the desktop, decided from the session kind, what this build holds and
-// the VEXA_DESKTOP setting ("x11", "gnome" or "none" force a backend; empty chooses by the session). The
-// answer comes with the line that tells the user.
+// the VEXA_DESKTOP setting ("x11", "gnome" or "none" force a backend, "wlroots", "sway" or "hyprland" one of
+// the wlroots family's adapters; empty chooses by the session). The answer comes with the line that tells
+// the user.
 
 #include "platform/session_kind/session_kind.h"
 
@@ -10,7 +11,7 @@
 
 namespace vexa::platform {
 
-enum class DesktopBackend { X11, GnomeShell, Portal, None };
+enum class DesktopBackend { X11, GnomeShell, Wlroots, Portal, None };
 
 // The ports that need a window system; processes and the session are served the same way everywhere.
 enum class WindowPort { Foreground, HotKeys, WindowCommands };
@@ -20,6 +21,9 @@ struct AvailableBackends {
     bool x11 = false;
     // Our GNOME Shell extension answered on the session bus.
     bool gnomeShell = false;
+    // What serves a wlroots compositor's foreground window and window commands ("sway IPC (...)"), when
+    // one of its adapters answered.
+    std::string wlroots{};
 };
 
 struct PortChoice {
@@ -32,9 +36,9 @@ struct PortChoice {
 };
 
 // GNOME Shell's extension serves the foreground window and the window commands of GNOME sessions, Wayland
-// and X11 alike, where it answers; it grabs no hot keys. X11 serves the rest of X11 sessions and, through
-// XWayland, the X programs of Wayland sessions; without a display it is still chosen, so that it says which
-// display is missing.
+// and X11 alike, where it answers, as the wlroots adapters do on their compositors; neither grabs hot keys. X11 serves
+// the rest of X11 sessions and, through XWayland, the X programs of Wayland sessions; without a display it is still
+// chosen, so that it says which display is missing.
 PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
                             const AvailableBackends& available);
 

@@ -3,6 +3,7 @@
 #include "platform/desktop/portal_offer.h"
 #include "platform/desktop/session_backends.h"
 #include "platform/desktop/window_ports.h"
+#include "platform/desktop/wlroots_ports.h"
 
 #include <cstdlib>
 
@@ -55,6 +56,7 @@ private:
 struct FoundBackends {
     WindowPorts x11;
     WindowPorts gnomeShell;
+    WindowPorts wlroots;
 };
 
 template <typename Port>
@@ -65,6 +67,8 @@ std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port> Win
         return std::move(found.x11.*port);
     case DesktopBackend::GnomeShell:
         return std::move(found.gnomeShell.*port);
+    case DesktopBackend::Wlroots:
+        return std::move(found.wlroots.*port);
     case DesktopBackend::Portal:
     case DesktopBackend::None:
         break;
@@ -77,7 +81,7 @@ std::unique_ptr<WindowCommands> chosenCommands(const PortChoice& choice, const P
                                                FoundBackends& found) {
     std::unique_ptr<WindowCommands> commands =
         chosen(choice, &WindowPorts::windowCommands, found, createAbsentWindowCommands());
-    if (choice.backend != DesktopBackend::GnomeShell) {
+    if (choice.backend != DesktopBackend::GnomeShell && choice.backend != DesktopBackend::Wlroots) {
         return commands;
     }
     return raisingThrough(std::move(commands),
@@ -103,8 +107,8 @@ std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
 } // namespace
 
 DesktopChoice createDesktop(const DesktopSession& session, const std::string& setting) {
-    FoundBackends found{createX11WindowPorts(), {}};
-    AvailableBackends available{found.x11.foreground != nullptr, false};
+    FoundBackends found{createX11WindowPorts(), {}, {}};
+    AvailableBackends available{found.x11.foreground != nullptr, false, {}};
     std::string adapterMissing;
     if (wantsGnomeShell(session, setting)) {
         FoundPorts gnomeShell = findGnomeShellPorts();
@@ -112,14 +116,20 @@ DesktopChoice createDesktop(const DesktopSession& session, const std::string& se
         available.gnomeShell = found.gnomeShell.foreground != nullptr;
         adapterMissing = std::move(gnomeShell.missing);
     }
+    CompositorPorts wlroots = createWlrootsPorts(session, setting);
+    found.wlroots = {std::move(wlroots.foreground), nullptr, std::move(wlroots.windowCommands)};
+    available.wlroots = wlroots.served;
+    if (!wlroots.failure.empty()) {
+        adapterMissing = "no wlroots adapter answers: " + wlroots.failure;
+    }
     const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, available);
     PortalHotKeysOffer portal = asksPortal(session, setting) ? offerSessionPortalHotKeys() : PortalHotKeysOffer{};
     const PortChoice hotKeys =
         chooseHotKeyPort(session, setting, available, {portal.hotKeys != nullptr, portal.description});
     const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, available);
-    const PortChoice commandsWithoutAdapter =
-        chooseWindowPort(WindowPort::WindowCommands, session, setting == "gnome" ? "" : setting,
-                         AvailableBackends{available.x11, false});
+    const PortChoice commandsWithoutAdapter = chooseWindowPort(
+        WindowPort::WindowCommands, session, setting == "gnome" || namesWlrootsAdapter(setting) ? "" : setting,
+        AvailableBackends{available.x11, false, {}});
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
     DesktopPorts ports{chosen(foreground, &WindowPorts::foreground, found, createAbsentForeground(foreground.reason)),
                        createProcProcesses(), chosenHotKeys(hotKeys, found, portal), chooseSession(statements),

@@ -18,6 +18,8 @@ using ::testing::HasSubstr;
 const DesktopSession X11_SESSION{SessionKind::X11, Compositor::Gnome, ":0", ""};
 const DesktopSession XWAYLAND_SESSION{SessionKind::Wayland, Compositor::Kde, ":1", "wayland-0"};
 const DesktopSession WAYLAND_ONLY{SessionKind::Wayland, Compositor::Sway, "", "wayland-1"};
+const DesktopSession UNKNOWN_WAYLAND{SessionKind::Wayland, Compositor::Unknown, "", "wayland-1"};
+const DesktopSession SWAY_WITH_XWAYLAND{SessionKind::Wayland, Compositor::Sway, ":1", "wayland-1"};
 const DesktopSession NO_DISPLAY{};
 
 TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
@@ -43,7 +45,7 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
         {"forced x11 in a build without it", X11_SESSION, "x11", false, DesktopBackend::None,
          "none (VEXA_DESKTOP asks for x11, built without it)"},
         {"an unknown setting chooses as if empty and says so", X11_SESSION, "mir", true, DesktopBackend::X11,
-         "X11 on display :0; VEXA_DESKTOP \"mir\" is not x11, gnome or none"},
+         "X11 on display :0; VEXA_DESKTOP \"mir\" is not x11, gnome, wlroots, sway, hyprland or none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +137,52 @@ TEST(DesktopChoice, GnomeShellServesFocusAndCommandsWhereItsExtensionAnswers) {
     }
 }
 
+TEST(DesktopChoice, AWlrootsAdapterServesFocusAndCommandsWhereItAnswered) {
+    const std::string sway = "sway IPC";
+    const AvailableBackends served{true, false, sway};
+    const AvailableBackends refused{true, false, {}};
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        AvailableBackends available;
+        DesktopBackend focusAndCommands;
+        std::string focusStatement;
+    } cases[] = {
+        {"the adapter answered", WAYLAND_ONLY, "", served, DesktopBackend::Wlroots, sway},
+        {"the adapter answered beside XWayland", SWAY_WITH_XWAYLAND, "", served, DesktopBackend::Wlroots, sway},
+        {"forced and answered", WAYLAND_ONLY, "sway", served, DesktopBackend::Wlroots, sway},
+        {"XWayland serves when the adapter did not answer", SWAY_WITH_XWAYLAND, "", refused, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced, and it did not answer", SWAY_WITH_XWAYLAND, "wlroots", refused, DesktopBackend::None,
+         "none (VEXA_DESKTOP asks for wlroots, its adapter does not answer)"},
+        {"forced x11 leaves the adapter out", SWAY_WITH_XWAYLAND, "x11", served, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"forced none", SWAY_WITH_XWAYLAND, "none", served, DesktopBackend::None, "none (VEXA_DESKTOP is none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WindowPort port : {WindowPort::Foreground, WindowPort::WindowCommands}) {
+            const PortChoice choice = chooseWindowPort(port, c.session, c.setting, c.available);
+            EXPECT_EQ(choice.backend, c.focusAndCommands);
+            EXPECT_EQ(choice.statement, portName(port) + ": " + c.focusStatement);
+        }
+        EXPECT_NE(chooseWindowPort(WindowPort::HotKeys, c.session, c.setting, c.available).backend,
+                  DesktopBackend::Wlroots)
+            << "the adapters grab no hot keys";
+    }
+}
+
+TEST(DesktopChoice, ASwaySessionWhoseAdaptersDoNotAnswerSaysWhy) {
+    const DesktopChoice choice = createDesktop(WAYLAND_ONLY, "");
+    ASSERT_FALSE(choice.statements.empty());
+    EXPECT_THAT(choice.statements.front(), HasSubstr("foreground window: none"));
+    EXPECT_THAT(choice.statements.back(), HasSubstr("no wlroots adapter answers: SWAYSOCK is not set"));
+    EXPECT_THAT(choice.statements.back(), HasSubstr("cannot connect to the Wayland display wayland-1"));
+    EXPECT_FALSE(choice.desktop->foregroundWindow());
+    EXPECT_FALSE(choice.desktop->GetForegroundWindow());
+}
+
 TEST(DesktopChoice, TheExtensionIsLookedForOnGnomeOrWhenAskedFor) {
     const DesktopSession gnomeWayland{SessionKind::Wayland, Compositor::Gnome, ":1", "wayland-0"};
     EXPECT_TRUE(wantsGnomeShell(gnomeWayland, ""));
@@ -171,7 +219,8 @@ TEST(DesktopChoice, HotKeysOfAWaylandSessionPreferThePortalThenXWayland) {
          "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and built without X11); "
          "the driver reports it from a real keyboard it holds"},
         {"an unknown setting still asks the portal", WAYLAND_ONLY, "plasma", true, offered, DesktopBackend::Portal,
-         "the desktop portal's GlobalShortcuts, version 1; VEXA_DESKTOP \"plasma\" is not x11, gnome or none"},
+         "the desktop portal's GlobalShortcuts, version 1; VEXA_DESKTOP \"plasma\" is not x11, gnome, wlroots, sway, "
+         "hyprland or none"},
         {"X11 sessions keep X11", X11_SESSION, "", true, offered, DesktopBackend::X11, "X11 on display :0"},
         {"forced x11", XWAYLAND_SESSION, "x11", true, offered, DesktopBackend::X11,
          "X11 through XWayland on :1, X programs only; the driver reports it from a real keyboard it holds"},
@@ -204,13 +253,13 @@ std::optional<HotKeyAnswer> claimAndAwaitAnswer(Desktop& desktop, bool& answered
 }
 
 TEST(DesktopChoice, WaylandWithoutAnAdapterSaysWhyAndRefusesEveryHotKey) {
-    const DesktopChoice choice = createDesktop(WAYLAND_ONLY, "");
+    const DesktopChoice choice = createDesktop(UNKNOWN_WAYLAND, "");
     EXPECT_THAT(choice.statements,
                 ::testing::ElementsAre(HasSubstr("foreground window: none"), HasSubstr("hot keys: none"),
                                        HasSubstr("window commands: none"), HasSubstr("session: "), "processes: /proc"));
     Desktop& desktop = *choice.desktop;
     EXPECT_FALSE(desktop.foregroundWindow());
-    EXPECT_EQ(desktop.unavailableReason(), "no adapter for sway on Wayland yet, and no XWayland");
+    EXPECT_EQ(desktop.unavailableReason(), "no adapter for unknown desktop on Wayland yet, and no XWayland");
     EXPECT_FALSE(desktop.GetForegroundWindow());
     EXPECT_FALSE(desktop.processSnapshot().empty()) << "processes do not need a display";
 
