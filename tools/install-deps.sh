@@ -14,6 +14,7 @@ libfuzzer-14-dev libclang-rt-14-dev
 python3
 desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian trayer
 qemu-system-x86 linux-image-amd64 busybox-static
+kwin-wayland qt6-wayland xwayland
 "
 
 missing=""

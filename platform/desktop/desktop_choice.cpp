@@ -20,7 +20,15 @@ PortChoice x11Backend(WindowPort port, const DesktopSession& session) {
     return {DesktopBackend::X11, portName(port) + ": " + where, {}};
 }
 
-PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Built) {
+bool servedByKWin(WindowPort port) {
+    return port != WindowPort::HotKeys;
+}
+
+PortChoice kwinBackend(WindowPort port) {
+    return {DesktopBackend::KWin, portName(port) + ": KWin, through Lookout's script on the session bus", {}};
+}
+
+PortChoice withoutAdapter(WindowPort port, const DesktopSession& session, bool x11Built) {
     if (!x11Built) {
         return noBackend(port, "built without X11");
     }
@@ -29,6 +37,22 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Bui
                          "no adapter for " + compositorName(session.compositor) + " on Wayland yet, and no XWayland");
     }
     return x11Backend(port, session);
+}
+
+PortChoice automatic(WindowPort port, const DesktopSession& session, bool x11Built, const AdapterProbe& kwin) {
+    if (session.compositor != Compositor::Kde || !servedByKWin(port) || (!kwin.ready && kwin.problem.empty())) {
+        return withoutAdapter(port, session, x11Built);
+    }
+    if (kwin.ready) {
+        return kwinBackend(port);
+    }
+    const std::string why = "KWin's script does not run: " + kwin.problem;
+    PortChoice choice = withoutAdapter(port, session, x11Built);
+    if (choice.backend == DesktopBackend::None) {
+        return noBackend(port, why);
+    }
+    choice.statement += "; " + why;
+    return choice;
 }
 
 } // namespace
@@ -45,16 +69,24 @@ std::string portName(WindowPort port) {
     return {};
 }
 
-PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built) {
+bool wantsKWin(const DesktopSession& session, const std::string& setting) {
+    return setting == "kde" || (setting.empty() && session.compositor == Compositor::Kde);
+}
+
+PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting, bool x11Built,
+                            const AdapterProbe& kwin) {
     if (setting == "none") {
         return noBackend(port, "VEXA_DESKTOP is none");
     }
     if (setting == "x11") {
         return x11Built ? x11Backend(port, session) : noBackend(port, "VEXA_DESKTOP asks for x11, built without it");
     }
-    PortChoice choice = automatic(port, session, x11Built);
-    if (!setting.empty()) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11 or none";
+    if (setting == "kde" && servedByKWin(port)) {
+        return kwin.ready ? kwinBackend(port) : noBackend(port, "VEXA_DESKTOP asks for kde: " + kwin.problem);
+    }
+    PortChoice choice = automatic(port, session, x11Built, kwin);
+    if (!setting.empty() && setting != "kde") {
+        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, kde or none";
     }
     return choice;
 }

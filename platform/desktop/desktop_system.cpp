@@ -51,8 +51,17 @@ private:
 };
 
 template <typename Port>
-std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x11, std::unique_ptr<Port> absent) {
-    return choice.backend == DesktopBackend::X11 ? std::move(x11) : std::move(absent);
+std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port>& x11, std::unique_ptr<Port>& kwin,
+                             std::unique_ptr<Port> absent) {
+    switch (choice.backend) {
+    case DesktopBackend::X11:
+        return std::move(x11);
+    case DesktopBackend::KWin:
+        return std::move(kwin);
+    case DesktopBackend::None:
+        break;
+    }
+    return absent;
 }
 
 std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
@@ -69,13 +78,18 @@ std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
 DesktopChoice createDesktop(const DesktopSession& session, const std::string& setting) {
     WindowPorts x11 = createX11WindowPorts();
     const bool x11Built = x11.foreground != nullptr;
-    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built);
-    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built);
-    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built);
+    KWinPorts kwin = wantsKWin(session, setting) ? createKWinWindowPorts() : KWinPorts{};
+    const AdapterProbe kwinProbe{kwin.foreground != nullptr, kwin.problem};
+    const PortChoice foreground = chooseWindowPort(WindowPort::Foreground, session, setting, x11Built, kwinProbe);
+    const PortChoice hotKeys = chooseWindowPort(WindowPort::HotKeys, session, setting, x11Built, kwinProbe);
+    const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, x11Built, kwinProbe);
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
-    DesktopPorts ports{chosen(foreground, x11.foreground, createAbsentForeground(foreground.reason)),
-                       createProcProcesses(), chosen(hotKeys, x11.hotKeys, createAbsentHotKeys(hotKeys.reason)),
-                       chooseSession(statements), chosen(commands, x11.windowCommands, createAbsentWindowCommands())};
+    std::unique_ptr<HotKeys> noKWinHotKeys;
+    DesktopPorts ports{chosen(foreground, x11.foreground, kwin.foreground, createAbsentForeground(foreground.reason)),
+                       createProcProcesses(),
+                       chosen(hotKeys, x11.hotKeys, noKWinHotKeys, createAbsentHotKeys(hotKeys.reason)),
+                       chooseSession(statements),
+                       chosen(commands, x11.windowCommands, kwin.windowCommands, createAbsentWindowCommands())};
     statements.emplace_back("processes: /proc");
     return {std::make_unique<SystemDesktop>(std::move(ports)), std::move(statements)};
 }

@@ -43,7 +43,7 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
         {"forced x11 in a build without it", X11_SESSION, "x11", false, DesktopBackend::None,
          "none (VEXA_DESKTOP asks for x11, built without it)"},
         {"an unknown setting chooses as if empty and says so", X11_SESSION, "gnome", true, DesktopBackend::X11,
-         "X11 on display :0; VEXA_DESKTOP \"gnome\" is not x11 or none"},
+         "X11 on display :0; VEXA_DESKTOP \"gnome\" is not x11, kde or none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +55,49 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
             EXPECT_EQ(choice.statement.find('\n'), std::string::npos);
         }
     }
+}
+
+TEST(DesktopChoice, KWinsScriptServesPlasmaWhenItRunsAndItsAbsenceIsExplained) {
+    const DesktopSession plasmaX11{SessionKind::X11, Compositor::Kde, ":0", ""};
+    const DesktopSession plasmaWaylandOnly{SessionKind::Wayland, Compositor::Kde, "", "wayland-0"};
+    const AdapterProbe running{true};
+    const AdapterProbe absent{false, "KWin is not on the session bus"};
+    const char* const script = "KWin, through Lookout's script on the session bus";
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        AdapterProbe kwin;
+        WindowPort port;
+        DesktopBackend backend;
+        std::string statement;
+    } cases[] = {
+        {"Plasma on Wayland", XWAYLAND_SESSION, "", running, WindowPort::Foreground, DesktopBackend::KWin, script},
+        {"Plasma on X11", plasmaX11, "", running, WindowPort::WindowCommands, DesktopBackend::KWin, script},
+        {"the script has no hot keys", XWAYLAND_SESSION, "", running, WindowPort::HotKeys, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"XWayland, and why not the script", XWAYLAND_SESSION, "", absent, WindowPort::Foreground, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only; KWin's script does not run: KWin is not on the session bus"},
+        {"nothing without XWayland, and why", plasmaWaylandOnly, "", absent, WindowPort::WindowCommands,
+         DesktopBackend::None, "none (KWin's script does not run: KWin is not on the session bus)"},
+        {"forced kde elsewhere", WAYLAND_ONLY, "kde", running, WindowPort::Foreground, DesktopBackend::KWin, script},
+        {"forced kde without the script", X11_SESSION, "kde", absent, WindowPort::Foreground, DesktopBackend::None,
+         "none (VEXA_DESKTOP asks for kde: KWin is not on the session bus)"},
+        {"forced x11 on Plasma", XWAYLAND_SESSION, "x11", running, WindowPort::Foreground, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PortChoice choice = chooseWindowPort(c.port, c.session, c.setting, true, c.kwin);
+        EXPECT_EQ(choice.backend, c.backend);
+        EXPECT_EQ(choice.statement, portName(c.port) + ": " + c.statement);
+        EXPECT_EQ(choice.reason.empty(), c.backend != DesktopBackend::None);
+    }
+    EXPECT_TRUE(wantsKWin(XWAYLAND_SESSION, ""));
+    EXPECT_TRUE(wantsKWin(X11_SESSION, "kde"));
+    EXPECT_FALSE(wantsKWin(X11_SESSION, ""));
+    EXPECT_FALSE(wantsKWin(XWAYLAND_SESSION, "x11"));
+    EXPECT_FALSE(wantsKWin(XWAYLAND_SESSION, "none"));
 }
 
 // The answer of every claim comes from the event loop, after RegisterHotKey has returned.
