@@ -61,14 +61,22 @@ std::string KWinSession::start(const std::filesystem::path& folder, bool xwaylan
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_kwin.setProcessEnvironment(environment);
     m_kwin.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{QStringLiteral("--virtual"),
+    QStringList arguments{QStringLiteral("--width"),
+                          QString::number(WIDTH),
+                          QStringLiteral("--height"),
+                          QString::number(HEIGHT),
+                          QStringLiteral("--virtual"),
                           QStringLiteral("--socket"),
                           QString::fromLatin1(SOCKET),
                           QStringLiteral("--no-lockscreen"),
                           QStringLiteral("--no-global-shortcuts"),
                           QStringLiteral("--no-kactivities")};
+    // KWin starts the programs on its command line once XWayland is up, with its DISPLAY.
+    const std::filesystem::path displayFile = folder / "display";
     if (xwayland) {
-        arguments << QStringLiteral("--xwayland");
+        arguments
+            << QStringLiteral("--xwayland")
+            << QStringLiteral("sh -c 'printf %s \"$DISPLAY\" > %1'").arg(QString::fromStdString(displayFile.string()));
     }
     m_kwin.start(QString::fromStdString(copy.string()), arguments);
     if (!m_kwin.waitForStarted(10000)) {
@@ -80,7 +88,21 @@ std::string KWinSession::start(const std::filesystem::path& folder, bool xwaylan
             return m_kwin.state() == QProcess::Running && bus.interface()->isServiceRegistered(KWIN_SERVICE).value();
         },
         {std::chrono::milliseconds(60000), std::chrono::milliseconds(100)});
-    return serving ? std::string() : "KWin does not serve its scripting interface: " + output().toStdString();
+    if (!serving) {
+        return "KWin does not serve its scripting interface: " + output().toStdString();
+    }
+    if (xwayland && !eventually([&] { return readDisplay(displayFile); }, {std::chrono::milliseconds(60000)})) {
+        return "XWayland did not start: " + output().toStdString();
+    }
+    return {};
+}
+
+bool KWinSession::readDisplay(const std::filesystem::path& file) {
+    QFile display(QString::fromStdString(file.string()));
+    if (display.open(QIODevice::ReadOnly)) {
+        m_xDisplay = display.readAll().trimmed().toStdString();
+    }
+    return !m_xDisplay.empty();
 }
 
 QString KWinSession::output() const {

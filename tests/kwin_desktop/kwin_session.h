@@ -17,6 +17,9 @@ namespace vexa::test {
 class KWinSession {
 public:
     static constexpr const char* SOCKET = "vexa-test-kwin";
+    // The virtual screen, as Xvfb's "1280x900x24".
+    static constexpr int WIDTH = 1280;
+    static constexpr int HEIGHT = 900;
 
     KWinSession() = default;
     ~KWinSession();
@@ -25,10 +28,13 @@ public:
 
     static bool installed();
 
-    // Empty once KWin serves its scripting interface, else why not. `folder` holds the copy of KWin.
+    // Empty once KWin serves its scripting interface, else why not. `folder` holds the copy of KWin; with
+    // `xwayland`, KWin starts XWayland too and the start waits for its display.
     std::string start(const std::filesystem::path& folder, bool xwayland = false);
 
     const QString& busAddress() const { return m_address; }
+    // XWayland's display (":1"), once started with it.
+    const std::string& xDisplay() const { return m_xDisplay; }
     QString output() const;
 
     // Loads and runs `script` in KWin under a name of its own; false when KWin refused it.
@@ -40,9 +46,12 @@ public:
     bool activate(const std::filesystem::path& folder, const QString& caption);
 
 private:
+    bool readDisplay(const std::filesystem::path& file);
+
     SpawnedServer m_bus;
     QString m_address;
     QProcess m_kwin;
+    std::string m_xDisplay;
     int m_scripts = 0;
 };
 
