@@ -42,9 +42,7 @@ KWinWindows::KWinWindows()
 KWinWindows::~KWinWindows() {
     unload();
     m_connection.unregisterObject(WINDOWS_PATH);
-    const QString name = m_connection.name();
-    m_connection = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(name);
+    QDBusConnection::disconnectFromBus(m_connection.name());
 }
 
 std::string KWinWindows::start(const std::filesystem::path& scriptTemplate, const std::filesystem::path& folder) {

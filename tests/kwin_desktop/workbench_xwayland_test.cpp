@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace vexa {
@@ -106,8 +106,7 @@ protected:
         const std::optional<QRect> menu = windowAfter(pointer, main->topLeft() + KEY_Q, true, at(&Placement::menu));
         EXPECT_TRUE(menu) << "the key's function menu";
         const std::optional<QRect> subMenu =
-            menu ? windowAfter(pointer, menu->topLeft() + OFFICE_ENTRY, false, at(&Placement::subMenu))
-                 : std::nullopt;
+            menu ? windowAfter(pointer, menu->topLeft() + OFFICE_ENTRY, false, at(&Placement::subMenu)) : std::nullopt;
         EXPECT_TRUE(subMenu) << "the sub-menu of Office";
         std::optional<QRect> panel;
         if (subMenu) {
