@@ -9,6 +9,12 @@ namespace vexa::platform {
 namespace {
 
 const QString BUS_NAME_MARKER = QStringLiteral("@LOOKOUT_BUS_NAME@");
+const QString PLUGIN_PREFIX = QStringLiteral("vexa-keyboard-focus-");
+
+bool isUniqueBusName(const QString& name) {
+    static const QRegularExpression uniqueName(QStringLiteral("^:[0-9]+(\\.[0-9]+)+$"));
+    return uniqueName.match(name).hasMatch();
+}
 
 // Control characters would let a caption break Lookout's log lines; they are shown as spaces.
 std::string cleaned(const QString& text, qsizetype limit) {
@@ -66,12 +72,24 @@ std::optional<KWinWindow> readKWinWindow(const QVariantList& arguments) {
 }
 
 std::optional<QString> kwinScriptFor(const QString& scriptTemplate, const QString& busName) {
-    static const QRegularExpression uniqueName(QStringLiteral("^:[0-9]+(\\.[0-9]+)+$"));
-    if (!uniqueName.match(busName).hasMatch() || !scriptTemplate.contains(BUS_NAME_MARKER)) {
+    if (!isUniqueBusName(busName) || !scriptTemplate.contains(BUS_NAME_MARKER)) {
         return std::nullopt;
     }
     QString script = scriptTemplate;
     return script.replace(BUS_NAME_MARKER, busName);
+}
+
+QString kwinPluginName(const QString& busName) {
+    return PLUGIN_PREFIX + busName.mid(1).replace(QLatin1Char('.'), QLatin1Char('-'));
+}
+
+std::optional<QString> busNameOfKWinPlugin(const QString& pluginName) {
+    if (!pluginName.startsWith(PLUGIN_PREFIX)) {
+        return std::nullopt;
+    }
+    QString busName =
+        QLatin1Char(':') + pluginName.mid(PLUGIN_PREFIX.size()).replace(QLatin1Char('-'), QLatin1Char('.'));
+    return isUniqueBusName(busName) ? std::optional<QString>(busName) : std::nullopt;
 }
 
 } // namespace vexa::platform

@@ -37,4 +37,11 @@ std::optional<KWinWindow> readKWinWindow(const QVariantList& arguments);
 // bus name (":" followed by digits and dots) or the text has no marker.
 std::optional<QString> kwinScriptFor(const QString& scriptTemplate, const QString& busName);
 
+// Each Lookout's script has a name of its own in KWin, made from its unique bus name (":1.42" gives
+// "vexa-keyboard-focus-1-42"), so that a second Lookout, which ends at once, leaves the first's script
+// alone, and a script whose Lookout died can be told by its name.
+QString kwinPluginName(const QString& busName);
+// The unique bus name a plug-in name was made from, or none for a name not made so.
+std::optional<QString> busNameOfKWinPlugin(const QString& pluginName);
+
 } // namespace vexa::platform

@@ -52,6 +52,7 @@ std::string KWinWindows::start(const std::filesystem::path& scriptTemplate, cons
     if (!m_connection.interface()->isServiceRegistered(KWIN_SERVICE)) {
         return "KWin is not on the session bus";
     }
+    removeStaleScripts(folder);
     if (std::string failure = writeScript(scriptTemplate, folder); !failure.empty()) {
         return failure;
     }
@@ -71,7 +72,8 @@ std::string KWinWindows::writeScript(const std::filesystem::path& scriptTemplate
     if (!script) {
         return "its script " + scriptTemplate.string() + " has no place for Lookout's bus name";
     }
-    m_script = folder / "kwin-focus.js";
+    m_plugin = kwinPluginName(m_connection.baseService());
+    m_script = folder / (m_plugin.toStdString() + ".js");
     std::ofstream copy(m_script, std::ios::binary | std::ios::trunc);
     copy << script->toStdString();
     copy.close();
@@ -81,16 +83,30 @@ std::string KWinWindows::writeScript(const std::filesystem::path& scriptTemplate
     return {};
 }
 
+// A Lookout that died left its copy of the script, and maybe the script in KWin, which would go on
+// calling a bus name no one has. One whose Lookout still has its name is that Lookout's.
+void KWinWindows::removeStaleScripts(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error)) {
+        const QString plugin = QString::fromStdString(entry.path().stem().string());
+        const std::optional<QString> owner = busNameOfKWinPlugin(plugin);
+        if (entry.path().extension() != ".js" || !owner ||
+            m_connection.interface()->isServiceRegistered(*owner).value()) {
+            continue;
+        }
+        const QDBusMessage loaded =
+            callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("isScriptLoaded"), {plugin});
+        if (loaded.type() == QDBusMessage::ReplyMessage && loaded.arguments().value(0).toBool()) {
+            callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("unloadScript"), {plugin});
+        }
+        std::filesystem::remove(entry.path(), error);
+    }
+}
+
 // Plasma 6 serves a loaded script at /Scripting/Script<id>, Plasma 5 at /<id>.
 std::string KWinWindows::loadScript() {
-    const QString plugin = QString::fromLatin1(PLUGIN_NAME);
-    const QDBusMessage loaded =
-        callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("isScriptLoaded"), {plugin});
-    if (loaded.type() == QDBusMessage::ReplyMessage && loaded.arguments().value(0).toBool()) {
-        callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("unloadScript"), {plugin});
-    }
     const QDBusMessage reply = callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("loadScript"),
-                                        {QString::fromStdString(m_script.string()), plugin});
+                                        {QString::fromStdString(m_script.string()), m_plugin});
     if (reply.type() != QDBusMessage::ReplyMessage) {
         return "KWin did not load its script: " + errorOf(reply);
     }
@@ -120,8 +136,7 @@ void KWinWindows::unload() {
     answerCommand({});
     if (m_loaded) {
         m_loaded = false;
-        callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("unloadScript"),
-                 {QString::fromLatin1(PLUGIN_NAME)});
+        callKWin(SCRIPTING_PATH, SCRIPTING_INTERFACE, QStringLiteral("unloadScript"), {m_plugin});
     }
     if (!m_script.empty()) {
         std::error_code ignored;

@@ -24,16 +24,14 @@ namespace vexa::platform {
 class KWinWindows final : public QDBusVirtualObject {
     Q_OBJECT
 public:
-    // The script's name inside KWin; a script of that name left by a Lookout that died is replaced.
-    static constexpr const char* PLUGIN_NAME = "vexa-keyboard-focus";
-
     KWinWindows();
     ~KWinWindows() override;
     KWinWindows(const KWinWindows&) = delete;
     KWinWindows& operator=(const KWinWindows&) = delete;
 
     // Loads `scriptTemplate` into the KWin of the session bus, as a copy in `folder` that names this
-    // connection. Empty when it runs, else why not.
+    // connection, under a name of its own (kwin_report.h); first unloads the scripts that Lookouts which
+    // died left there. Empty when it runs, else why not.
     std::string start(const std::filesystem::path& scriptTemplate, const std::filesystem::path& folder);
 
     std::optional<ForegroundWindow> foregroundWindow() const;
@@ -44,6 +42,7 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
+    void removeStaleScripts(const std::filesystem::path& folder);
     std::string writeScript(const std::filesystem::path& scriptTemplate, const std::filesystem::path& folder);
     std::string loadScript();
     QDBusMessage callKWin(const QString& path, const QString& interface, const QString& method,
@@ -56,6 +55,7 @@ private:
     void unload();
 
     QDBusConnection m_connection;
+    QString m_plugin;
     std::filesystem::path m_script;
     bool m_loaded = false;
     std::optional<KWinWindow> m_window;

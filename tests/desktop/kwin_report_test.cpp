@@ -62,5 +62,17 @@ TEST(KWinReport, TheScriptNamesOnlyAUniqueBusName) {
     EXPECT_EQ(kwinScriptFor(QStringLiteral("no marker"), QStringLiteral(":1.42")), std::nullopt);
 }
 
+TEST(KWinReport, APluginNameSaysWhoseScriptItIs) {
+    EXPECT_EQ(kwinPluginName(QStringLiteral(":1.42")), QStringLiteral("vexa-keyboard-focus-1-42"));
+    EXPECT_EQ(busNameOfKWinPlugin(QStringLiteral("vexa-keyboard-focus-1-42")), QStringLiteral(":1.42"));
+    EXPECT_EQ(busNameOfKWinPlugin(kwinPluginName(QStringLiteral(":12.3.4"))), QStringLiteral(":12.3.4"));
+    for (const QString& name : {QStringLiteral("vexa-keyboard-focus"), QStringLiteral("vexa-keyboard-focus-"),
+                                QStringLiteral("vexa-keyboard-focus-1"), QStringLiteral("vexa-keyboard-focus-1-x"),
+                                QStringLiteral("other-1-42")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(busNameOfKWinPlugin(name), std::nullopt);
+    }
+}
+
 } // namespace
 } // namespace vexa::platform

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -34,12 +35,13 @@ struct ScriptingLog {
     QStringList calls;  // "member argument..." in order
     QString loader;     // who asked to load the script
     QString scriptText; // the script as it was when loaded
+    QStringList loaded; // the scripts KWin holds now, by name
 };
 
 class FakeKWin : public QDBusVirtualObject {
 public:
     // Plasma 5 serves a loaded script at /<id>, Plasma 6 at /Scripting/Script<id>.
-    explicit FakeKWin(bool plasma5, bool staleScript) : m_plasma5(plasma5), m_staleScript(staleScript) {}
+    FakeKWin(bool plasma5, const QStringList& loaded) : m_plasma5(plasma5) { m_log.loaded = loaded; }
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -55,14 +57,15 @@ public:
         QMutexLocker lock(&m_mutex);
         m_log.calls << call.join(QLatin1Char(' '));
         if (member == QLatin1String("isScriptLoaded")) {
-            connection.send(message.createReply(m_staleScript));
+            connection.send(message.createReply(m_log.loaded.contains(message.arguments().value(0).toString())));
         } else if (member == QLatin1String("loadScript")) {
             m_log.loader = message.service();
             QFile script(message.arguments().value(0).toString());
             m_log.scriptText = script.open(QIODevice::ReadOnly) ? QString::fromUtf8(script.readAll()) : QString();
+            m_log.loaded << message.arguments().value(1).toString();
             connection.send(message.createReply(SCRIPT_ID));
         } else if (member == QLatin1String("unloadScript")) {
-            connection.send(message.createReply(true));
+            connection.send(message.createReply(m_log.loaded.removeAll(message.arguments().value(0).toString()) > 0));
         } else if (member == QLatin1String("run") && message.path() == scriptPath()) {
             connection.send(message.createReply());
         } else {
@@ -82,7 +85,6 @@ private:
     }
 
     const bool m_plasma5;
-    const bool m_staleScript;
     QMutex m_mutex;
     ScriptingLog m_log;
 };
@@ -117,8 +119,8 @@ protected:
         TempEnvironment::TearDown();
     }
 
-    void startKWin(bool plasma5 = false, bool staleScript = false) {
-        m_kwin = std::make_unique<FakeKWin>(plasma5, staleScript);
+    void startKWin(bool plasma5 = false, const QStringList& loaded = {}) {
+        m_kwin = std::make_unique<FakeKWin>(plasma5, loaded);
         QDBusConnection kwin = QDBusConnection::connectToBus(m_address, QStringLiteral("kwin"));
         ASSERT_TRUE(kwin.isConnected());
         ASSERT_TRUE(kwin.registerVirtualObject(QStringLiteral("/"), m_kwin.get(), QDBusConnection::SubPath));
@@ -171,9 +173,9 @@ void KWinWindowsTest::expectLoadedRunAndUnloaded(bool plasma5) {
     startKWin(plasma5);
     ASSERT_EQ(startWindows(), "");
     const ScriptingLog log = m_kwin->log();
-    const QString copy = QString::fromStdString((runtimeDir() / "kwin-focus.js").string());
-    QStringList expected{QStringLiteral("isScriptLoaded vexa-keyboard-focus"),
-                         QStringLiteral("loadScript %1 vexa-keyboard-focus").arg(copy),
+    const QString plugin = kwinPluginName(log.loader);
+    const QString copy = QString::fromStdString((runtimeDir() / (plugin.toStdString() + ".js")).string());
+    QStringList expected{QStringLiteral("loadScript %1 %2").arg(copy, plugin),
                          QStringLiteral("run /Scripting/Script7")};
     if (plasma5) {
         expected << QStringLiteral("run /7");
@@ -182,8 +184,9 @@ void KWinWindowsTest::expectLoadedRunAndUnloaded(bool plasma5) {
     EXPECT_EQ(log.scriptText, QStringLiteral("var LOOKOUT = \"%1\";\n").arg(log.loader));
 
     m_windows.reset();
-    EXPECT_EQ(m_kwin->log().calls, expected << QStringLiteral("unloadScript vexa-keyboard-focus"));
-    EXPECT_FALSE(std::filesystem::exists(runtimeDir() / "kwin-focus.js"));
+    EXPECT_EQ(m_kwin->log().calls, expected << QStringLiteral("unloadScript ") + plugin);
+    EXPECT_EQ(m_kwin->log().loaded, QStringList{});
+    EXPECT_FALSE(std::filesystem::exists(copy.toStdString()));
 }
 
 TEST_F(KWinWindowsTest, OnPlasma6LoadsAScriptThatNamesItsOwnConnectionRunsItAndUnloadsItAtTheEnd) {
@@ -194,13 +197,41 @@ TEST_F(KWinWindowsTest, OnPlasma5LoadsAScriptThatNamesItsOwnConnectionRunsItAndU
     expectLoadedRunAndUnloaded(true);
 }
 
-TEST_F(KWinWindowsTest, AScriptLeftByALookoutThatDiedIsReplaced) {
-    startKWin(false, true);
+// The copy in the runtime folder says whose the script is: one of a bus name no one has any more is
+// taken out of KWin, one of a connection still there is left alone.
+TEST_F(KWinWindowsTest, AScriptLeftByALookoutThatDiedIsUnloadedAndALiveOnesIsNot) {
+    QDBusConnection alive = QDBusConnection::connectToBus(m_address, QStringLiteral("intruder"));
+    ASSERT_TRUE(alive.isConnected());
+    const QString living = kwinPluginName(alive.baseService());
+    const QString dead = QStringLiteral("vexa-keyboard-focus-1-9999");
+    for (const QString& name : {living, dead, QStringLiteral("notes")}) {
+        std::ofstream(runtimeDir() / (name.toStdString() + ".js")) << "// a script\n";
+    }
+    startKWin(false, {living, dead});
     ASSERT_EQ(startWindows(), "");
     const QStringList calls = m_kwin->log().calls;
     ASSERT_GE(calls.size(), 3);
-    EXPECT_EQ(calls.at(1), QStringLiteral("unloadScript vexa-keyboard-focus"));
+    EXPECT_EQ(calls.mid(0, 2),
+              (QStringList{QStringLiteral("isScriptLoaded ") + dead, QStringLiteral("unloadScript ") + dead}));
     EXPECT_TRUE(calls.at(2).startsWith(QStringLiteral("loadScript ")));
+    EXPECT_FALSE(calls.join(QLatin1Char(' ')).contains(living));
+    EXPECT_EQ(m_kwin->log().loaded, (QStringList{living, kwinPluginName(m_kwin->log().loader)}));
+    EXPECT_FALSE(std::filesystem::exists(runtimeDir() / (dead.toStdString() + ".js")));
+    EXPECT_TRUE(std::filesystem::exists(runtimeDir() / (living.toStdString() + ".js")));
+    EXPECT_TRUE(std::filesystem::exists(runtimeDir() / "notes.js"));
+}
+
+// A second Lookout makes its desktop before it finds the first one running and ends.
+TEST_F(KWinWindowsTest, ASecondAdapterThatEndsLeavesTheFirstsScriptLoaded) {
+    startKWin();
+    ASSERT_EQ(startWindows(), "");
+    const QString first = kwinPluginName(m_kwin->log().loader);
+    {
+        KWinWindows second;
+        ASSERT_EQ(second.start(m_template, runtimeDir()), "");
+        EXPECT_EQ(m_kwin->log().loaded.size(), 2);
+    }
+    EXPECT_EQ(m_kwin->log().loaded, QStringList{first});
 }
 
 TEST_F(KWinWindowsTest, WithoutKWinOnTheBusSaysSo) {

@@ -125,6 +125,18 @@ protected:
 
     std::filesystem::path injected() const { return root() / "injected.log"; }
 
+    // The name of the script the running Lookout loaded, from its copy in Lookout's runtime folder.
+    QString lookoutsScript() const {
+        QString found;
+        for (const auto& entry : std::filesystem::directory_iterator(runtimeDir() / "vexa")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("vexa-keyboard-focus-") && name.ends_with(".js")) {
+                found = QString::fromStdString(entry.path().stem().string());
+            }
+        }
+        return found;
+    }
+
     test::KWinSession m_kwin;
     QtLoop m_loop;
     std::unique_ptr<SocketBus> m_bus;
@@ -167,13 +179,23 @@ TEST_F(KWinDesktopTest, MaxWinMaximisesTheActiveWindowAndKeystrokesAreInjected) 
 }
 
 TEST_F(KWinDesktopTest, LookoutUnloadsItsScriptWhenTerminated) {
-    const QString script = QStringLiteral("vexa-keyboard-focus");
+    const QString script = lookoutsScript();
+    ASSERT_FALSE(script.isEmpty());
     ASSERT_TRUE(m_kwin.scriptLoaded(script));
     ASSERT_EQ(::kill(static_cast<pid_t>(m_lookout->pid()), SIGTERM), 0);
     EXPECT_TRUE(m_lookout->waitForExit(15000));
     m_window = 0;
     EXPECT_FALSE(m_kwin.scriptLoaded(script));
     EXPECT_TRUE(m_lookout->lines().contains(QStringLiteral("tray icon deleted"))) << "it ended in order";
+}
+
+// "Lookout 1" opens Workbench through the Lookout already running and ends: the running one keeps its script.
+TEST_F(KWinDesktopTest, ASecondLookoutThatEndsAtOnceLeavesTheFirstsScript) {
+    const QString script = lookoutsScript();
+    test::PeerProcess second(QString::fromStdString((test::binaryDir() / "Lookout").string()), {});
+    EXPECT_TRUE(second.waitForExit(30000));
+    EXPECT_TRUE(m_kwin.scriptLoaded(script));
+    EXPECT_EQ(lookoutsScript(), script);
 }
 
 } // namespace
