@@ -19,9 +19,11 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -38,9 +40,10 @@ constexpr int AUTOSWITCH_PERIOD_MS = 2000;
 // After the tick: the notice handed over, the settings saved and read back, under the sanitizers on a
 // busy machine.
 constexpr int SLACK_MS = 4000;
-// Slots 0 and 1 are the keys 21 and 24 of the default keyboard.
+// Slots 0, 1 and 2 are the keys 21, 24 and 32 of the default keyboard.
 constexpr int MAXIMISE_KEY = 21;
 constexpr int COPY_KEY = 24;
+constexpr int MINIMISE_KEY = 32;
 constexpr test::Patience STARTING{std::chrono::milliseconds(30000), std::chrono::milliseconds(50)};
 
 class KWinDesktopTest : public test::TempEnvironment {
@@ -93,6 +96,7 @@ protected:
         settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
         activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::MAX_WIN);
         activeRecord(*settings, 1).FunctionCode = static_cast<std::uint8_t>(FunctionCode::COPY);
+        activeRecord(*settings, 2).FunctionCode = static_cast<std::uint8_t>(FunctionCode::MIN_WIN);
         test::saveImage(*settings, *store());
     }
 
@@ -119,8 +123,24 @@ protected:
         return !m_lookout->waitForLine([&](const QString& line) { return line.startsWith(text); }, 30000).isEmpty();
     }
 
-    bool lookoutSawActivationOf(const test::PeerProcess& window) {
-        return lookoutSaw(QStringLiteral("KWin window activated: pid %1,").arg(window.pid()));
+    static QString activationOf(const test::PeerProcess& window) {
+        return QStringLiteral("KWin window activated: pid %1,").arg(window.pid());
+    }
+
+    int activationsOf(const test::PeerProcess& window) const {
+        const QStringList lines = m_lookout->lines();
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(activationOf(window)); }));
+    }
+
+    // Whether Lookout heard of `window`'s activation `times` times in all.
+    bool lookoutSawActivationOf(const test::PeerProcess& window, int times = 1) {
+        int seen = 0;
+        return !m_lookout
+                    ->waitForLine(
+                        [&](const QString& line) { return line.startsWith(activationOf(window)) && ++seen == times; },
+                        30000)
+                    .isEmpty();
     }
 
     std::filesystem::path injected() const { return root() / "injected.log"; }
@@ -164,14 +184,20 @@ TEST_F(KWinDesktopTest, ABoundProgramBroughtToTheFrontSwitchesWithinOneTimerPeri
     EXPECT_LE(elapsed.elapsed(), AUTOSWITCH_PERIOD_MS + SLACK_MS);
 }
 
-TEST_F(KWinDesktopTest, MaxWinMaximisesTheActiveWindowAndKeystrokesAreInjected) {
+// A Wayland client is not told that it was minimised; KWin then activates the window below it.
+TEST_F(KWinDesktopTest, WindowKeysMaximiseAndMinimiseTheActiveWindowAndKeystrokesAreInjected) {
+    const test::PeerProcess& apple = openWindow("apple", QStringLiteral("apple window"));
     test::PeerProcess& banana = openWindow("banana", QStringLiteral("banana window"));
     ASSERT_TRUE(lookoutSawActivationOf(banana)) << m_lookout->standardError().toStdString();
-    ASSERT_TRUE(test::eventually([] { return command("mask").find("21") != std::string::npos; }, STARTING));
+    ASSERT_TRUE(test::eventually([] { return command("mask").find("32") != std::string::npos; }, STARTING));
 
     ASSERT_FALSE(banana.lines().contains(QStringLiteral("maximized")));
     command("tap " + std::to_string(MAXIMISE_KEY));
     EXPECT_FALSE(banana.waitForLine([](const QString& line) { return line == "maximized"; }, 15000).isEmpty());
+
+    const int appleActivations = activationsOf(apple);
+    command("tap " + std::to_string(MINIMISE_KEY));
+    EXPECT_TRUE(lookoutSawActivationOf(apple, appleActivations + 1)) << "banana minimised";
 
     command("tap " + std::to_string(COPY_KEY));
     EXPECT_TRUE(test::eventually([this] { return test::linesOf(injected()).size() >= 4; }))
