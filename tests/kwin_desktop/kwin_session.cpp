@@ -56,6 +56,8 @@ std::string KWinSession::start(const std::filesystem::path& folder, bool xwaylan
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    // KWin keeps caches in the home folder, which the tests share: it gets one of its own.
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.string()));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
