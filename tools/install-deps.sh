@@ -14,7 +14,7 @@ libfuzzer-14-dev libclang-rt-14-dev
 python3
 desktop-file-utils appstream man-db strace dpkg-dev fakeroot lintian trayer
 qemu-system-x86 linux-image-amd64 busybox-static
-gnome-shell gjs qt6-wayland
+gnome-shell gjs qt6-wayland kwin-wayland
 libwayland-dev libwayland-bin
 sway foot xwayland x11-xserver-utils
 "

@@ -30,6 +30,15 @@ bool gnomeShellServes(WindowPort port) {
     return port != WindowPort::HotKeys;
 }
 
+PortChoice kwinBackend(WindowPort port) {
+    return {DesktopBackend::KWin, portName(port) + ": KWin, through Lookout's script on the session bus", {}};
+}
+
+// KWin's script, like the GNOME Shell extension, serves all but the hot keys.
+bool kwinServes(WindowPort port) {
+    return gnomeShellServes(port);
+}
+
 PortChoice wlrootsBackend(WindowPort port, const AvailableBackends& available) {
     return {DesktopBackend::Wlroots, portName(port) + ": " + available.wlroots, {}};
 }
@@ -39,13 +48,7 @@ bool wlrootsServes(WindowPort port) {
     return gnomeShellServes(port);
 }
 
-PortChoice automatic(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
-    if (session.compositor == Compositor::Gnome && available.gnomeShell && gnomeShellServes(port)) {
-        return gnomeShellBackend(port);
-    }
-    if (!available.wlroots.empty() && wlrootsServes(port)) {
-        return wlrootsBackend(port, available);
-    }
+PortChoice withoutAdapter(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
     if (!available.x11) {
         return noBackend(port, "built without X11");
     }
@@ -56,9 +59,37 @@ PortChoice automatic(WindowPort port, const DesktopSession& session, const Avail
     return x11Backend(port, session);
 }
 
+// KWin's script where it runs; where it was tried and failed, the choice without it, which also says why.
+PortChoice kwinOrWithout(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (available.kwin.ready) {
+        return kwinBackend(port);
+    }
+    const std::string why = "KWin's script does not run: " + available.kwin.problem;
+    PortChoice choice = withoutAdapter(port, session, available);
+    if (choice.backend == DesktopBackend::None) {
+        return noBackend(port, why);
+    }
+    choice.statement += "; " + why;
+    return choice;
+}
+
+PortChoice automatic(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (session.compositor == Compositor::Gnome && available.gnomeShell && gnomeShellServes(port)) {
+        return gnomeShellBackend(port);
+    }
+    const bool kwinTried = available.kwin.ready || !available.kwin.problem.empty();
+    if (session.compositor == Compositor::Kde && kwinTried && kwinServes(port)) {
+        return kwinOrWithout(port, session, available);
+    }
+    if (!available.wlroots.empty() && wlrootsServes(port)) {
+        return wlrootsBackend(port, available);
+    }
+    return withoutAdapter(port, session, available);
+}
+
 PortChoice forcedGnomeShell(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
     if (!gnomeShellServes(port)) {
-        return automatic(port, session, {available.x11, false, {}});
+        return automatic(port, session, AvailableBackends{available.x11});
     }
     if (!available.gnomeShell) {
         return noBackend(port, "VEXA_DESKTOP asks for gnome, its Shell extension does not answer");
@@ -66,10 +97,18 @@ PortChoice forcedGnomeShell(WindowPort port, const DesktopSession& session, cons
     return gnomeShellBackend(port);
 }
 
+PortChoice forcedKWin(WindowPort port, const DesktopSession& session, const AvailableBackends& available) {
+    if (!kwinServes(port)) {
+        return automatic(port, session, AvailableBackends{available.x11});
+    }
+    return available.kwin.ready ? kwinBackend(port)
+                                : noBackend(port, "VEXA_DESKTOP asks for kde: " + available.kwin.problem);
+}
+
 PortChoice forcedWlroots(WindowPort port, const DesktopSession& session, const std::string& setting,
                          const AvailableBackends& available) {
     if (!wlrootsServes(port)) {
-        return automatic(port, session, {available.x11, false, {}});
+        return automatic(port, session, AvailableBackends{available.x11});
     }
     if (available.wlroots.empty()) {
         return noBackend(port, "VEXA_DESKTOP asks for " + setting + ", its adapter does not answer");
@@ -79,12 +118,14 @@ PortChoice forcedWlroots(WindowPort port, const DesktopSession& session, const s
 
 // Settings other than these choose by the session, with a note that they mean nothing.
 bool namesBackend(const std::string& setting) {
-    return setting == "x11" || setting == "gnome" || setting == "none" || namesWlrootsAdapter(setting);
+    return setting == "x11" || setting == "gnome" || setting == "kde" || setting == "none" ||
+           namesWlrootsAdapter(setting);
 }
 
 PortChoice withSettingNote(PortChoice choice, const std::string& setting) {
     if (!setting.empty() && !namesBackend(setting)) {
-        choice.statement += "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome, wlroots, sway, hyprland or none";
+        choice.statement +=
+            "; VEXA_DESKTOP \"" + setting + "\" is not x11, gnome, kde, wlroots, sway, hyprland or none";
     }
     return choice;
 }
@@ -124,6 +165,10 @@ bool wantsGnomeShell(const DesktopSession& session, const std::string& setting) 
     return setting == "gnome" || session.compositor == Compositor::Gnome;
 }
 
+bool wantsKWin(const DesktopSession& session, const std::string& setting) {
+    return setting == "kde" || (setting.empty() && session.compositor == Compositor::Kde);
+}
+
 PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, const std::string& setting,
                             const AvailableBackends& available) {
     if (setting == "none") {
@@ -135,6 +180,9 @@ PortChoice chooseWindowPort(WindowPort port, const DesktopSession& session, cons
     }
     if (setting == "gnome") {
         return forcedGnomeShell(port, session, available);
+    }
+    if (setting == "kde") {
+        return forcedKWin(port, session, available);
     }
     if (namesWlrootsAdapter(setting)) {
         return forcedWlroots(port, session, setting, available);

@@ -56,6 +56,7 @@ private:
 struct FoundBackends {
     WindowPorts x11;
     WindowPorts gnomeShell;
+    WindowPorts kwin;
     WindowPorts wlroots;
 };
 
@@ -67,6 +68,8 @@ std::unique_ptr<Port> chosen(const PortChoice& choice, std::unique_ptr<Port> Win
         return std::move(found.x11.*port);
     case DesktopBackend::GnomeShell:
         return std::move(found.gnomeShell.*port);
+    case DesktopBackend::KWin:
+        return std::move(found.kwin.*port);
     case DesktopBackend::Wlroots:
         return std::move(found.wlroots.*port);
     case DesktopBackend::Portal:
@@ -81,7 +84,8 @@ std::unique_ptr<WindowCommands> chosenCommands(const PortChoice& choice, const P
                                                FoundBackends& found) {
     std::unique_ptr<WindowCommands> commands =
         chosen(choice, &WindowPorts::windowCommands, found, createAbsentWindowCommands());
-    if (choice.backend != DesktopBackend::GnomeShell && choice.backend != DesktopBackend::Wlroots) {
+    if (choice.backend != DesktopBackend::GnomeShell && choice.backend != DesktopBackend::KWin &&
+        choice.backend != DesktopBackend::Wlroots) {
         return commands;
     }
     return raisingThrough(std::move(commands),
@@ -107,14 +111,19 @@ std::unique_ptr<Session> chooseSession(std::vector<std::string>& statements) {
 } // namespace
 
 DesktopChoice createDesktop(const DesktopSession& session, const std::string& setting) {
-    FoundBackends found{createX11WindowPorts(), {}, {}};
-    AvailableBackends available{found.x11.foreground != nullptr, false, {}};
+    FoundBackends found{createX11WindowPorts(), {}, {}, {}};
+    AvailableBackends available{found.x11.foreground != nullptr, false, {}, {}};
     std::string adapterMissing;
     if (wantsGnomeShell(session, setting)) {
         FoundPorts gnomeShell = findGnomeShellPorts();
         found.gnomeShell = std::move(gnomeShell.ports);
         available.gnomeShell = found.gnomeShell.foreground != nullptr;
         adapterMissing = std::move(gnomeShell.missing);
+    }
+    if (wantsKWin(session, setting)) {
+        KWinPorts kwin = createKWinWindowPorts();
+        available.kwin = {kwin.foreground != nullptr, std::move(kwin.problem)};
+        found.kwin = {std::move(kwin.foreground), nullptr, std::move(kwin.windowCommands)};
     }
     CompositorPorts wlroots = createWlrootsPorts(session, setting);
     found.wlroots = {std::move(wlroots.foreground), nullptr, std::move(wlroots.windowCommands)};
@@ -127,9 +136,10 @@ DesktopChoice createDesktop(const DesktopSession& session, const std::string& se
     const PortChoice hotKeys =
         chooseHotKeyPort(session, setting, available, {portal.hotKeys != nullptr, portal.description});
     const PortChoice commands = chooseWindowPort(WindowPort::WindowCommands, session, setting, available);
-    const PortChoice commandsWithoutAdapter = chooseWindowPort(
-        WindowPort::WindowCommands, session, setting == "gnome" || namesWlrootsAdapter(setting) ? "" : setting,
-        AvailableBackends{available.x11, false, {}});
+    const PortChoice commandsWithoutAdapter =
+        chooseWindowPort(WindowPort::WindowCommands, session,
+                         setting == "gnome" || setting == "kde" || namesWlrootsAdapter(setting) ? "" : setting,
+                         AvailableBackends{available.x11});
     std::vector<std::string> statements{foreground.statement, hotKeys.statement, commands.statement};
     DesktopPorts ports{chosen(foreground, &WindowPorts::foreground, found, createAbsentForeground(foreground.reason)),
                        createProcProcesses(), chosenHotKeys(hotKeys, found, portal), chooseSession(statements),

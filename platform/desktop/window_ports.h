@@ -37,6 +37,16 @@ FoundPorts findGnomeShellPorts();
 std::unique_ptr<WindowCommands> raisingThrough(std::unique_ptr<WindowCommands> commands,
                                                std::unique_ptr<WindowCommands> raising);
 
+// The foreground window and the window commands through a script Lookout loads into the KWin of the
+// session bus (window_ports_kwin.cpp), or both empty and why: KWin is not there or refused the script, or
+// the build has no such adapter (window_ports_no_kwin.cpp).
+struct KWinPorts {
+    std::unique_ptr<Foreground> foreground;
+    std::unique_ptr<WindowCommands> windowCommands;
+    std::string problem;
+};
+KWinPorts createKWinWindowPorts();
+
 // Ports of a desktop that offers nothing: no foreground window (for `reason`), every hot key refused, no
 // window to command (window_ports_absent.cpp).
 std::unique_ptr<Foreground> createAbsentForeground(std::string reason);

@@ -45,7 +45,7 @@ TEST(DesktopChoice, EachWindowPortFollowsSessionSettingAndBuild) {
         {"forced x11 in a build without it", X11_SESSION, "x11", false, DesktopBackend::None,
          "none (VEXA_DESKTOP asks for x11, built without it)"},
         {"an unknown setting chooses as if empty and says so", X11_SESSION, "mir", true, DesktopBackend::X11,
-         "X11 on display :0; VEXA_DESKTOP \"mir\" is not x11, gnome, wlroots, sway, hyprland or none"},
+         "X11 on display :0; VEXA_DESKTOP \"mir\" is not x11, gnome, kde, wlroots, sway, hyprland or none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +183,50 @@ TEST(DesktopChoice, ASwaySessionWhoseAdaptersDoNotAnswerSaysWhy) {
     EXPECT_FALSE(choice.desktop->GetForegroundWindow());
 }
 
+TEST(DesktopChoice, KWinsScriptServesPlasmaWhenItRunsAndItsAbsenceIsExplained) {
+    const DesktopSession plasmaX11{SessionKind::X11, Compositor::Kde, ":0", ""};
+    const DesktopSession plasmaWaylandOnly{SessionKind::Wayland, Compositor::Kde, "", "wayland-0"};
+    const AdapterProbe running{true};
+    const AdapterProbe absent{false, "KWin is not on the session bus"};
+    const char* const script = "KWin, through Lookout's script on the session bus";
+    const struct {
+        const char* name;
+        DesktopSession session;
+        std::string setting;
+        AdapterProbe kwin;
+        WindowPort port;
+        DesktopBackend backend;
+        std::string statement;
+    } cases[] = {
+        {"Plasma on Wayland", XWAYLAND_SESSION, "", running, WindowPort::Foreground, DesktopBackend::KWin, script},
+        {"Plasma on X11", plasmaX11, "", running, WindowPort::WindowCommands, DesktopBackend::KWin, script},
+        {"the script has no hot keys", XWAYLAND_SESSION, "", running, WindowPort::HotKeys, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+        {"XWayland, and why not the script", XWAYLAND_SESSION, "", absent, WindowPort::Foreground, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only; KWin's script does not run: KWin is not on the session bus"},
+        {"nothing without XWayland, and why", plasmaWaylandOnly, "", absent, WindowPort::WindowCommands,
+         DesktopBackend::None, "none (KWin's script does not run: KWin is not on the session bus)"},
+        {"forced kde elsewhere", WAYLAND_ONLY, "kde", running, WindowPort::Foreground, DesktopBackend::KWin, script},
+        {"forced kde without the script", X11_SESSION, "kde", absent, WindowPort::Foreground, DesktopBackend::None,
+         "none (VEXA_DESKTOP asks for kde: KWin is not on the session bus)"},
+        {"forced x11 on Plasma", XWAYLAND_SESSION, "x11", running, WindowPort::Foreground, DesktopBackend::X11,
+         "X11 through XWayland on :1, X programs only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PortChoice choice =
+            chooseWindowPort(c.port, c.session, c.setting, AvailableBackends{true, false, {}, c.kwin});
+        EXPECT_EQ(choice.backend, c.backend);
+        EXPECT_EQ(choice.statement, portName(c.port) + ": " + c.statement);
+        EXPECT_EQ(choice.reason.empty(), c.backend != DesktopBackend::None);
+    }
+    EXPECT_TRUE(wantsKWin(XWAYLAND_SESSION, ""));
+    EXPECT_TRUE(wantsKWin(X11_SESSION, "kde"));
+    EXPECT_FALSE(wantsKWin(X11_SESSION, ""));
+    EXPECT_FALSE(wantsKWin(XWAYLAND_SESSION, "x11"));
+    EXPECT_FALSE(wantsKWin(XWAYLAND_SESSION, "none"));
+}
+
 TEST(DesktopChoice, TheExtensionIsLookedForOnGnomeOrWhenAskedFor) {
     const DesktopSession gnomeWayland{SessionKind::Wayland, Compositor::Gnome, ":1", "wayland-0"};
     EXPECT_TRUE(wantsGnomeShell(gnomeWayland, ""));
@@ -219,7 +263,8 @@ TEST(DesktopChoice, HotKeysOfAWaylandSessionPreferThePortalThenXWayland) {
          "none (no GlobalShortcuts portal (the desktop portal offers no GlobalShortcuts), and built without X11); "
          "the driver reports it from a real keyboard it holds"},
         {"an unknown setting still asks the portal", WAYLAND_ONLY, "plasma", true, offered, DesktopBackend::Portal,
-         "the desktop portal's GlobalShortcuts, version 1; VEXA_DESKTOP \"plasma\" is not x11, gnome, wlroots, sway, "
+         "the desktop portal's GlobalShortcuts, version 1; VEXA_DESKTOP \"plasma\" is not x11, gnome, kde, wlroots, "
+         "sway, "
          "hyprland or none"},
         {"X11 sessions keep X11", X11_SESSION, "", true, offered, DesktopBackend::X11, "X11 on display :0"},
         {"forced x11", XWAYLAND_SESSION, "x11", true, offered, DesktopBackend::X11,
