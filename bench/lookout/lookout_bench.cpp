@@ -63,7 +63,8 @@ void BM_IdleResidentMemory(benchmark::State& state) {
     }
     state.counters["lookout_rss_KiB"] = lookout;
     state.counters["bare_rss_KiB"] = bare;
-    state.counters["ratio"] = lookout / bare; // goal: at most 1.25
+    state.counters["ratio"] = lookout / bare;
+    state.counters["goal_ratio"] = 1.25;
 }
 BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(3);
 

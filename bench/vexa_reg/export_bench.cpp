@@ -72,7 +72,8 @@ void BM_ExportBesideSqliteDump(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["export_ms"] = exportMs / n;
     state.counters["dump_ms"] = dumpMs / n;
-    state.counters["ratio_median"] = median(ratios); // goal: at most 1.2
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["goal_ratio"] = 1.2;
 }
 BENCHMARK(BM_ExportBesideSqliteDump)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -87,10 +87,13 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["workbench_ms"] = workbench.msToPaint / n;
     state.counters["bare_ms"] = bare.msToPaint / n;
-    state.counters["ratio"] = workbench.msToPaint / bare.msToPaint; // goal: at most 0.45
+    state.counters["ratio"] = workbench.msToPaint / bare.msToPaint;
     state.counters["ratio_median"] = median(ratios);
+    state.counters["goal_ratio"] = 0.45;
     state.counters["workbench_rss_KiB"] = workbench.residentKiB;
     state.counters["bare_rss_KiB"] = bare.residentKiB;
+    state.counters["rss_ratio"] = workbench.residentKiB / bare.residentKiB;
+    state.counters["goal_rss_ratio"] = 1.0;
 }
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
