@@ -41,6 +41,7 @@ public:
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        setenv("VEXA_NO_DRIVER_START", "1", 1);
         m_address = m_bus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
         setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
         m_lookout.setProcessChannelMode(QProcess::ForwardedErrorChannel);

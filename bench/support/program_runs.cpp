@@ -15,6 +15,8 @@ void useOwnSession(const QTemporaryDir& session) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("VEXA_DEBUG", "1", 1);
+    // A driver Lookout started would serve on after the benchmark.
+    setenv("VEXA_NO_DRIVER_START", "1", 1);
 }
 
 double residentKiB(qint64 pid) {
