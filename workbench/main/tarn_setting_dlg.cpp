@@ -5,6 +5,7 @@
 #include "platform/log/debug_log.h"
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bmp_menu.h"
+#include "workbench/controls/key_caption.h"
 #include "workbench/controls/mask_region.h"
 #include "workbench/controls/modal_run.h"
 #include "workbench/controls/skin_layouts.h"
@@ -19,6 +20,7 @@
 #include "workbench/panels/skinned_panel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
@@ -41,6 +43,14 @@ QIcon programIcon() {
         icon.addFile(skinFolder() + QStringLiteral("Icons/Lookout-%1.png").arg(size), QSize(size, size));
     }
     return icon;
+}
+
+// The version number under the logos.
+QFont versionFont() {
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
 }
 
 TextLookup lookupOf(const TextSource& texts) {
@@ -139,6 +149,10 @@ void CTarnSettingDlg::OnInitDialog() {
     }
     m_parts.settings.LoadSettings();
     m_pictures.chooseKeyboard(image().Language);
+    // The fonts are looked up while the layer pictures decode: the first lookup reads the whole font
+    // configuration, and the window would otherwise do it only once it paints.
+    static_cast<void>(QFontMetrics(versionFont()).height());
+    resolveKeyCaptionFonts();
     BuildLayout();
     showCurrentProfile();
 }
@@ -206,10 +220,7 @@ void CTarnSettingDlg::paintEvent(QPaintEvent*) {
     }
     painter.drawImage(W::LOGO_L, m_pictures.leftLogo());
     painter.drawImage(W::LOGO_R, m_pictures.rightLogo());
-    QFont font;
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    painter.setFont(font);
+    painter.setFont(versionFont());
     painter.setPen(Qt::white);
     painter.drawText(W::VERSION_TEXT, Qt::AlignCenter,
                      text("MAIN", "VERSION") + QLatin1Char(' ') + QLatin1String(VERSION_NUMBER));
