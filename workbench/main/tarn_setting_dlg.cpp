@@ -140,6 +140,13 @@ bool CTarnSettingDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTarnSettingDlg::OnInitDialog() {
+    // The settings come first: they name the keyboard variant, whose layer pictures the first paint waits
+    // for, and those decode while the rest is made.
+    m_parts.settings.LoadSettings();
+    m_pictures.chooseKeyboard(image().Language);
+    // The first font lookup reads the whole font configuration; done now, the first paint does not.
+    static_cast<void>(QFontMetrics(versionFont()).height());
+    resolveKeyCaptionFonts();
     setWindowIcon(programIcon());
     const QString title = text("MAIN", "NAME");
     setWindowTitle(title);
@@ -147,12 +154,6 @@ void CTarnSettingDlg::OnInitDialog() {
     if (const platform::WindowHandle lookout = m_parts.bus.findWindow(std::nullopt, LOOKOUT_WINDOW_TITLE)) {
         m_parts.bus.postMessage(lookout, UM_CONFIG_WINDOW, static_cast<platform::WParam>(m_busWindow), 0);
     }
-    m_parts.settings.LoadSettings();
-    m_pictures.chooseKeyboard(image().Language);
-    // The fonts are looked up while the layer pictures decode: the first lookup reads the whole font
-    // configuration, and the window would otherwise do it only once it paints.
-    static_cast<void>(QFontMetrics(versionFont()).height());
-    resolveKeyCaptionFonts();
     BuildLayout();
     showCurrentProfile();
 }
