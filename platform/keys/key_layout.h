@@ -36,6 +36,13 @@ std::unique_ptr<KeyLayout> createUsKeyLayout();
 // A layout compiled by libxkbcommon; nullptr when the names do not describe a known layout.
 std::unique_ptr<KeyLayout> createXkbKeyLayout(const XkbLayoutNames& names);
 
+// The names of the X display's layout when one is reachable, else empty names.
+XkbLayoutNames currentLayoutNames();
+
+// The layout the names describe, or the US layout when they describe none that can be compiled. Only
+// this compiles: it asks no display and may run on any thread.
+std::unique_ptr<KeyLayout> createKeyLayoutOrUs(const XkbLayoutNames& names);
+
 // The layout of the X display when one is reachable, else the library's default layout; the US
 // layout when neither can be compiled.
 std::unique_ptr<KeyLayout> createCurrentKeyLayout();

@@ -140,11 +140,19 @@ std::unique_ptr<KeyLayout> createXkbKeyLayout(const XkbLayoutNames& names) {
     return std::make_unique<XkbKeyLayout>(std::move(keymap));
 }
 
-std::unique_ptr<KeyLayout> createCurrentKeyLayout() {
-    if (auto layout = createXkbKeyLayout(displayLayoutNames().value_or(XkbLayoutNames{}))) {
+XkbLayoutNames currentLayoutNames() {
+    return displayLayoutNames().value_or(XkbLayoutNames{});
+}
+
+std::unique_ptr<KeyLayout> createKeyLayoutOrUs(const XkbLayoutNames& names) {
+    if (auto layout = createXkbKeyLayout(names)) {
         return layout;
     }
     return createUsKeyLayout();
+}
+
+std::unique_ptr<KeyLayout> createCurrentKeyLayout() {
+    return createKeyLayoutOrUs(currentLayoutNames());
 }
 
 } // namespace vexa::platform

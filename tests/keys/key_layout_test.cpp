@@ -82,6 +82,15 @@ TEST(KeyLayout, UnknownLayoutIsRefused) {
     EXPECT_EQ(createXkbKeyLayout({"evdev", "pc105", "no-such-layout", "", ""}), nullptr);
 }
 
+TEST(KeyLayout, NamedLayoutOrElseUs) {
+    const auto german = createKeyLayoutOrUs({"evdev", "pc105", "de", "", ""});
+    ASSERT_NE(german, nullptr);
+    EXPECT_EQ(german->character(VK_OEM_1), U'\u00F6');
+    const auto unknown = createKeyLayoutOrUs({"evdev", "pc105", "no-such-layout", "", ""});
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->character(VK_OEM_1), U';');
+}
+
 TEST(KeyLayout, CurrentLayoutWithoutADisplayTypesCharacters) {
     ASSERT_EQ(unsetenv("DISPLAY"), 0);
     const auto layout = createCurrentKeyLayout();

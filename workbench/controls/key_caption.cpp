@@ -86,7 +86,10 @@ public:
 
 private:
     struct Resolved {
-        explicit Resolved(const QFont& resolved) : font(resolved), metrics(resolved) {}
+        // A font is looked up when its metrics are first asked for, not when they are made.
+        explicit Resolved(const QFont& resolved) : font(resolved), metrics(resolved) {
+            static_cast<void>(metrics.height());
+        }
         QFont font;
         QFontMetrics metrics;
     };
@@ -120,6 +123,10 @@ CaptionLayout fit(const CaptionFonts& fonts, const QString& text, const QSize& a
 
 QFont keyCaptionFont(int pixelSize) {
     return CaptionFonts::instance().font(std::clamp(pixelSize, KEY_CAPTION_SMALLEST, KEY_CAPTION_LARGEST));
+}
+
+void resolveKeyCaptionFonts() {
+    CaptionFonts::instance();
 }
 
 CaptionLayout fitKeyCaption(const QString& text, const QSize& area) {

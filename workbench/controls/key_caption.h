@@ -28,6 +28,10 @@ QFont keyCaptionFont(int pixelSize);
 
 CaptionLayout fitKeyCaption(const QString& text, const QSize& area);
 
+// Looks the caption fonts up in the font database now rather than when the first caption is fitted, so
+// that a caller can do it while it waits for something else.
+void resolveKeyCaptionFonts();
+
 // Draws the fitted caption centred in `area` with the painter's pen.
 void drawKeyCaption(QPainter& painter, const QRect& area, const QString& text);
 

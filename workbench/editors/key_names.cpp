@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -142,21 +143,41 @@ public:
     std::optional<char32_t> character(std::uint8_t vk) const override { return layout().character(vk); }
     std::uint32_t keysym(std::uint16_t linuxKey) const override { return layout().keysym(linuxKey); }
 
+    void prepare() const {
+        std::call_once(m_started, [this] {
+            m_compiling =
+                std::async(std::launch::async, [names = currentLayoutNames()] { return createKeyLayoutOrUs(names); });
+        });
+    }
+
 private:
     const KeyLayout& layout() const {
-        std::call_once(m_made, [this] { m_layout = createCurrentKeyLayout(); });
+        std::call_once(m_made, [this] {
+            prepare();
+            m_layout = m_compiling.get();
+        });
         return *m_layout;
     }
 
+    mutable std::once_flag m_started;
+    mutable std::future<std::unique_ptr<KeyLayout>> m_compiling;
     mutable std::once_flag m_made;
     mutable std::unique_ptr<KeyLayout> m_layout;
 };
 
+const CurrentLayoutOnDemand& currentLayout() {
+    static const CurrentLayoutOnDemand layout;
+    return layout;
+}
+
 } // namespace
 
 const KeyLayout& keyNameLayout() {
-    static const CurrentLayoutOnDemand layout;
-    return layout;
+    return currentLayout();
+}
+
+void prepareKeyNameLayout() {
+    currentLayout().prepare();
 }
 
 std::u16string GetMacroKeyName(std::uint32_t code, const KeyLayout& layout) {

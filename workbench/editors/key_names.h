@@ -17,6 +17,11 @@ namespace vexa {
 // for (see createCurrentKeyLayout).
 const platform::KeyLayout& keyNameLayout();
 
+// Starts making that layout: the display's layout names are asked for now, on the calling thread, and
+// the layout is compiled on a thread of its own, which the first name waits for. Compiling takes a few
+// milliseconds that a program can spend on other work meanwhile.
+void prepareKeyNameLayout();
+
 // Codes 1, 2 and 4 are the mouse buttons a macro records.
 std::u16string GetMacroKeyName(std::uint32_t code, const platform::KeyLayout& layout = keyNameLayout());
 

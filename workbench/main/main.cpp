@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         application.emplace(argc, argv);
     }
     vexa::installSkinFontSubstitutes();
+    // Compiled while the window loads its settings: the first paint names the keys.
+    vexa::prepareKeyNameLayout();
     vexa::platform::QtLoop loop;
     vexa::platform::SocketBus bus(loop);
     vexa::platform::ShellChoice shell =

@@ -36,8 +36,9 @@ MainPictures::MainPictures() {
     m_paths[CLOSED_OUTLINE] = GetSkinPath(QStringLiteral("main_mask1.bmp"));
     m_paths[LEFT_LOGO] = GetSkinPath(QStringLiteral("logo_L.png"));
     m_paths[RIGHT_LOGO] = GetSkinPath(QStringLiteral("logo_R.png"));
-    // Two threads, each in the order the window asks for its pictures, so that the window rarely waits
-    // for one; another shown layer's pictures are decoded when asked for.
+    // The shared pictures on one thread in the order the window asks for them, and each of layer 1's
+    // first-paint pictures on one of its own (see chooseKeyboard): the window waits for the slowest
+    // decode, not their sum. Another shown layer's pictures are decoded when asked for.
     m_firstPaint[0] = std::thread([this] {
         for (int slot : {CLOSED_OUTLINE, LEFT_LOGO, RIGHT_LOGO}) {
             decoded(slot);
@@ -52,15 +53,13 @@ void MainPictures::chooseKeyboard(quint32 language) {
     for (int slot = 0; slot < LAYER_PICTURES; ++slot) {
         m_paths[static_cast<size_t>(slot)] = GetKeyboardSkinPath(language, fileOfLayerSlot(slot));
     }
-    m_firstPaint[1] = std::thread([this] {
-        for (int slot : {slotOf(0, NORMAL), slotOf(0, SELECTED)}) {
-            decoded(slot);
-        }
-    });
+    // Every key's face is cut from the normal picture, an assigned key's from the selected one.
+    m_firstPaint[1] = std::thread([this] { decoded(slotOf(0, NORMAL)); });
+    m_firstPaint[2] = std::thread([this] { decoded(slotOf(0, SELECTED)); });
 }
 
 MainPictures::~MainPictures() {
-    for (std::thread* thread : {&m_firstPaint[0], &m_firstPaint[1], &m_decoder}) {
+    for (std::thread* thread : {&m_firstPaint[0], &m_firstPaint[1], &m_firstPaint[2], &m_decoder}) {
         if (thread->joinable()) {
             thread->join();
         }

@@ -2,8 +2,9 @@
 
 // The main window's pictures: twelve window-sized layer pictures (normal, over, selected and down for
 // each of the three layers), the two logos and the two outlines. The window's first paint needs only a
-// few of them: those are decoded on two threads from the moment the pictures are made, while the window
-// loads its settings and makes its buttons; the rest are decoded on another thread after the first paint.
+// few of them: those are decoded on threads of their own from the moment the pictures are made, while the
+// window loads its settings and makes its buttons; the rest are decoded on another thread after the first
+// paint.
 // A picture asked for before a thread reached it is decoded at once by the one who asks, never twice.
 
 #include <QImage>
@@ -73,7 +74,7 @@ private:
     std::array<QString, SLOTS> m_paths;
     std::array<Slot, SLOTS> m_slots;
     QObject m_context;
-    std::array<std::thread, 2> m_firstPaint;
+    std::array<std::thread, 3> m_firstPaint;
     std::thread m_decoder;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/log/debug_log.h"
 #include "workbench/controls/bitmap_btn.h"
 #include "workbench/controls/bmp_menu.h"
+#include "workbench/controls/key_caption.h"
 #include "workbench/controls/mask_region.h"
 #include "workbench/controls/modal_run.h"
 #include "workbench/controls/skin_layouts.h"
@@ -19,6 +20,7 @@
 #include "workbench/panels/skinned_panel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
@@ -41,6 +43,14 @@ QIcon programIcon() {
         icon.addFile(skinFolder() + QStringLiteral("Icons/Lookout-%1.png").arg(size), QSize(size, size));
     }
     return icon;
+}
+
+// The version number under the logos.
+QFont versionFont() {
+    QFont font;
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
 }
 
 TextLookup lookupOf(const TextSource& texts) {
@@ -130,6 +140,13 @@ bool CTarnSettingDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTarnSettingDlg::OnInitDialog() {
+    // The settings come first: they name the keyboard variant, whose layer pictures the first paint waits
+    // for, and those decode while the rest is made.
+    m_parts.settings.LoadSettings();
+    m_pictures.chooseKeyboard(image().Language);
+    // The first font lookup reads the whole font configuration; done now, the first paint does not.
+    static_cast<void>(QFontMetrics(versionFont()).height());
+    resolveKeyCaptionFonts();
     setWindowIcon(programIcon());
     const QString title = text("MAIN", "NAME");
     setWindowTitle(title);
@@ -137,8 +154,6 @@ void CTarnSettingDlg::OnInitDialog() {
     if (const platform::WindowHandle lookout = m_parts.bus.findWindow(std::nullopt, LOOKOUT_WINDOW_TITLE)) {
         m_parts.bus.postMessage(lookout, UM_CONFIG_WINDOW, static_cast<platform::WParam>(m_busWindow), 0);
     }
-    m_parts.settings.LoadSettings();
-    m_pictures.chooseKeyboard(image().Language);
     BuildLayout();
     showCurrentProfile();
 }
@@ -206,10 +221,7 @@ void CTarnSettingDlg::paintEvent(QPaintEvent*) {
     }
     painter.drawImage(W::LOGO_L, m_pictures.leftLogo());
     painter.drawImage(W::LOGO_R, m_pictures.rightLogo());
-    QFont font;
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    painter.setFont(font);
+    painter.setFont(versionFont());
     painter.setPen(Qt::white);
     painter.drawText(W::VERSION_TEXT, Qt::AlignCenter,
                      text("MAIN", "VERSION") + QLatin1Char(' ') + QLatin1String(VERSION_NUMBER));
