@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 // Xlib defines None, Bool and Status as macros, so it comes last.
 #include <X11/Xlib.h>
 
@@ -33,6 +34,20 @@ InjectedLine injectedLine(const std::string& line) {
         return {line, 0};
     }
     return {line.substr(blank + 1), std::stol("0" + line.substr(0, blank))};
+}
+
+std::string describe(const QRect& window) {
+    std::ostringstream text;
+    text << window.width() << "x" << window.height() << "+" << window.x() << "+" << window.y();
+    return text.str();
+}
+
+std::string describe(const std::vector<QRect>& windows) {
+    std::string text;
+    for (const QRect& window : windows) {
+        text += (text.empty() ? "" : ", ") + describe(window);
+    }
+    return text;
 }
 
 } // namespace
@@ -146,20 +161,24 @@ void WorkbenchDesktopTest::openWorkbench() {
     m_main = *main;
 }
 
+// A window manager may place a new window first and the program then move it where it belongs, so a new
+// window counts once two looks in a row find it at the same place.
 std::optional<QRect> WorkbenchDesktopTest::waitForWindowBeside(const std::vector<QRect>& known) {
     std::optional<QRect> found;
-    eventually(
+    std::optional<QRect> before;
+    const bool settled = eventually(
         [&] {
             QCoreApplication::processEvents();
+            before = std::exchange(found, std::nullopt);
             for (const QRect& window : m_pointer->shownWindows()) {
                 if (std::ranges::find(known, window) == known.end()) {
                     found = window;
                 }
             }
-            return found.has_value();
+            return found.has_value() && found == before;
         },
         STARTING);
-    return found;
+    return settled ? found : std::nullopt;
 }
 
 // In any stacking order: the main window raises itself when an editor closes.
@@ -191,8 +210,10 @@ void WorkbenchDesktopTest::pickSubMenuFunction(int slot, MenuGroup group, Functi
     const auto entries = functionsOfGroup(group);
     const int index = static_cast<int>(std::ranges::find(entries, code) - entries.begin());
     const QRect item = subMenuItemRect(subMenuStyleForPosition(position), index).translated(subMenu->topLeft());
-    ASSERT_TRUE(clickWhenLit(item.center(), item));
-    ASSERT_TRUE(waitUntilOnlyShown({m_main})) << "the choice closes the menus";
+    ASSERT_TRUE(clickWhenLit(item.center(), item))
+        << "sub-menu at " << describe(*subMenu) << "; shown " << describe(m_pointer->shownWindows());
+    ASSERT_TRUE(waitUntilOnlyShown({m_main}))
+        << "the choice closes the menus; shown " << describe(m_pointer->shownWindows());
 }
 
 std::optional<QRect> WorkbenchDesktopTest::openEditor(int slot, MenuGroup group) {
