@@ -152,8 +152,7 @@ protected:
 TEST_F(GnomeShellDesktopTest, TheProgramInFrontSwitchesToItsProfileWithinOneTimerPeriod) {
     auto settings = std::make_unique<SettingsBlock>();
     const std::u16string bound = u"beta";
-    std::copy(bound.begin(), bound.end(), settings->Profiles[BOUND_PROFILE].Exe);
-    settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
+    test::bindProgram(*settings, BOUND_PROFILE, bound);
     test::saveImage(*settings, *store());
     startLookout();
 

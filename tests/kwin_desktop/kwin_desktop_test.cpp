@@ -92,8 +92,7 @@ protected:
     void storeSettings() {
         auto settings = std::make_unique<SettingsBlock>();
         const std::u16string exe = u"APPLE";
-        std::copy(exe.begin(), exe.end(), settings->Profiles[BOUND_PROFILE].Exe);
-        settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
+        test::bindProgram(*settings, BOUND_PROFILE, exe);
         activeRecord(*settings, 0).FunctionCode = static_cast<std::uint8_t>(FunctionCode::MAX_WIN);
         activeRecord(*settings, 1).FunctionCode = static_cast<std::uint8_t>(FunctionCode::COPY);
         activeRecord(*settings, 2).FunctionCode = static_cast<std::uint8_t>(FunctionCode::MIN_WIN);

@@ -42,8 +42,7 @@ protected:
 
         auto settings = std::make_unique<SettingsBlock>();
         const std::u16string exe = u"SLEEP";
-        std::copy(exe.begin(), exe.end(), settings->Profiles[BOUND_PROFILE].Exe);
-        settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
+        test::bindProgram(*settings, BOUND_PROFILE, exe);
         test::saveImage(*settings, *Registry::open(configHome() / "vexa" / "registry.sqlite3", Root::CurrentUser,
                                                    Access::ReadWrite));
         m_lookout = std::make_unique<test::PeerProcess>(

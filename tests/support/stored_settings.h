@@ -6,9 +6,12 @@
 #include "common/settings/program_settings.h"
 #include "platform/registry/registry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace vexa::test {
 
@@ -22,6 +25,14 @@ inline std::unique_ptr<SettingsBlock> loadImage(platform::Registry& store) {
     ProgramSettings settings(store);
     settings.LoadSettings();
     return std::make_unique<SettingsBlock>(settings.image());
+}
+
+// Binds profile `profile` to the program `exe` for the automatic switch; a name longer than the field
+// keeps what fits.
+inline void bindProgram(SettingsBlock& image, int profile, std::u16string_view exe) {
+    auto& field = image.Profiles[profile].Exe;
+    std::ranges::copy(exe.substr(0, std::size(field) - 1), std::begin(field));
+    image.Profiles[profile].AutoSwitch = 1;
 }
 
 // Changes the current user's store at `path` as another program does: load, change, save.

@@ -87,8 +87,7 @@ protected:
 
     void bind(const std::u16string& exe) {
         auto settings = std::make_unique<SettingsBlock>();
-        std::copy(exe.begin(), exe.end(), settings->Profiles[BOUND_PROFILE].Exe);
-        settings->Profiles[BOUND_PROFILE].AutoSwitch = 1;
+        test::bindProgram(*settings, BOUND_PROFILE, exe);
         test::saveImage(*settings, *store());
     }
 
