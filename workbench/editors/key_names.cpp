@@ -136,8 +136,8 @@ std::u16string keyName(std::uint32_t code, const KeyLayout& layout) {
     return typedName(code, layout);
 }
 
-// The display's layout, compiled when a name first needs it rather than at start: compiling it takes
-// milliseconds, and a keyboard whose keys show no typed key never needs it.
+// The display's layout. Compiling it takes milliseconds: a program that will show key names starts it on
+// a thread of its own early (prepare), while it does other work; otherwise the first name compiles it.
 class CurrentLayoutOnDemand final : public KeyLayout {
 public:
     std::optional<char32_t> character(std::uint8_t vk) const override { return layout().character(vk); }
